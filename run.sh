@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts RQ-7700 Programmer.
+# Without a display it runs the command-line main job on the built-in simulated radio.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+rq_ensure_packages "${RQ_PACKAGES[@]}"
+rq_build build
+
+bin=build/bin
+if [ "${1:-}" = "package" ]; then
+    (cd build && cpack -G DEB)
+    exit 0
+fi
+
+if [ -x "$bin/rq7700" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+    exec "$bin/rq7700" "$@"
+fi
+
+[ -x "$bin/rq7700" ] && echo "No display found: running the command-line main job instead." >&2
+work="${RQ_RUN_DIR:-build/run}"
+mkdir -p "$work"
+if "$bin/rq7700-cli" read --help >/dev/null 2>&1; then
+    "$bin/rq7700-cli" read --port sim --out "$work/radio.dat" --yes
+    "$bin/rq7700-cli" channels "$work/radio.dat"
+else
+    "$bin/rq7700-cli" new "$work/new.dat"
+    "$bin/rq7700-cli" info "$work/new.dat"
+    "$bin/rq7700-cli" channels "$work/new.dat"
+fi

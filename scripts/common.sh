@@ -1,0 +1,30 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+# shellcheck shell=bash
+
+RQ_PACKAGES=(cmake ninja-build g++ ccache pkg-config
+             qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
+             libgtest-dev fonts-wqy-microhei)
+
+rq_ensure_packages() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}" >&2
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# rq_build DIR [cmake options...]
+rq_build() {
+    local dir="$1"; shift
+    local jobs="${RQ_JOBS:-2}"
+    export CCACHE_BASEDIR="$PWD"
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja "$@" >&2
+    fi
+    cmake --build "$dir" -j "$jobs" >&2
+}
