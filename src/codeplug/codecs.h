@@ -1,0 +1,65 @@
+// Conversions between the three forms of a frequency (display text "28.015000", stored
+// text "28015000", packed BCD 28 01 50) and between tone fields and list positions.
+// Every number is parsed and formatted with "." whatever the user's locale.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rq {
+
+struct BandLimits {
+    double low = 28.0;   // MHz, inclusive
+    double high = 29.7;  // MHz, inclusive
+};
+
+// "Is a number": optional surrounding spaces, optional sign, digits with an optional
+// "." fraction. Locale-independent.
+bool IsNumber(std::string_view text);
+std::optional<double> ParseNumber(std::string_view text);
+// Shortest decimal form of a double, up to 15 significant digits, no trailing zeros.
+std::string FormatShortest(double value);
+// "#0.000000"
+std::string FormatMHz(double value);
+
+std::string CutText(std::string_view text);
+std::string ByteToHex(uint8_t b);
+
+std::string ToStoredFrequency(std::string_view text, const BandLimits& band);
+
+struct DisplayResult {
+    std::string text;
+    bool notNumeric = false;  // caller shows "Not IsNumeric"; text is then BandLow as a number
+};
+DisplayResult ToDisplayFrequency(std::string_view stored, const BandLimits& band);
+
+double SnapToStep(double mhz, const BandLimits& band);
+
+struct NormaliseResult {
+    std::string text;         // "#0.000000", or empty
+    bool outOfRange = false;  // caller shows "Frequency is out of range."
+};
+NormaliseResult NormaliseFrequency(std::string_view value, bool isTransmit, const BandLimits& band);
+
+struct ToneFields {
+    int16_t type = 0;
+    int16_t ctcss = 0;
+    int16_t dcs = 0;
+    bool operator==(const ToneFields&) const = default;
+};
+int ToneToPosition(int16_t type, int16_t ctcssIndex, int16_t dcsIndex);
+ToneFields PositionToTone(int position);
+
+std::string PadStoredFrequency(std::string_view text, std::size_t n = 8);
+std::array<uint8_t, 3> StoredToBcd(std::string_view stored);
+
+struct BcdDecoded {
+    std::optional<std::string> stored;  // no value when the bytes are not decimal digits
+    int fineHz = 0;                     // magnitude of the fine offset in Hz
+};
+BcdDecoded BcdToStored(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t f0, uint8_t f1);
+
+}  // namespace rq

@@ -1,0 +1,28 @@
+// Caption tables: every text a window shows, keyed by name, in both languages.
+// Windows apply them in one function each; entry 0 (no language) is always empty.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rq::i18n {
+
+struct CaptionEntry {
+    const char* key;
+    const char* en;
+    const char* zh;
+};
+
+// Look-up by key and language index (1 English, 2 Chinese); empty for an unknown key
+// or a language other than 1 or 2.
+std::string Caption(std::string_view key, int language);
+
+// Every entry of every table, for the completeness test.
+std::vector<CaptionEntry> AllCaptions();
+
+// The tables, one per group of windows (each defined in its own file).
+extern const std::vector<CaptionEntry> kMainCaptions;     // main window, dialogs, progress, about
+extern const std::vector<CaptionEntry> kEditorCaptions;   // channel grid, options, messages, record
+
+}  // namespace rq::i18n
