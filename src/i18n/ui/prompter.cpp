@@ -1,0 +1,49 @@
+#include "i18n/ui/prompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace rq::ui {
+namespace {
+
+class MessageBoxPrompter final : public Prompter {
+public:
+    int show(QWidget* parent, const QString& text, int buttons, Icon icon) override {
+        QMessageBox box(parent);
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setText(text);
+        switch (icon) {
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::None: break;
+        }
+        struct Map { Button ours; QMessageBox::StandardButton qt; };
+        static constexpr Map kMap[] = {{Yes, QMessageBox::Yes}, {No, QMessageBox::No},
+                                       {Ok, QMessageBox::Ok}, {Retry, QMessageBox::Retry},
+                                       {Cancel, QMessageBox::Cancel}};
+        QMessageBox::StandardButtons qtButtons;
+        for (const auto& m : kMap)
+            if (buttons & m.ours) qtButtons |= m.qt;
+        if (!qtButtons) qtButtons = QMessageBox::Ok;
+        box.setStandardButtons(qtButtons);
+        const int chosen = box.exec();
+        for (const auto& m : kMap)
+            if (chosen == m.qt) return m.ours;
+        // Closing the box with Escape or the title bar counts as the safe answer.
+        if (buttons & Cancel) return Cancel;
+        if (buttons & No) return No;
+        return Ok;
+    }
+};
+
+MessageBoxPrompter g_boxes;
+Prompter* g_current = nullptr;
+
+}  // namespace
+
+Prompter& prompter() { return g_current ? *g_current : g_boxes; }
+void setPrompter(Prompter* p) { g_current = p; }
+
+}  // namespace rq::ui
