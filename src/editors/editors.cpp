@@ -1,0 +1,25 @@
+#include "editors/editors.h"
+
+namespace rq::editors {
+
+QWidget* CreateEditor(const QString& name, rq::Document& doc, int language, QWidget* parent) {
+    if (name == QLatin1String("frmCommChInfo")) return new frmCommChInfo(doc, language, parent);
+    if (name == QLatin1String("FrmOptFeatures")) return new FrmOptFeatures(doc, language, parent);
+    if (name == QLatin1String("FrmEmbMsg")) return new FrmEmbMsg(doc, language, parent);
+    return nullptr;
+}
+
+void CommitPendingEdit(QWidget* editor) {
+    if (auto* w = qobject_cast<EditorWindow*>(editor)) w->commitPendingEdit();
+}
+
+void ApplyLanguage(QWidget* editor, int language) {
+    if (auto* w = qobject_cast<EditorWindow*>(editor)) w->applyLanguage(language);
+    else if (auto* e = qobject_cast<FrmEMG*>(editor)) e->applyLanguage(language);
+}
+
+void ReloadFromDocument(QWidget* editor) {
+    if (auto* w = qobject_cast<EditorWindow*>(editor)) w->reloadFromDocument();
+}
+
+}  // namespace rq::editors

@@ -1,0 +1,106 @@
+// The editor windows the main window opens: the channel grid, the optional features,
+// the message lines and the manufacturing record.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+namespace rq {
+struct Document;
+struct ManufacturingRecord;
+}  // namespace rq
+
+namespace rq::editors {
+
+// Every editor window: captions, the pending in-place edit, and a redraw after the
+// main window replaced the working record (file opened, radio read, new document).
+class EditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+public slots:
+    virtual void applyLanguage(int language) = 0;
+    // Stores whatever is being typed into a cell or a field right now.
+    virtual void commitPendingEdit() = 0;
+    virtual void reloadFromDocument() = 0;
+};
+
+// Builds the editor named "frmCommChInfo", "FrmOptFeatures" or "FrmEmbMsg" over `doc`
+// (object name = class name); nullptr for any other name. `doc` must outlive it.
+QWidget* CreateEditor(const QString& name, rq::Document& doc, int language, QWidget* parent);
+
+// Shortcuts for a QWidget that may be an editor window; no-ops for other widgets.
+void CommitPendingEdit(QWidget* editor);
+void ApplyLanguage(QWidget* editor, int language);
+void ReloadFromDocument(QWidget* editor);
+
+// The channel grid of the working record's current group.
+class frmCommChInfo : public EditorWindow {
+    Q_OBJECT
+public:
+    frmCommChInfo(rq::Document& doc, int language, QWidget* parent = nullptr);
+    ~frmCommChInfo() override;
+public slots:
+    void applyLanguage(int language) override;
+    void commitPendingEdit() override;
+    void reloadFromDocument() override;
+signals:
+    // The user chose another band and agreed to "All data will be cleared."; the main
+    // window makes the new document for band `bandIndex` and calls reloadFromDocument().
+    void newDocumentRequested(int bandIndex);
+
+private:
+    struct Impl;
+    Impl* d;
+    friend struct Impl;
+};
+
+// The optional features.
+class FrmOptFeatures : public EditorWindow {
+    Q_OBJECT
+public:
+    FrmOptFeatures(rq::Document& doc, int language, QWidget* parent = nullptr);
+    ~FrmOptFeatures() override;
+public slots:
+    void applyLanguage(int language) override;
+    void commitPendingEdit() override;
+    void reloadFromDocument() override;
+
+private:
+    struct Impl;
+    Impl* d;
+    friend struct Impl;
+};
+
+// The two message lines.
+class FrmEmbMsg : public EditorWindow {
+    Q_OBJECT
+public:
+    FrmEmbMsg(rq::Document& doc, int language, QWidget* parent = nullptr);
+    ~FrmEmbMsg() override;
+public slots:
+    void applyLanguage(int language) override;
+    void commitPendingEdit() override;
+    void reloadFromDocument() override;
+
+private:
+    struct Impl;
+    Impl* d;
+    friend struct Impl;
+};
+
+// The manufacturing record, display-only, shown modally after an identity-area read.
+class FrmEMG : public QDialog {
+    Q_OBJECT
+public:
+    FrmEMG(const rq::ManufacturingRecord& record, int language, QWidget* parent = nullptr);
+    ~FrmEMG() override;
+    void applyLanguage(int language);
+
+private:
+    struct Impl;
+    Impl* d;
+};
+
+}  // namespace rq::editors

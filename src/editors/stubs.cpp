@@ -1,0 +1,37 @@
+// Placeholder windows until each editor lands in its own file.
+#include "codeplug/document.h"
+#include "editors/editors.h"
+
+namespace rq::editors {
+
+struct frmCommChInfo::Impl { rq::Document* doc; };
+frmCommChInfo::frmCommChInfo(rq::Document& doc, int language, QWidget* parent)
+    : EditorWindow(parent), d(new Impl{&doc}) { setObjectName("frmCommChInfo"); applyLanguage(language); }
+frmCommChInfo::~frmCommChInfo() { delete d; }
+void frmCommChInfo::applyLanguage(int) {}
+void frmCommChInfo::commitPendingEdit() {}
+void frmCommChInfo::reloadFromDocument() {}
+
+struct FrmOptFeatures::Impl { rq::Document* doc; };
+FrmOptFeatures::FrmOptFeatures(rq::Document& doc, int language, QWidget* parent)
+    : EditorWindow(parent), d(new Impl{&doc}) { setObjectName("FrmOptFeatures"); applyLanguage(language); }
+FrmOptFeatures::~FrmOptFeatures() { delete d; }
+void FrmOptFeatures::applyLanguage(int) {}
+void FrmOptFeatures::commitPendingEdit() {}
+void FrmOptFeatures::reloadFromDocument() {}
+
+struct FrmEmbMsg::Impl { rq::Document* doc; };
+FrmEmbMsg::FrmEmbMsg(rq::Document& doc, int language, QWidget* parent)
+    : EditorWindow(parent), d(new Impl{&doc}) { setObjectName("FrmEmbMsg"); applyLanguage(language); }
+FrmEmbMsg::~FrmEmbMsg() { delete d; }
+void FrmEmbMsg::applyLanguage(int) {}
+void FrmEmbMsg::commitPendingEdit() {}
+void FrmEmbMsg::reloadFromDocument() {}
+
+struct FrmEMG::Impl {};
+FrmEMG::FrmEMG(const rq::ManufacturingRecord&, int language, QWidget* parent)
+    : QDialog(parent), d(new Impl) { setObjectName("FrmEMG"); applyLanguage(language); }
+FrmEMG::~FrmEMG() { delete d; }
+void FrmEMG::applyLanguage(int) {}
+
+}  // namespace rq::editors
