@@ -1,0 +1,256 @@
+// The programming protocol of the RQ-7700 as a plain, event-driven state machine.
+//
+// The engine never waits, sleeps, reads a clock or touches a port itself. Everything
+// that happens outside it goes through EngineHost; everything that happens to it comes
+// in through three calls:
+//
+//   onReply(bytes)   the bytes that arrived once the expected reply length was reached
+//                    (or onBytes(bytes) for every chunk, and the engine collects them)
+//   onTimeout()      the 300 ms reply timer fired
+//   answer(button)   the user's answer to the last ask()
+//
+// One exchange at a time: startRead / startWrite / startIdentityRead each open the
+// port with the configured settings and run until EngineHost::exchangeEnded. A host may
+// answer ask() synchronously from inside the call or later through answer(); both work
+// because the engine issues ask() as the last thing it does in a handler.
+//
+// Typical host (Qt or test): send() clears the line's buffers, writes the frame and
+// remembers the expected length; when that many bytes are waiting it hands them ALL to
+// onReply(). armReplyTimer() (re)starts a single-shot 300 ms timer that calls
+// onTimeout(); disarmReplyTimer() stops it. Calls into the engine from inside a host
+// callback are not allowed except answer() from within ask().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codeplug/document.h"
+#include "i18n/messages.h"
+#include "link/image.h"
+
+namespace rq::link {
+
+using Bytes = std::vector<uint8_t>;
+
+inline constexpr int kReplyTimeoutMs = 300;
+// Automatic resends of a block that got no good reply before the user is asked.
+inline constexpr int kBlockResends = 2;
+
+// CommMode: 0 idle, 1 read, 2 write, 3 identity-area read, 9 automatic port search.
+enum class CommMode : int { Idle = 0, Read = 1, Write = 2, IdentityArea = 3, PortSearch = 9 };
+
+// Button values are those of rq::ui::Button so a GUI host can pass them straight on.
+enum Button : int { Ok = 1, Cancel = 2, Yes = 4, No = 8, Retry = 16 };
+enum class Icon { None, Information, Warning, Critical, Question };
+
+// The link settings: port name as the host lists it ("COM3", "/dev/ttyUSB0", "sim"),
+// handshaking 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both; stop bits 1 or 2. 9600 8N always.
+struct LinkSettings {
+    std::string port;
+    int handshaking = 0;
+    int stopBits = 1;
+    bool operator==(const LinkSettings&) const = default;
+};
+
+struct OpenResult {
+    bool ok = false;
+    std::string reason;  // system reason for a failure, shown on a line of its own
+};
+
+// Something the engine wants shown. Render it with RenderPrompt (prompt.h) in the
+// current language, or handle the kinds yourself.
+struct Prompt {
+    enum class Kind {
+        Catalogue,      // `notice` is a catalogue entry with its extra text
+        VersionQuestion,// incompatibility question for radio version `radioVersion`
+        EncodeRefusal,  // a value does not fit the radio image: `encodeError`
+    };
+    Kind kind = Kind::Catalogue;
+    i18n::Notice notice{i18n::Msg::ConnectionPrompt, {}, {}};
+    std::string radioVersion;  // IdentVersion for VersionQuestion
+    EncodeError encodeError;   // for EncodeRefusal
+    int buttons = Ok;          // Button values ORed
+    Icon icon = Icon::None;
+};
+
+// What the engine needs from the world around it.
+class EngineHost {
+public:
+    virtual ~EngineHost() = default;
+
+    // --- the line ---
+    // Clear both buffers, then write `frame`; the receive threshold is `expectedReply`.
+    virtual void send(const Bytes& frame, int expectedReply) = 0;
+    // Single-shot reply timer of kReplyTimeoutMs; arming again restarts it.
+    virtual void armReplyTimer() = 0;
+    virtual void disarmReplyTimer() = 0;
+
+    // --- the port ---
+    // Close any open port, then open `s` at 9600,N,8. A receive parity error while
+    // opening counts as opened.
+    virtual OpenResult openPort(const LinkSettings& s) = 0;
+    virtual void closePort() = 0;
+    // Ports present, in the order the system lists them.
+    virtual std::vector<std::string> listPorts() = 0;
+    // A search found a working setting (or fell back to one): persist it and show the
+    // port on the status bar.
+    virtual void saveLinkSettings(const LinkSettings& s) = 0;
+
+    // --- the user ---
+    // A message with an OK button; the engine carries on when it returns.
+    virtual void showMessage(const Prompt& p) = 0;
+    // A question; answer through ProtocolEngine::answer, now or later.
+    virtual void ask(const Prompt& p) = 0;
+    // Progress of a read or write, 0-100; 0 also after a restart.
+    virtual void progress(int percent) = 0;
+    // The automatic port search started (true) or stopped (false): a progress window
+    // shows its search caption meanwhile and restores its own afterwards.
+    virtual void portSearchActive(bool /*on*/) {}
+
+    // --- identity and versions ---
+    // Whether this program accepts radio version `tag` (default: only its own "Z700").
+    virtual bool versionAccepted(const std::string& tag) { return tag == "Z700"; }
+    // The user said Yes to the incompatibility question: start the release that
+    // matches `tag` (the GUI ends itself there; others may ignore it).
+    virtual void launchRelease(const std::string& /*tag*/) {}
+
+    // --- the end ---
+    // Called after a successful read, right before the image is decoded into the
+    // working record, so a GUI can close its editors (committing nothing stale) first.
+    virtual void aboutToDecode() {}
+    // The exchange is over: port closed, CommMode 0. After a successful read the
+    // document holds the decoded record; after a successful identity read
+    // document.identity holds the decoded area. A completion message ("Read Data
+    // Completed." / "Write Data Completed.") follows through showMessage for modes 1, 2.
+    virtual void exchangeEnded(CommMode mode, bool success) = 0;
+};
+
+class ProtocolEngine {
+public:
+    explicit ProtocolEngine(EngineHost& host);
+
+    // Link settings used by the next open; updated by a successful port search.
+    void setSettings(const LinkSettings& s) { settings_ = s; }
+    const LinkSettings& settings() const { return settings_; }
+
+    // When true (default) each start asks "Read data from radio." / "Write data to
+    // radio." + "Do you wish continue?" (OK/Cancel) after the port opened; Cancel closes
+    // the port and ends the exchange without success.
+    void setConfirmStart(bool on) { confirm_ = on; }
+
+    // Each returns false when nothing was started: the port did not open (message shown,
+    // exchangeEnded(mode, false) called) or, for a write, a value of the record does not
+    // fit the image (EncodeRefusal shown, port never opened, nothing sent). The document
+    // must outlive the exchange. The record is only changed by a successful read.
+    bool startRead(Document& doc);
+    bool startWrite(Document& doc);
+    bool startIdentityRead(Document& doc);
+
+    // Inputs.
+    void onReply(const Bytes& bytes);
+    void onBytes(const Bytes& chunk);  // collects up to the expected length, then onReply
+    void onTimeout();
+    void answer(int button);
+
+    // Abandon a running exchange (window closed, program ending): port closed,
+    // exchangeEnded(mode, false).
+    void abort();
+
+    // State, for hosts and tests.
+    CommMode mode() const { return mode_; }
+    bool busy() const { return mode_ != CommMode::Idle; }
+    int commStep() const { return commStep_; }
+    int writeStep() const { return writeStep_; }
+    int currentAddress() const { return address_; }
+    int expectedReply() const { return expected_; }
+    bool waitingForAnswer() const { return pending_ != PendingQuestion::None; }
+    const std::string& identModel() const { return identModel_; }
+    int identBandCode() const { return identBandCode_; }
+    const std::string& identVersion() const { return identVersion_; }
+    const Image& image() const { return image_; }
+    // Text of the last version reply (0x56 frame), empty when none arrived.
+    const std::string& firmwareVersionReply() const { return versionReply_; }
+    // The setting the last port search settled on, if any.
+    std::optional<LinkSettings> foundSettings() const { return found_; }
+
+private:
+    enum class PendingQuestion { None, Confirm, ConnectionOkCancel, ConnectionRetryCancel, Version };
+
+    // exchange
+    bool begin(CommMode m, Document& doc);
+    bool openLink();
+    void afterConfirm();
+    void startExchange();
+    void sendFrame(const Bytes& frame, int expected);
+    void advance();
+    void nextReadRequest();
+    void resendReadRequest();
+    void nextWriteFrame();
+    void resendWriteFrame();
+    void sendWriteFrame();
+    void finish();
+    void sendEnd();
+    void sendAck();
+    void sendIdentityRequest();
+    bool identityCheck();  // false: a message or question went out
+    void afterIdentityFailure();
+    void parseIdentity(const Bytes& b);
+    void updateProgress();
+    void blockTimedOut();
+    void connectionPrompt(bool retryCancel);
+    void restartTransfer();
+    void endExchange(bool success);
+    int& step();
+    int firstAddress() const;
+
+    // port search
+    void startPortSearch();
+    void nextCandidate(bool advance);
+    bool tryCandidate();
+    void searchHandshake();
+    void searchReply(const Bytes& b);
+    void searchTimeout();
+    void giveUp();
+
+    EngineHost& host_;
+    Document* doc_ = nullptr;
+    LinkSettings settings_;
+    bool confirm_ = true;
+    bool portOpen_ = false;
+
+    CommMode mode_ = CommMode::Idle;
+    int commStep_ = 0;
+    int writeStep_ = 0;
+    int blockLength_ = 0;
+    int address_ = 0;
+    int endAddress_ = 0;
+    int lastPercent_ = 0;
+    int handshakeRetries_ = 0;
+    int identityRetries_ = 0;
+    int blockResends_ = 0;
+    int expected_ = 1;
+    Bytes collected_;
+    Bytes lastFrame_;
+    PendingQuestion pending_ = PendingQuestion::None;
+    bool identitySeen_ = false;
+
+    std::string identModel_;
+    int identBandCode_ = 0;
+    std::string identVersion_ = "Z700";
+    std::string versionReply_;
+    Image image_{};
+
+    // search state
+    CommMode savedMode_ = CommMode::Idle;
+    std::vector<std::string> candidates_;
+    std::size_t position_ = 0;
+    LinkSettings candidate_;
+    int searchAttempts_ = 0;
+    std::optional<LinkSettings> fallback_;
+    std::optional<LinkSettings> found_;
+};
+
+}  // namespace rq::link

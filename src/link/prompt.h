@@ -1,0 +1,21 @@
+// Texts of what the engine asks its host to show, in either language.
+#pragma once
+
+#include <string>
+
+#include "link/engine.h"
+
+namespace rq::link {
+
+// The full text of a prompt in `language` (1 English, 2 Chinese): a catalogue entry with
+// its extra text, the version incompatibility question with its two version lines, or
+// the refusal of a write whose record holds a value the radio cannot take.
+std::string RenderPrompt(const Prompt& p, int language);
+
+// "Cannot write to the radio: <field> holds <value>, which the radio cannot store."
+std::string EncodeErrorText(const EncodeError& e, int language);
+
+// "Z700" -> "V7.00": "V", the tag's second character, ".", its last two characters.
+std::string VersionDisplay(const std::string& tag);
+
+}  // namespace rq::link
