@@ -1,0 +1,113 @@
+// One exchange with a radio on real events: owns the line (a serial device, or the
+// built-in simulated radio for the port "sim"), drives the protocol engine from the line's
+// replies and a 300 ms reply timer, and reports to its client.
+//
+// The client (the main window, or the command line) does, in this order:
+//   LinkSession s(doc, ui, language);
+//   s.setPort({port, handshaking, stopBits});
+//   if (!s.openLink(LinkSession::Read)) return;   // the port message was shown through ui
+//   if (!s.confirm()) return;                     // Read/Write question; Cancel closes the port
+//   ... show the progress window ...
+//   s.start();                                    // returns at once; the exchange runs on events
+// and then waits for finished(ok). Between openLink() and finished() the session must stay
+// alive; it closes the line itself at the end. The identity-area read asks no question:
+// openLink(IdentityArea) then start().
+//
+// What the client sees during the exchange:
+//   progress(percent)         0..100 for reads and writes (0 again when the transfer restarts)
+//   searching(bool)           the automatic port search began / ended (progress caption)
+//   settingsFound(settings)   the search found the radio; the client stores "comPort",
+//                             "Handshaking" and "StopBit"
+//   aboutToApplyRead()        a read succeeded and the image is about to be decoded into
+//                             the document: close the editor windows now
+//   finished(ok)              the exchange ended and the line is closed. On a successful read
+//                             the working record holds the radio's data; on a successful
+//                             identity read doc.identity holds the manufacturing record. The
+//                             client shows "Read Data Completed." / "Write Data Completed."
+//                             itself (after it has reopened its windows).
+// Messages and questions of the exchange (wrong model, wrong band, incompatible version,
+// "Check Connection. Retry or Cancel?") go through LinkUi in the session's language.
+// Nothing in the document changes unless a read or identity read succeeds.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "link/qt/ports.h"
+
+namespace rq {
+struct Document;
+}
+
+namespace rq::linkqt {
+
+// Same values as rq::ui::Button, so a GUI can pass them straight through.
+enum LinkButton : int { Ok = 1, Cancel = 2, Yes = 4, No = 8, Retry = 16 };
+enum class LinkIcon { None, Information, Warning, Critical, Question };
+
+// How a session shows its messages; the GUI answers with message boxes, the command line
+// on the terminal, tests from a script. Called on the session's thread; may block in a
+// modal loop (replies that arrive meanwhile are dropped, the timer is stopped).
+class LinkUi {
+public:
+    virtual ~LinkUi() = default;
+    // Returns the button chosen among `buttons` (LinkButton values combined with |).
+    virtual int ask(const QString& text, int buttons, LinkIcon icon) = 0;
+    // The user answered Yes to the incompatible-version question: start the release of the
+    // program that matches the radio's version tag (Version.ini business of the client).
+    virtual void startRelease(const QString& versionTag) { Q_UNUSED(versionTag); }
+};
+
+class LinkSession : public QObject {
+    Q_OBJECT
+public:
+    enum Operation : int { Read = 1, Write = 2, IdentityArea = 3 };
+
+    LinkSession(Document& doc, LinkUi& ui, int language, QObject* parent = nullptr);
+    ~LinkSession() override;
+
+    void setPort(const PortSettings& settings);
+    PortSettings port() const;
+    // Memory file of the built-in simulated radio; empty: RQ7700_SIM_MEMORY, else the
+    // user's configuration folder (see SimTransport::DefaultMemoryPath).
+    void setSimMemoryPath(const QString& path);
+    // Ports the automatic search tries; by default the system's ports (SystemPorts()).
+    void setSearchPorts(const QStringList& ports);
+    // Reply time-out; 300 ms unless a test wants it shorter.
+    void setReplyTimeout(int ms);
+
+    // Opens the line for `op`. On failure shows "Cannot Open Communication Port." with the
+    // system's reason on a second line (and how to fix a permission problem) and returns
+    // false.
+    bool openLink(Operation op);
+    // "Read data from radio." / "Write data to radio." + "Do you wish continue?" with OK and
+    // Cancel. Cancel closes the line and returns false. Nothing to ask for IdentityArea.
+    bool confirm();
+    // Blanks the image (and for a write encodes the working record into it; a record that
+    // cannot be encoded is refused with a message, finished(false) follows) and sends the
+    // handshake. Returns at once.
+    void start();
+    // Ends a running exchange without success (e.g. the window is being closed).
+    void abort();
+
+    bool isRunning() const;
+    bool isOpen() const;
+    // For diagnostics and tests: the last opening failure's system reason.
+    QString lastOpenError() const;
+
+signals:
+    void progress(int percent);
+    void searching(bool active);
+    void settingsFound(const rq::linkqt::PortSettings& settings);
+    void aboutToApplyRead();
+    void finished(bool ok);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace rq::linkqt

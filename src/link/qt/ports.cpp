@@ -1,0 +1,95 @@
+#include "link/qt/ports.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace rq::linkqt {
+
+bool IsSimPort(const QString& port) { return port.trimmed().compare(kSimPort, Qt::CaseInsensitive) == 0; }
+
+QString PortFromSetting(const QString& value) {
+    const QString v = value.trimmed();
+    if (v.isEmpty()) return {};
+    bool numeric = false;
+    const int n = v.toInt(&numeric);
+    if (numeric) return n > 0 ? QStringLiteral("COM%1").arg(n) : QString();
+    return v;
+}
+
+QString SettingFromPort(const QString& port) {
+    static const QRegularExpression com(QStringLiteral("^COM([0-9]+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto m = com.match(port.trimmed());
+    if (m.hasMatch()) return QString::number(m.captured(1).toInt());
+    return port.trimmed();
+}
+
+QStringList SystemPorts() {
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.portName();
+    return names;
+}
+
+QString SystemLocation(const QString& port) {
+    if (port.contains(QLatin1Char('/'))) return QFileInfo(port).absoluteFilePath();
+    return port;
+}
+
+namespace {
+
+QString devicePath(const QString& port) {
+    if (port.contains(QLatin1Char('/'))) return QFileInfo(port).absoluteFilePath();
+    return QSerialPortInfo(port).systemLocation();
+}
+
+bool mayUse(const QString& path) {
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+}  // namespace
+
+QString OpenFailureDetail(const QString& port, const QString& reason, bool permissionError,
+                          int language) {
+    const bool zh = language == 2;
+    QString text = reason.isEmpty() ? (zh ? QStringLiteral("未选择通信端口。")
+                                          : QStringLiteral("No port is chosen."))
+                                    : reason;
+    if (!permissionError) return text;
+    const QString path = devicePath(port);
+    const QFileInfo info(QFileInfo(path).canonicalFilePath().isEmpty()
+                             ? path
+                             : QFileInfo(path).canonicalFilePath());
+    if (info.exists() && mayUse(info.absoluteFilePath())) {
+        // The device itself is open to us: another program holds it (or its lock file).
+        text += zh ? QStringLiteral("\n%1 正被其他程序使用，请先关闭该程序。").arg(path)
+                   : QStringLiteral("\n%1 is in use by another program; close that program first.")
+                         .arg(path);
+        return text;
+    }
+#ifdef Q_OS_LINUX
+    const QString group = info.exists() && !info.group().isEmpty() ? info.group()
+                                                                   : QStringLiteral("dialout");
+    if (zh) {
+        text += QStringLiteral("\n当前用户无权使用 %1。请把用户加入拥有该设备的组“%2”：\n"
+                               "  sudo usermod -aG %2 $USER\n然后注销并重新登录。")
+                    .arg(path, group);
+    } else {
+        text += QStringLiteral("\nYour user may not use %1. Add it to the group \"%2\" that owns "
+                               "the device:\n  sudo usermod -aG %2 $USER\nthen log out and back in.")
+                    .arg(path, group);
+    }
+#endif
+    return text;
+}
+
+}  // namespace rq::linkqt

@@ -1,0 +1,88 @@
+#include "link/qt/serial_transport.h"
+
+namespace rq::linkqt {
+
+SerialTransport::SerialTransport(QObject* parent) : Transport(parent) {
+    connect(&port_, &QSerialPort::readyRead, this, &SerialTransport::onReadyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialTransport::onError);
+}
+
+SerialTransport::~SerialTransport() { close(); }
+
+QSerialPort::FlowControl SerialTransport::FlowControlFor(int handshaking) {
+    switch (handshaking) {
+    case 1: return QSerialPort::SoftwareControl;
+    case 2:
+    case 3: return QSerialPort::HardwareControl;
+    default: return QSerialPort::NoFlowControl;
+    }
+}
+
+bool SerialTransport::open(const PortSettings& settings, QString* reason, bool* permission) {
+    lost_ = false;
+    return reopen(settings, reason, permission);
+}
+
+bool SerialTransport::reopen(const PortSettings& settings, QString* reason, bool* permission) {
+    close();
+    settings_ = settings;
+    if (reason) reason->clear();
+    if (permission) *permission = false;
+    if (settings.port.trimmed().isEmpty()) return false;  // no port chosen: empty reason
+
+    port_.setPortName(SystemLocation(settings.port));
+    port_.setBaudRate(QSerialPort::Baud9600);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port_.setFlowControl(FlowControlFor(settings.handshaking));
+    if (!port_.open(QIODevice::ReadWrite)) {
+        if (reason) *reason = port_.errorString();
+        if (permission) *permission = port_.error() == QSerialPort::PermissionError;
+        port_.clearError();
+        return false;
+    }
+    pending_.clear();
+    threshold_ = 1;
+    lost_ = false;
+    return true;
+}
+
+void SerialTransport::close() {
+    if (port_.isOpen()) port_.close();
+    pending_.clear();
+}
+
+bool SerialTransport::isOpen() const { return port_.isOpen(); }
+
+void SerialTransport::sendFrame(const QByteArray& frame, int expectedLength) {
+    if (!port_.isOpen()) {
+        // A replugged cable comes back on the next frame; otherwise the reply time-out
+        // of the exchange handles the silence.
+        if (!lost_ || !reopen(settings_, nullptr, nullptr)) return;
+    }
+    threshold_ = expectedLength < 1 ? 1 : expectedLength;
+    port_.clear(QSerialPort::AllDirections);
+    port_.readAll();  // whatever Qt had already buffered belongs to an earlier frame
+    pending_.clear();
+    port_.write(frame);
+}
+
+void SerialTransport::onReadyRead() {
+    pending_ += port_.readAll();
+    if (pending_.size() < threshold_) return;
+    const QByteArray reply = pending_;
+    pending_.clear();
+    emit replyReceived(reply);
+}
+
+void SerialTransport::onError(QSerialPort::SerialPortError error) {
+    if (error != QSerialPort::ResourceError) return;
+    const QString reason = port_.errorString();
+    if (port_.isOpen()) port_.close();  // a hung-up descriptor would wake us for ever
+    pending_.clear();
+    lost_ = true;
+    emit lineLost(reason);
+}
+
+}  // namespace rq::linkqt
