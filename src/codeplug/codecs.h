@@ -28,6 +28,9 @@ std::string FormatMHz(double value);
 std::string CutText(std::string_view text);
 std::string ByteToHex(uint8_t b);
 
+// "28.015000" gives "28015000", "28.02" gives "2802", "28" stays "28"; the caller pads
+// to the field. Only two integer digits survive (155.05 gives "1505"), and a text that
+// is not a number stands for the band's lower limit.
 std::string ToStoredFrequency(std::string_view text, const BandLimits& band);
 
 struct DisplayResult {
@@ -44,20 +47,35 @@ struct NormaliseResult {
 };
 NormaliseResult NormaliseFrequency(std::string_view value, bool isTransmit, const BandLimits& band);
 
+inline constexpr int CtcssCount = 38;
+inline constexpr int DcsCount = 104;
+inline constexpr int ToneListSize = 1 + CtcssCount + DcsCount;  // 143
+
 struct ToneFields {
     int16_t type = 0;
     int16_t ctcss = 0;
     int16_t dcs = 0;
     bool operator==(const ToneFields&) const = default;
 };
+// Type 0 is position 0, type 1 is 1-38, any other type 39-142. An index outside its
+// list gives -1 rather than a position that would name a different tone.
 int ToneToPosition(int16_t type, int16_t ctcssIndex, int16_t dcsIndex);
+// A position outside 0-142 gives the "Off" fields.
 ToneFields PositionToTone(int position);
+
+// The tone list the user picks from (same texts in both languages): "Off", the 38
+// CTCSS tones "67.0" to "250.3", the 104 DCS codes "D023N" to "D754N".
+const std::array<std::string, ToneListSize>& ToneList();
+std::string ToneListText(int position);        // empty outside 0-142
+int ToneListPosition(std::string_view text);   // -1 when the text is not in the list
 
 std::string PadStoredFrequency(std::string_view text, std::size_t n = 8);
 std::array<uint8_t, 3> StoredToBcd(std::string_view stored);
 
 struct BcdDecoded {
-    std::optional<std::string> stored;  // no value when the bytes are not decimal digits
+    // Eight digits; no value when the bytes are not decimal digits or the fine offset
+    // takes the frequency below zero or past eight digits.
+    std::optional<std::string> stored;
     int fineHz = 0;                     // magnitude of the fine offset in Hz
 };
 BcdDecoded BcdToStored(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t f0, uint8_t f1);

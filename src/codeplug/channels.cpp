@@ -1,0 +1,223 @@
+#include "codeplug/channels.h"
+
+#include <algorithm>
+
+namespace rq {
+
+namespace {
+
+bool ValidGroup(int group) { return group >= 0 && group < GroupCount; }
+
+// The 0/1 word behind option columns 3-8 and the scan column 9.
+template <class Channel>
+auto SwitchField(Channel& ch, int column) -> decltype(&ch.Busy) {
+    switch (column) {
+        case ColBusy: return &ch.Busy;
+        case ColEcho: return &ch.Echo;
+        case ColHiCut: return &ch.HiCut;
+        case ColPlus10k: return &ch.Plus10k;
+        case ColNbAnl: return &ch.NbAnl;
+        case ColRb: return &ch.Rb;
+        case ColScan: return &ch.ScanAdd;
+        default: return nullptr;
+    }
+}
+
+std::string_view TrimSpaces(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+}
+
+}  // namespace
+
+std::vector<std::string> ListTexts(int column, int language) {
+    if (language != i18n::English && language != i18n::Chinese) return {};
+    const bool en = language == i18n::English;
+    if (column >= ColBusy && column <= ColRb)
+        return en ? std::vector<std::string>{"Disable", "Enable"}
+                  : std::vector<std::string>{"不使用", "使用"};
+    if (column == ColScan)
+        return en ? std::vector<std::string>{"Del", "Add"}
+                  : std::vector<std::string>{"删除", "添加"};
+    if (column == ColDecode || column == ColEncode)
+        return {ToneList().begin(), ToneList().end()};
+    return {};
+}
+
+int ChannelListPosition(const ChannelEntry& ch, int column) {
+    if (column == ColDecode) return ToneToPosition(ch.DecodeType, ch.DecodeCtcss, ch.DecodeDcs);
+    if (column == ColEncode) return ToneToPosition(ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs);
+    if (column >= ColBusy && column <= ColScan) {
+        const int v = *SwitchField(ch, column);
+        return v == 0 || v == 1 ? v : -1;
+    }
+    return -1;
+}
+
+CellText ChannelCellText(const ChannelEntry& ch, int column, int language, const BandLimits& band) {
+    if (column == ColRx || column == ColTx) {
+        auto d = ToDisplayFrequency(column == ColRx ? ch.RxFreq.raw() : ch.TxFreq.raw(), band);
+        return {d.text, d.notNumeric};
+    }
+    if (!IsListColumn(column)) return {};
+    const int p = ChannelListPosition(ch, column);
+    if (column == ColDecode || column == ColEncode) return {ToneListText(p), false};
+    const auto list = ListTexts(column, language);
+    if (p < 0 || p >= static_cast<int>(list.size())) return {};
+    return {list[static_cast<std::size_t>(p)], false};
+}
+
+int ChannelStore::ChannelCount(int group) const {
+    if (!ValidGroup(group)) return 0;
+    return std::clamp<int>(rec_.GroupChannelCount[group], 0, ChannelsPerGroup);
+}
+
+int ChannelStore::FindSlot(int group, int channelNo) const {
+    const int count = ChannelCount(group);
+    for (int s = 1; s <= count; ++s)
+        if (rec_.slot(group, s).ChannelNo == channelNo) return s;
+    return 0;
+}
+
+bool ChannelStore::AddChannel(int channelNo, int group, std::string_view rxText) {
+    if (!ValidGroup(group) || channelNo < 1 || channelNo > ChannelsPerGroup) return false;
+    const int count = ChannelCount(group);
+    if (count >= ChannelsPerGroup || FindSlot(group, channelNo) != 0) return false;
+    rec_.GroupChannelCount[group] = static_cast<int16_t>(count + 1);
+    ChannelEntry& ch = rec_.slot(group, count + 1);
+    const std::string stored = ToStoredFrequency(rxText, band_);
+    ch.ChannelNo = static_cast<int16_t>(channelNo);
+    ch.InUse = 1;
+    ch.RxFreq.assign(stored);
+    ch.TxFreq.assign(stored);
+    ch.ScanAdd = 1;
+    ch.Busy = 0;
+    ch.Echo = 1;
+    ch.HiCut = 0;
+    ch.Plus10k = 0;
+    ch.NbAnl = 0;
+    ch.Rb = 0;
+    return true;
+}
+
+bool ChannelStore::DeleteChannel(int slot, int group) {
+    const int count = ChannelCount(group);
+    if (slot < 1 || slot > count) return false;
+    for (int s = slot; s < count; ++s) rec_.slot(group, s) = rec_.slot(group, s + 1);
+    rec_.GroupChannelCount[group] = static_cast<int16_t>(count - 1);
+    return true;
+}
+
+bool ChannelStore::SetChannelField(ChannelEntry& ch, int column, const CellValue& value) const {
+    if (IsFrequencyColumn(column)) {
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text) return false;
+        const std::string stored = ToStoredFrequency(*text, band_);
+        (column == ColRx ? ch.RxFreq : ch.TxFreq).assign(stored);
+        return true;
+    }
+    const auto* pos = std::get_if<int>(&value);
+    if (!pos || !IsListColumn(column)) return false;
+    if (column == ColDecode || column == ColEncode) {
+        if (*pos < 0 || *pos >= ToneListSize) return false;
+        const ToneFields t = PositionToTone(*pos);
+        if (column == ColDecode) {
+            ch.DecodeType = t.type;
+            ch.DecodeCtcss = t.ctcss;
+            ch.DecodeDcs = t.dcs;
+        } else {
+            ch.EncodeType = t.type;
+            ch.EncodeCtcss = t.ctcss;
+            ch.EncodeDcs = t.dcs;
+        }
+        return true;
+    }
+    if (*pos != 0 && *pos != 1) return false;
+    *SwitchField(ch, column) = static_cast<int16_t>(*pos);
+    return true;
+}
+
+int ChannelStore::CheckEmergencyChannel(int group, int n) const {
+    if (FindSlot(group, n) != 0) return n;
+    if (ChannelCount(group) == 0) return 0;
+    return rec_.slot(group, 1).ChannelNo;
+}
+
+void ChannelStore::RecheckEmergencyChannels() {
+    for (int g = 0; g < GroupCount; ++g) {
+        const int n = CheckEmergencyChannel(g, rec_.emergencyChannel(g) + 1);
+        rec_.emergencyChannel(g) = static_cast<int16_t>(n - 1);
+    }
+}
+
+StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const CellValue& value) {
+    using Effect = StoreResult::Effect;
+    StoreResult out;
+    if (!ValidGroup(group) || row < 1 || row > ChannelsPerGroup ||
+        !(IsFrequencyColumn(column) || IsListColumn(column))) {
+        out.effect = Effect::Refused;
+        return out;
+    }
+
+    CellValue v = value;
+    bool cleared = false;
+    if (IsFrequencyColumn(column)) {
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text) {
+            out.effect = Effect::Refused;
+            return out;
+        }
+        const auto typed = TrimSpaces(*text);
+        cleared = typed.empty();
+        std::string normal;
+        if (!cleared) {
+            const NormaliseResult n = NormaliseFrequency(typed, column == ColTx, band_);
+            if (n.outOfRange) out.warning = i18n::Msg::RangeError;
+            // A mistyped RX keeps the channel as it is: only clearing the cell deletes.
+            if (column == ColRx && (n.outOfRange || n.text.empty())) return out;
+            normal = n.text;
+        }
+        v = normal;
+    } else if (!std::holds_alternative<int>(value)) {
+        out.effect = Effect::Refused;
+        return out;
+    }
+
+    const int slot = FindSlot(group, row);
+    if (slot == 0) {
+        if (column != ColRx) return out;  // a missing channel is created from its RX only
+        if (!AddChannel(row, group, std::get<std::string>(v))) {
+            out.effect = Effect::Refused;
+            return out;
+        }
+        RecheckEmergencyChannels();
+        out.effect = Effect::Added;
+        return out;
+    }
+
+    if (column == ColRx && cleared) {
+        if (ChannelCount(group) > 1) {
+            DeleteChannel(slot, group);
+            RecheckEmergencyChannels();
+            out.effect = Effect::Deleted;
+        }
+        return out;
+    }
+
+    ChannelEntry& ch = rec_.slot(group, slot);
+    if (column == ColTx && std::get<std::string>(v).empty()) {
+        const DisplayResult rx = ToDisplayFrequency(ch.RxFreq.raw(), band_);
+        if (rx.notNumeric) out.warning = i18n::Msg::NotIsNumeric;
+        v = rx.text;
+    }
+    const ChannelEntry before = ch;
+    if (!SetChannelField(ch, column, v)) {
+        out.effect = Effect::Refused;
+        return out;
+    }
+    out.effect = ch == before ? Effect::Unchanged : Effect::Changed;
+    return out;
+}
+
+}  // namespace rq

@@ -1,0 +1,117 @@
+// Channel store operations: the one place where a channel of the working record is
+// created, changed or removed. The channel grid, the CSV import and the command line
+// all go through here, so a value typed anywhere ends up stored the same way.
+// Nothing here shows a message; warnings come back in the result for the caller.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "codeplug/codecs.h"
+#include "codeplug/record.h"
+#include "i18n/messages.h"
+
+namespace rq {
+
+// Columns of the channel grid. Column 0 shows the channel number and stores nothing.
+enum ChannelColumn : int {
+    ColRx = 1,
+    ColTx = 2,
+    ColBusy = 3,
+    ColEcho = 4,
+    ColHiCut = 5,
+    ColPlus10k = 6,
+    ColNbAnl = 7,
+    ColRb = 8,
+    ColScan = 9,
+    ColDecode = 10,
+    ColEncode = 11,
+};
+inline constexpr int ChannelColumnCount = 12;
+
+inline bool IsFrequencyColumn(int col) { return col == ColRx || col == ColTx; }
+inline bool IsListColumn(int col) { return col >= ColBusy && col <= ColEncode; }
+
+// Entries of the drop-down list of a list column (3-11), in list order; the list
+// position is the stored value. Options: "Disable", "Enable"; scan: "Del", "Add"; the
+// two tone columns: the 143-entry tone list. Empty for other columns or languages.
+std::vector<std::string> ListTexts(int column, int language);
+
+// What one cell of a channel's row shows. A stored frequency that is not a number
+// shows the band's lower limit and sets notNumeric (the caller shows "Not IsNumeric").
+// A stored value outside its list shows as empty text.
+struct CellText {
+    std::string text;
+    bool notNumeric = false;
+};
+CellText ChannelCellText(const ChannelEntry& ch, int column, int language, const BandLimits& band);
+
+// The list position a list column (3-11) of a channel stands at; -1 when the stored
+// value is outside the list.
+int ChannelListPosition(const ChannelEntry& ch, int column);
+
+// A value for a cell: display text for the two frequency columns, the list position
+// for every list column.
+using CellValue = std::variant<std::string, int>;
+
+struct StoreResult {
+    enum class Effect {
+        Unchanged,  // nothing stored (value equal, last channel kept, typo refused, ...)
+        Changed,    // an existing channel was changed
+        Added,      // a channel was created
+        Deleted,    // a channel was removed
+        Refused,    // the request itself was invalid (column, value kind, full group)
+    };
+    Effect effect = Effect::Unchanged;
+    // Catalogue entry the caller shows: RangeError or NotIsNumeric.
+    std::optional<i18n::Msg> warning;
+
+    // A channel came or went: the emergency channels were rechecked and the caller's
+    // emergency-channel lists need rebuilding.
+    bool channelsChanged() const { return effect == Effect::Added || effect == Effect::Deleted; }
+};
+
+// Works on one record against one band. Cheap to make; make one where it is needed.
+class ChannelStore {
+public:
+    ChannelStore(CodeplugRecord& record, const BandLimits& band) : rec_(record), band_(band) {}
+
+    // Occupied slots of a group (GroupChannelCount kept within 0-60).
+    int ChannelCount(int group) const;
+    // Slot position (1-based) of the channel numbered channelNo in the group, or 0.
+    int FindSlot(int group, int channelNo) const;
+
+    // Stores `value` into cell (row = channel number, column) of the group: the
+    // frequency is normalised against the band, clearing RX deletes the channel unless
+    // it is the group's last one, clearing TX copies RX, RX typed into an empty row
+    // creates the channel. An RX value that is out of range or not a number changes
+    // nothing (RangeError comes back), so a typo never loses a channel.
+    StoreResult StoreGridCell(int group, int row, int column, const CellValue& value);
+
+    // Appends channel channelNo to the group with RX and TX from rxText (display text)
+    // and the defaults of a new channel: scan Add, Echo on, the other options off.
+    // Tone and fine-offset fields keep what the slot held. False, with nothing changed,
+    // for a full group, a channel number outside 1-60 or one the group already has.
+    bool AddChannel(int channelNo, int group, std::string_view rxText);
+    // Removes slot position `slot` (1-based) and closes the gap; the old last slot
+    // keeps its bytes. False for a slot that is not occupied.
+    bool DeleteChannel(int slot, int group);
+    // Writes one column into a channel: display text for 1-2 (stored form), the list
+    // position for 3-11. False, with nothing changed, for a wrong column, value kind
+    // or a position outside the column's list.
+    bool SetChannelField(ChannelEntry& ch, int column, const CellValue& value) const;
+
+    // Points every group's emergency channel at a channel the group still has.
+    void RecheckEmergencyChannels();
+    // n if the group has a channel numbered n, else the first slot's channel, else 0.
+    int CheckEmergencyChannel(int group, int n) const;
+
+private:
+    CodeplugRecord& rec_;
+    BandLimits band_;
+};
+
+}  // namespace rq
