@@ -94,9 +94,15 @@ private:
 class FrmEMG : public QDialog {
     Q_OBJECT
 public:
+    // `bandText` is the current band, shown as the frequency band (the identity area
+    // does not hold one); the first form shows none.
     FrmEMG(const rq::ManufacturingRecord& record, int language, QWidget* parent = nullptr);
+    FrmEMG(const rq::ManufacturingRecord& record, const QString& bandText, int language,
+           QWidget* parent = nullptr);
     ~FrmEMG() override;
     void applyLanguage(int language);
+    // Fills every box from the record given at construction.
+    void showByData();
 
 private:
     struct Impl;

@@ -20,18 +20,4 @@ void FrmOptFeatures::applyLanguage(int) {}
 void FrmOptFeatures::commitPendingEdit() {}
 void FrmOptFeatures::reloadFromDocument() {}
 
-struct FrmEmbMsg::Impl { rq::Document* doc; };
-FrmEmbMsg::FrmEmbMsg(rq::Document& doc, int language, QWidget* parent)
-    : EditorWindow(parent), d(new Impl{&doc}) { setObjectName("FrmEmbMsg"); applyLanguage(language); }
-FrmEmbMsg::~FrmEmbMsg() { delete d; }
-void FrmEmbMsg::applyLanguage(int) {}
-void FrmEmbMsg::commitPendingEdit() {}
-void FrmEmbMsg::reloadFromDocument() {}
-
-struct FrmEMG::Impl {};
-FrmEMG::FrmEMG(const rq::ManufacturingRecord&, int language, QWidget* parent)
-    : QDialog(parent), d(new Impl) { setObjectName("FrmEMG"); applyLanguage(language); }
-FrmEMG::~FrmEMG() { delete d; }
-void FrmEMG::applyLanguage(int) {}
-
 }  // namespace rq::editors

@@ -1,0 +1,101 @@
+// The two message lines the radio shows as its own information.
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "codeplug/document.h"
+#include "editors/common.h"
+#include "editors/editors.h"
+
+namespace rq::editors {
+
+namespace {
+constexpr int kLineLength = 32;
+
+// A line as the box shows it: up to its first NUL, or all 32 characters (trailing
+// blanks included) when it has none.
+QString LineText(const FixedText<kLineLength>& line) { return BeforeNul(std::string_view(line.bytes.data(), kLineLength)); }
+
+// 32 characters or more: the first 32, no NUL. Shorter: the text, one NUL, blanks.
+void StoreLine(FixedText<kLineLength>& line, const QString& text) {
+    const QByteArray bytes = text.left(kLineLength).toLatin1();
+    line.assignWithNul(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+}  // namespace
+
+struct FrmEmbMsg::Impl : QObject {
+    FrmEmbMsg* q;
+    rq::Document* doc;
+    int language = 1;
+    QLineEdit* lines[2]{};
+    QPushButton* close = nullptr;
+    QPushButton* help = nullptr;
+
+    FixedText<kLineLength>& field(int i) {
+        return i == 0 ? doc->working.EmbeddedMessage.Line1 : doc->working.EmbeddedMessage.Line2;
+    }
+
+    void store(int i) { StoreLine(field(i), lines[i]->text()); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            for (int i = 0; i < 2; ++i)
+                if (watched == lines[i]) store(i);
+        return false;
+    }
+};
+
+FrmEmbMsg::FrmEmbMsg(rq::Document& doc, int language, QWidget* parent)
+    : EditorWindow(parent), d(new Impl) {
+    d->q = this;
+    d->doc = &doc;
+    setObjectName("FrmEmbMsg");
+    auto* layout = new QVBoxLayout(this);
+    for (int i = 0; i < 2; ++i) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        box->setMaxLength(kLineLength);
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(kLineLength + 2, 'W')));
+        new TextBoxGuard(box, QString(), [this] { focusNextChild(); });
+        box->installEventFilter(d);
+        layout->addWidget(box);
+        d->lines[i] = box;
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    d->help = new QPushButton(this);
+    d->help->setObjectName("CommandHelp");
+    d->help->setVisible(false);
+    d->close = new QPushButton(this);
+    d->close->setObjectName("CommandClose");
+    connect(d->close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
+    buttons->addWidget(d->help);
+    buttons->addWidget(d->close);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    applyLanguage(language);
+    reloadFromDocument();
+}
+
+FrmEmbMsg::~FrmEmbMsg() { delete d; }
+
+void FrmEmbMsg::applyLanguage(int language) {
+    d->language = language;
+    setWindowTitle(Cap("FrmEmbMsg.Caption", language));
+    d->close->setText(Cap("editors.CommandClose", language));
+    d->help->setText(Cap("editors.CommandHelp", language));
+}
+
+void FrmEmbMsg::commitPendingEdit() {
+    // The box being typed into, and any box whose text no longer matches the record
+    // (focus may have left the program without a focus change inside the window).
+    for (int i = 0; i < 2; ++i)
+        if (d->lines[i]->hasFocus() || d->lines[i]->text() != LineText(d->field(i))) d->store(i);
+}
+
+void FrmEmbMsg::reloadFromDocument() {
+    for (int i = 0; i < 2; ++i) d->lines[i]->setText(LineText(d->field(i)));
+}
+
+}  // namespace rq::editors
