@@ -2,11 +2,15 @@
 // compared with, and the program-wide values that belong to it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "codeplug/codecs.h"
 #include "codeplug/record.h"
 #include "codeplug/tables.h"
+#include "codeplug/versions.h"
+#include "i18n/messages.h"
 
 namespace rq {
 
@@ -26,8 +30,10 @@ struct Document {
     ManufacturingRecord identity;
 };
 
-// Brings ModelInfo up to date and copies the working record into the saved copy.
+// Brings ModelInfo up to date, sets Version to "Z700" and copies the working record
+// into the saved copy.
 void PrepareSave(Document& doc);
+// ModelName, ModelCode, BandIndex and RadioModelName from CurrentModelType / CurrentBand.
 void StoreModelInfo(Document& doc);
 // working := saved; version tag; ApplyModelInfo.
 void AfterLoad(Document& doc);
@@ -36,10 +42,52 @@ void ApplyModelInfo(Document& doc);
 // Sets CurrentBand and re-parses the limits.
 void SetCurrentBand(Document& doc, std::string_view bandText);
 
+// Compares what a user can change: per channel (paired by channel number, so slot order
+// does not count) the frequencies, scan, options and tone fields; ModelInfo; the two
+// message lines; all 51 option words. CurrentGroup and the fine offsets do not count.
 bool RecordMatchesSaved(const Document& doc);
 inline bool RecordIsModified(const Document& doc) { return !RecordMatchesSaved(doc); }
 
 // Slot position (1-60) in `record` of group g whose ChannelNo equals `channelNo`, or 0.
 int FindSlotByChannelNo(const CodeplugRecord& record, int group, int channelNo);
+
+// ---------------------------------------------------------------------------------
+// Loading and saving. Nothing here shows anything: the result says which message the
+// caller shows.
+
+struct LoadResult {
+    enum class Status {
+        Loaded,
+        FileError,       // "file error."
+        UnknownVersion,  // "Unknown version Of DataFile!"
+        Incompatible,    // the incompatibility question (Yes starts the release for `tag`)
+        WrongLength,     // "Fail to start the software. This version does not exist."
+    };
+    Status status = Status::FileError;
+    std::string tag;  // the file's version tag, cut at NUL and right-trimmed
+
+    bool ok() const { return status == Status::Loaded; }
+    // The text to show in the given language; empty when the file was loaded.
+    std::string MessageText(int language) const;
+};
+
+// Reads and checks a data file: version tag, compatibility with "Z700", exactly 18863
+// bytes. On success the saved copy and the working record hold the file (Version
+// "Z700"), the model and band follow its ModelInfo, fileName is `path` and the
+// document is no longer untitled. On any refusal or error the document is untouched.
+LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTable& versions);
+
+// Writes the working record (ModelInfo brought up to date, Version "Z700") to `path`
+// through a temporary file renamed over it. On success the saved copy equals the
+// working record, fileName is `path` and the document is no longer untitled. On
+// failure (the caller shows "file error.") the file on disk, the saved copy, the name
+// and the untitled flag are as they were, so the changes still count as unsaved.
+bool SaveDataFile(Document& doc, const std::string& path);
+
+// Reads a template without version or length checks (a longer file gives its first
+// 18863 bytes) into the saved copy and then the working record. When it cannot be read
+// whole, PrepareSave instead: nothing but ModelInfo and Version changes and the
+// document counts as unmodified. Returns whether the template was read.
+bool LoadTemplateFile(Document& doc, const std::string& path);
 
 }  // namespace rq

@@ -222,6 +222,13 @@ struct CodeplugRecord {
     int16_t FleetSyncListCount = 0;
     std::array<FleetSyncEntry, 8> FleetSyncList{};
 
+    // Occupied slots of group g. A data file may hold any count; everything that walks
+    // the slots goes through this so a damaged count can never reach past slot 60.
+    int occupied(int group) const {
+        int n = GroupChannelCount[group];
+        return n < 0 ? 0 : (n > ChannelsPerGroup ? ChannelsPerGroup : n);
+    }
+
     // Slot position s is 1-based, as everywhere in the program.
     ChannelEntry& slot(int group, int s) { return ChannelSlots[group][s - 1]; }
     const ChannelEntry& slot(int group, int s) const { return ChannelSlots[group][s - 1]; }

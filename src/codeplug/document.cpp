@@ -1,0 +1,155 @@
+#include "codeplug/document.h"
+
+#include "codeplug/datafile.h"
+
+namespace rq {
+
+void StoreModelInfo(Document& doc) {
+    ModelInfoBlock& mi = doc.working.ModelInfo;
+    mi.ModelName.assignWithNul(doc.CurrentModelType);
+    mi.BandIndex = static_cast<int16_t>(BandIndexOf(doc.CurrentBand));
+    mi.ModelCode = ModelCodeOf(doc.CurrentModelType);
+    mi.RadioModelName.assignWithNul(doc.CurrentModelType);
+}
+
+void PrepareSave(Document& doc) {
+    StoreModelInfo(doc);
+    doc.working.Version.assign(kDataVersion);
+    doc.saved = doc.working;
+}
+
+void SetCurrentBand(Document& doc, std::string_view bandText) {
+    doc.CurrentBand = std::string(bandText);
+    doc.band = ParseBandLimits(doc.CurrentBand);
+}
+
+void ApplyModelInfo(Document& doc) {
+    std::string model = CutText(doc.working.ModelInfo.ModelName.raw());
+    doc.CurrentModelType = model.empty() ? "KM41" : model;
+    SetCurrentBand(doc, BandTextOf(doc.working.ModelInfo.BandIndex));
+}
+
+void AfterLoad(Document& doc) {
+    doc.working = doc.saved;
+    doc.versionTag = doc.working.Version.raw();
+    ApplyModelInfo(doc);
+}
+
+int FindSlotByChannelNo(const CodeplugRecord& record, int group, int channelNo) {
+    const int n = record.occupied(group);
+    for (int s = 1; s <= n; ++s)
+        if (record.slot(group, s).ChannelNo == channelNo) return s;
+    return 0;
+}
+
+namespace {
+bool SameChannel(const ChannelEntry& a, const ChannelEntry& b) {
+    return a.RxFreq == b.RxFreq && a.TxFreq == b.TxFreq && a.ScanAdd == b.ScanAdd && a.InUse == b.InUse &&
+           a.ChannelNo == b.ChannelNo && a.Rb == b.Rb && a.NbAnl == b.NbAnl && a.HiCut == b.HiCut &&
+           a.Echo == b.Echo && a.Busy == b.Busy && a.Plus10k == b.Plus10k &&
+           // Tones count too: a tone change must never be lost on exit without a question.
+           a.DecodeType == b.DecodeType && a.EncodeType == b.EncodeType && a.DecodeCtcss == b.DecodeCtcss &&
+           a.DecodeDcs == b.DecodeDcs && a.EncodeCtcss == b.EncodeCtcss && a.EncodeDcs == b.EncodeDcs;
+}
+}  // namespace
+
+bool RecordMatchesSaved(const Document& doc) {
+    const CodeplugRecord& w = doc.working;
+    const CodeplugRecord& s = doc.saved;
+    for (int g = 0; g < GroupCount; ++g) {
+        if (w.GroupChannelCount[g] != s.GroupChannelCount[g]) return false;
+        const int n = s.occupied(g);
+        for (int i = 1; i <= n; ++i) {
+            const ChannelEntry& saved = s.slot(g, i);
+            int partner = w.slot(g, i).ChannelNo == saved.ChannelNo ? i : FindSlotByChannelNo(w, g, saved.ChannelNo);
+            if (partner == 0) return false;
+            if (!SameChannel(w.slot(g, partner), saved)) return false;
+        }
+    }
+    if (!(w.ModelInfo == s.ModelInfo)) return false;
+    if (!(w.EmbeddedMessage == s.EmbeddedMessage)) return false;
+    return w.OptionalFeatures == s.OptionalFeatures;
+}
+
+// ---------------------------------------------------------------------------------
+
+std::string LoadResult::MessageText(int language) const {
+    using i18n::Msg;
+    switch (status) {
+        case Status::Loaded: return {};
+        case Status::FileError: return i18n::Text(Msg::FileError, language);
+        case Status::UnknownVersion: return i18n::Text(Msg::UnknownDataFileVersion, language);
+        case Status::Incompatible:
+            return IncompatibilityQuestion(kDataVersion, tag, DataFileVersionKind, language);
+        case Status::WrongLength: return i18n::Text(Msg::NoSuchRelease, language);
+    }
+    return {};
+}
+
+LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTable& versions) {
+    using Status = LoadResult::Status;
+    LoadResult r;
+
+    auto head = ReadFileHead(path, 4);
+    if (!head) return r;  // file error
+    // A file shorter than the tag reads as a tag padded with NULs, which no test passes.
+    std::string rawTag(4, '\0');
+    for (std::size_t i = 0; i < head->size(); ++i) rawTag[i] = static_cast<char>((*head)[i]);
+    r.tag = CutText(rawTag);
+
+    if (!IsVersionTag(rawTag)) {
+        r.status = Status::UnknownVersion;
+        return r;
+    }
+    if (!versions.IsCompatible(kDataVersion, r.tag)) {
+        r.status = Status::Incompatible;
+        return r;
+    }
+    // One byte more than a data file is enough to tell a long file from a good one.
+    auto bytes = ReadFileHead(path, kDataFileSize + 1);
+    if (!bytes) {
+        r.status = Status::FileError;
+        return r;
+    }
+    if (bytes->size() != kDataFileSize) {
+        r.status = Status::WrongLength;
+        return r;
+    }
+    auto record = DecodeDataFile(*bytes);
+    if (!record) {
+        r.status = Status::FileError;
+        return r;
+    }
+    doc.saved = *record;
+    doc.saved.Version.assign(kDataVersion);
+    AfterLoad(doc);
+    doc.fileName = path;
+    doc.untitled = false;
+    r.status = Status::Loaded;
+    return r;
+}
+
+bool SaveDataFile(Document& doc, const std::string& path) {
+    StoreModelInfo(doc);
+    doc.working.Version.assign(kDataVersion);
+    if (!WriteFileAtomically(path, EncodeDataFile(doc.working))) return false;
+    doc.saved = doc.working;
+    doc.fileName = path;
+    doc.untitled = false;
+    return true;
+}
+
+bool LoadTemplateFile(Document& doc, const std::string& path) {
+    auto head = ReadFileHead(path, kDataFileSize);
+    std::optional<CodeplugRecord> record;
+    if (head && head->size() == kDataFileSize) record = DecodeDataFile(*head);
+    if (!record) {
+        PrepareSave(doc);
+        return false;
+    }
+    doc.saved = *record;
+    AfterLoad(doc);
+    return true;
+}
+
+}  // namespace rq
