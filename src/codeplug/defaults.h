@@ -1,0 +1,51 @@
+// The default codeplug built at start-up, the two initialisation templates per band and
+// the default manufacturing record. Today's date always comes from a Clock so that a
+// test can fix it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "codeplug/document.h"
+
+namespace rq {
+
+struct CivilDate {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    bool operator==(const CivilDate&) const = default;
+};
+using Clock = std::function<CivilDate()>;
+// Today in local time, from the system clock.
+CivilDate SystemToday();
+
+// "20240305"
+std::string DateDigits(CivilDate d);
+// The fixed short form used in the manufacturing record: "2024-03-05".
+std::string ShortDate(CivilDate d);
+
+// Program folder + "/Init/" + band index + "_RQ-7700_New.dat" (new-document template)
+// or "_RQ-7700.dat" (initialise template); the band index is BandIndexOf(bandText).
+std::string NewDocumentTemplatePath(std::string_view programFolder, std::string_view bandText);
+std::string InitialiseTemplatePath(std::string_view programFolder, std::string_view bandText);
+
+// The start-up sequence: a fresh zero-filled record with Version "Z700", group 0
+// selected, the default channels, features, model information and manufacturing
+// record, then the new-document template of CurrentBand overlaid, then PrepareSave.
+// The document is an untitled "new.dat" that counts as unmodified. CurrentModel,
+// CurrentModelType and CurrentBand are taken as the caller set them.
+void BuildDefaultCodeplug(Document& doc, std::string_view programFolder, const Clock& today = SystemToday);
+
+// The steps, each callable alone.
+void SetDefaultChannels(Document& doc);
+void SetDefaultFeatures(Document& doc);
+void SetDefaultModelInfo(Document& doc, CivilDate today);
+void SetDefaultIdentity(Document& doc, CivilDate today);
+
+// LoadTemplateFile of the template for the document's CurrentBand; true when read.
+bool LoadNewDocumentTemplate(Document& doc, std::string_view programFolder);
+bool LoadInitialiseTemplate(Document& doc, std::string_view programFolder);
+
+}  // namespace rq
