@@ -22,9 +22,11 @@
 //                             the document: close the editor windows now
 //   finished(ok)              the exchange ended and the line is closed. On a successful read
 //                             the working record holds the radio's data; on a successful
-//                             identity read doc.identity holds the manufacturing record. The
-//                             client shows "Read Data Completed." / "Write Data Completed."
-//                             itself (after it has reopened its windows).
+//                             identity read doc.identity holds the manufacturing record.
+//                             Right after finished(true) of a read or write, the session
+//                             shows "Read Data Completed." / "Write Data Completed." through
+//                             LinkUi, so a client reopens its windows in the finished slot.
+//                             Do not delete the session inside that slot (deleteLater is fine).
 // Messages and questions of the exchange (wrong model, wrong band, incompatible version,
 // "Check Connection. Retry or Cancel?") go through LinkUi in the session's language.
 // Nothing in the document changes unless a read or identity read succeeds.
@@ -33,6 +35,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -78,6 +81,8 @@ public:
     void setSearchPorts(const QStringList& ports);
     // Reply time-out; 300 ms unless a test wants it shorter.
     void setReplyTimeout(int ms);
+    // Whether a radio's version tag is compatible (Version.ini); by default only "Z700".
+    void setVersionTest(std::function<bool(const QString& tag)> accepted);
 
     // Opens the line for `op`. On failure shows "Cannot Open Communication Port." with the
     // system's reason on a second line (and how to fix a permission problem) and returns

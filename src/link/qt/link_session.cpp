@@ -1,0 +1,252 @@
+#include "link/qt/link_session.h"
+
+#include <QTimer>
+
+#include "codeplug/document.h"
+#include "i18n/messages.h"
+#include "link/engine.h"
+#include "link/image.h"
+#include "link/prompt.h"
+#include "link/qt/serial_transport.h"
+#include "link/qt/sim_transport.h"
+
+namespace rq::linkqt {
+
+namespace {
+
+link::LinkSettings toLink(const PortSettings& p) {
+    return {p.port.toStdString(), p.handshaking, p.stopBits};
+}
+
+PortSettings fromLink(const link::LinkSettings& s) {
+    return {QString::fromStdString(s.port), s.handshaking, s.stopBits};
+}
+
+LinkIcon toIcon(link::Icon i) {
+    switch (i) {
+    case link::Icon::Information: return LinkIcon::Information;
+    case link::Icon::Warning: return LinkIcon::Warning;
+    case link::Icon::Critical: return LinkIcon::Critical;
+    case link::Icon::Question: return LinkIcon::Question;
+    case link::Icon::None: break;
+    }
+    return LinkIcon::None;
+}
+
+}  // namespace
+
+struct LinkSession::Impl final : link::EngineHost {
+    Impl(LinkSession* owner, Document& d, LinkUi& u, int lang)
+        : q(owner), doc(d), ui(u), language(lang), engine(*this) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, q, [this] { onTimeout(); });
+    }
+
+    LinkSession* q;
+    Document& doc;
+    LinkUi& ui;
+    int language;
+    link::ProtocolEngine engine;
+
+    PortSettings port;
+    QString simMemoryPath;
+    std::optional<QStringList> searchPorts;
+    int timeoutMs = link::kReplyTimeoutMs;
+    std::function<bool(const QString&)> versionTest;
+
+    std::unique_ptr<Transport> transport;
+    bool transportIsSim = false;
+    PortSettings openedWith;
+    QTimer timer;
+    Operation operation = Read;
+    bool running = false;   // between start() and the end of the exchange
+    bool asking = false;    // a LinkUi question is open (maybe in a modal loop)
+    bool dying = false;
+    QString lastOpenError;
+
+    // ---- the line ----
+    bool openLine(const PortSettings& s, QString* reason, bool* permission) {
+        if (transport && transport->isOpen() && openedWith == s) return true;
+        const bool sim = IsSimPort(s.port);
+        if (!transport || sim != transportIsSim) {
+            closeLine();
+            transport.reset();
+            if (sim)
+                transport = std::make_unique<SimTransport>(simMemoryPath);
+            else
+                transport = std::make_unique<SerialTransport>();
+            transportIsSim = sim;
+            QObject::connect(transport.get(), &Transport::replyReceived, q,
+                             [this](const QByteArray& b) { onReply(b); });
+        }
+        const bool ok = transport->open(s, reason, permission);
+        if (ok) openedWith = s;
+        return ok;
+    }
+
+    void closeLine() {
+        timer.stop();
+        if (transport) transport->close();
+    }
+
+    void onReply(const QByteArray& bytes) {
+        if (!running || asking || dying) return;
+        engine.onReply(link::Bytes(bytes.begin(), bytes.end()));
+    }
+
+    void onTimeout() {
+        if (!running || asking || dying) return;
+        engine.onTimeout();
+    }
+
+    // ---- EngineHost ----
+    void send(const link::Bytes& frame, int expectedReply) override {
+        if (!transport) return;
+        transport->sendFrame(QByteArray(reinterpret_cast<const char*>(frame.data()),
+                                        static_cast<qsizetype>(frame.size())),
+                             expectedReply);
+    }
+    void armReplyTimer() override { timer.start(timeoutMs); }
+    void disarmReplyTimer() override { timer.stop(); }
+
+    link::OpenResult openPort(const link::LinkSettings& s) override {
+        QString reason;
+        bool permission = false;
+        const PortSettings p = fromLink(s);
+        if (openLine(p, &reason, &permission)) return {true, {}};
+        lastOpenError = reason;
+        return {false, OpenFailureDetail(p.port, reason, permission, language).toStdString()};
+    }
+    void closePort() override { closeLine(); }
+    std::vector<std::string> listPorts() override {
+        std::vector<std::string> out;
+        for (const QString& p : searchPorts ? *searchPorts : SystemPorts()) out.push_back(p.toStdString());
+        return out;
+    }
+    void saveLinkSettings(const link::LinkSettings& s) override {
+        port = fromLink(s);
+        emit q->settingsFound(port);
+    }
+
+    int askUi(const QString& text, int buttons, LinkIcon icon) {
+        timer.stop();
+        asking = true;
+        const int answer = ui.ask(text, buttons, icon);
+        asking = false;
+        return answer;
+    }
+    void showMessage(const link::Prompt& p) override {
+        if (dying) return;
+        askUi(QString::fromStdString(link::RenderPrompt(p, language)), Ok, toIcon(p.icon));
+    }
+    void ask(const link::Prompt& p) override {
+        int answer = Cancel;
+        if (!dying) answer = askUi(QString::fromStdString(link::RenderPrompt(p, language)),
+                                   p.buttons, toIcon(p.icon));
+        // Only a button that was offered counts; anything else is the safe way out.
+        if (!(answer & p.buttons)) answer = (p.buttons & Cancel) ? Cancel : No;
+        engine.answer(answer);
+    }
+    void progress(int percent) override {
+        if (!dying) emit q->progress(percent);
+    }
+    void portSearchActive(bool on) override {
+        if (!dying) emit q->searching(on);
+    }
+    bool versionAccepted(const std::string& tag) override {
+        return versionTest ? versionTest(QString::fromStdString(tag)) : tag == "Z700";
+    }
+    void launchRelease(const std::string& tag) override {
+        if (!dying) ui.startRelease(QString::fromStdString(tag));
+    }
+    void aboutToDecode() override {
+        if (!dying) emit q->aboutToApplyRead();
+    }
+    void exchangeEnded(link::CommMode, bool success) override {
+        closeLine();
+        const bool wasRunning = running;
+        running = false;
+        if (!dying && wasRunning) emit q->finished(success);
+    }
+
+    void showOpenFailure(const QString& detail) {
+        QString text = QString::fromStdString(i18n::Text(i18n::Msg::PortError, language));
+        if (!detail.isEmpty()) text += QLatin1Char('\n') + detail;
+        askUi(text, Ok, LinkIcon::Critical);
+    }
+};
+
+LinkSession::LinkSession(Document& doc, LinkUi& ui, int language, QObject* parent)
+    : QObject(parent), d(std::make_unique<Impl>(this, doc, ui, language)) {}
+
+LinkSession::~LinkSession() {
+    d->dying = true;
+    if (d->engine.busy()) d->engine.abort();
+    d->closeLine();
+}
+
+void LinkSession::setPort(const PortSettings& settings) { d->port = settings; }
+PortSettings LinkSession::port() const { return d->port; }
+void LinkSession::setSimMemoryPath(const QString& path) { d->simMemoryPath = path; }
+void LinkSession::setSearchPorts(const QStringList& ports) { d->searchPorts = ports; }
+void LinkSession::setReplyTimeout(int ms) { d->timeoutMs = ms; }
+void LinkSession::setVersionTest(std::function<bool(const QString&)> accepted) {
+    d->versionTest = std::move(accepted);
+}
+
+bool LinkSession::openLink(Operation op) {
+    d->operation = op;
+    if (op == Write) {
+        // A record the radio cannot take is refused before the port is touched.
+        if (const auto err = link::CheckEncodable(d->doc.working)) {
+            d->askUi(QString::fromStdString(link::EncodeErrorText(*err, d->language)), Ok,
+                     LinkIcon::Critical);
+            return false;
+        }
+    }
+    QString reason;
+    bool permission = false;
+    if (d->openLine(d->port, &reason, &permission)) return true;
+    d->lastOpenError = reason;
+    d->showOpenFailure(OpenFailureDetail(d->port.port, reason, permission, d->language));
+    return false;
+}
+
+bool LinkSession::confirm() {
+    if (d->operation == IdentityArea) return true;
+    const auto msg = d->operation == Read ? i18n::Msg::ReadQuestion : i18n::Msg::WriteQuestion;
+    const int answer = d->askUi(QString::fromStdString(i18n::Text(msg, d->language)), Ok | Cancel,
+                                LinkIcon::Question);
+    if (answer == Ok) return true;
+    d->closeLine();
+    return false;
+}
+
+void LinkSession::start() {
+    d->engine.setConfirmStart(false);
+    d->engine.setSettings(toLink(d->port));
+    d->running = true;
+    bool started = false;
+    switch (d->operation) {
+    case Read: started = d->engine.startRead(d->doc); break;
+    case Write: started = d->engine.startWrite(d->doc); break;
+    case IdentityArea: started = d->engine.startIdentityRead(d->doc); break;
+    }
+    if (!started && d->running) {
+        // Refused before anything was sent; the engine has said why.
+        d->running = false;
+        d->closeLine();
+        QTimer::singleShot(0, this, [this] { emit finished(false); });
+    }
+}
+
+void LinkSession::abort() {
+    if (d->engine.busy()) d->engine.abort();
+    else d->closeLine();
+}
+
+bool LinkSession::isRunning() const { return d->running; }
+bool LinkSession::isOpen() const { return d->transport && d->transport->isOpen(); }
+QString LinkSession::lastOpenError() const { return d->lastOpenError; }
+
+}  // namespace rq::linkqt
