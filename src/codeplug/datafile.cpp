@@ -368,7 +368,6 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         if (ec) return false;
         target = resolved;
     }
-    if (fs::is_directory(target, ec)) return false;
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
 
