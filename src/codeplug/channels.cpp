@@ -186,7 +186,8 @@ StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const Ce
 
     const int slot = FindSlot(group, row);
     if (slot == 0) {
-        if (column != ColRx) return out;  // a missing channel is created from its RX only
+        // A missing channel is created from a typed RX only.
+        if (column != ColRx || std::get<std::string>(v).empty()) return out;
         if (!AddChannel(row, group, std::get<std::string>(v))) {
             out.effect = Effect::Refused;
             return out;

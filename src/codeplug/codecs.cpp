@@ -41,28 +41,32 @@ constexpr std::array<const char*, 38> kCtcss{
     "136.5", "141.3", "146.2", "151.4", "156.7", "162.2", "167.9", "173.8", "179.9", "186.2",
     "192.8", "203.5", "210.7", "218.1", "225.7", "233.6", "241.8", "250.3"};
 
-constexpr std::array<int, 104> kDcsOctal{
-    023, 025, 026, 031, 032, 036, 043, 047, 051, 053, 054, 065, 071, 072, 073, 074, 114, 115,
+// Written as they are shown: three octal digits.
+constexpr std::array<int, 104> kDcsCodes{
+    23, 25, 26, 31, 32, 36, 43, 47, 51, 53, 54, 65, 71, 72, 73, 74, 114, 115,
     116, 122, 125, 131, 132, 134, 143, 145, 152, 155, 156, 162, 165, 172, 174, 205, 212, 223,
     225, 226, 243, 244, 245, 246, 251, 252, 255, 261, 263, 265, 266, 271, 274, 306, 311, 315,
     325, 331, 332, 343, 346, 351, 356, 364, 365, 371, 411, 412, 413, 423, 431, 432, 445, 446,
     452, 454, 455, 462, 464, 465, 466, 503, 506, 516, 523, 526, 532, 546, 565, 606, 612, 624,
     627, 631, 632, 654, 662, 664, 703, 712, 723, 731, 732, 734, 743, 754};
 
-constexpr bool Ascending() {
-    for (std::size_t i = 1; i < kDcsOctal.size(); ++i)
-        if (kDcsOctal[i] <= kDcsOctal[i - 1]) return false;
+constexpr bool WellFormedDcsList() {
+    for (std::size_t i = 0; i < kDcsCodes.size(); ++i) {
+        const int c = kDcsCodes[i];
+        if (c / 100 > 7 || c / 10 % 10 > 7 || c % 10 > 7) return false;
+        if (i > 0 && c <= kDcsCodes[i - 1]) return false;
+    }
     return true;
 }
-static_assert(Ascending(), "the DCS list is shown in ascending order");
+static_assert(WellFormedDcsList(), "DCS codes are octal and shown in ascending order");
 
 std::array<std::string, ToneListSize> BuildToneList() {
     std::array<std::string, ToneListSize> list;
     list[0] = "Off";
     for (std::size_t i = 0; i < kCtcss.size(); ++i) list[1 + i] = kCtcss[i];
-    for (std::size_t i = 0; i < kDcsOctal.size(); ++i) {
+    for (std::size_t i = 0; i < kDcsCodes.size(); ++i) {
         char buf[8];
-        std::snprintf(buf, sizeof buf, "D%03oN", static_cast<unsigned>(kDcsOctal[i]));
+        std::snprintf(buf, sizeof buf, "D%03dN", kDcsCodes[i]);
         list[1 + kCtcss.size() + i] = buf;
     }
     return list;

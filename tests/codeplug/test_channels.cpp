@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "codeplug/channels.h"
+
+using namespace rq;
+using Effect = StoreResult::Effect;
+
+namespace {
+
+const BandLimits kBand28{28.0, 29.7};
+
+// Group A holds channels 1 and 5, group B channel 4; group A's emergency channel is 5.
+class ChannelStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        addRaw(0, 1, "28015000");
+        addRaw(0, 5, "28500000");
+        addRaw(1, 4, "29000000");
+        rec.emergencyChannel(0) = 4;
+        rec.emergencyChannel(1) = 3;
+        for (int g = 2; g < GroupCount; ++g) rec.emergencyChannel(g) = -1;
+    }
+
+    void addRaw(int g, int no, const char* rx) {
+        auto& count = rec.GroupChannelCount[g];
+        ChannelEntry& ch = rec.slot(g, ++count);
+        ch.ChannelNo = static_cast<int16_t>(no);
+        ch.InUse = 1;
+        ch.RxFreq.assign(rx);
+        ch.TxFreq.assign(rx);
+        ch.DecodeType = 1;
+        ch.DecodeCtcss = 7;
+        ch.Busy = 1;
+    }
+
+    std::vector<int> numbers(int g) const {
+        std::vector<int> out;
+        for (int s = 1; s <= rec.GroupChannelCount[g]; ++s) out.push_back(rec.slot(g, s).ChannelNo);
+        return out;
+    }
+
+    StoreResult store(int row, int col, CellValue v, int group = 0) {
+        return ChannelStore(rec, kBand28).StoreGridCell(group, row, col, v);
+    }
+
+    CodeplugRecord rec;
+};
+
+}  // namespace
+
+TEST_F(ChannelStoreTest, RxTypedIntoAnEmptyRowCreatesTheChannelWithNewChannelDefaults) {
+    // Whatever the slot held before keeps its tone and fine-offset fields.
+    ChannelEntry& next = rec.slot(0, 3);
+    next.EncodeType = 2;
+    next.EncodeDcs = 5;
+    next.RxFreqFine = 30;
+    next.Rb = 1;
+
+    const auto r = store(7, ColRx, std::string("28.1234567"));
+    EXPECT_EQ(r.effect, Effect::Added);
+    EXPECT_TRUE(r.channelsChanged());
+    EXPECT_FALSE(r.warning);
+    EXPECT_EQ(numbers(0), (std::vector<int>{1, 5, 7}));
+
+    const ChannelEntry& ch = rec.slot(0, 3);
+    EXPECT_EQ(ch.InUse, 1);
+    EXPECT_EQ(ch.RxFreq.raw(), "28123450");
+    EXPECT_EQ(ch.TxFreq.raw(), "28123450");
+    EXPECT_EQ(ch.ScanAdd, 1);
+    EXPECT_EQ(ch.Echo, 1);
+    for (int16_t v : {ch.Busy, ch.HiCut, ch.Plus10k, ch.NbAnl, ch.Rb}) EXPECT_EQ(v, 0);
+    EXPECT_EQ(ch.EncodeType, 2);
+    EXPECT_EQ(ch.EncodeDcs, 5);
+    EXPECT_EQ(ch.RxFreqFine, 30);
+
+    const char* shown[] = {"", "28.123450", "28.123450", "Disable", "Enable", "Disable",
+                           "Disable", "Disable", "Disable", "Add"};
+    for (int col = ColRx; col <= ColScan; ++col)
+        EXPECT_EQ(ChannelCellText(ch, col, 1, kBand28).text, shown[col]) << col;
+    EXPECT_EQ(rec.emergencyChannel(0), 4) << "an existing emergency channel stays";
+}
+
+TEST_F(ChannelStoreTest, MistypedRxNeverChangesOrCreatesAChannel) {
+    const CodeplugRecord before = rec;
+    for (const char* typed : {"30", "27.5", ".", "1.2.3"}) {
+        for (int row : {1, 9}) {  // an existing channel and an empty row
+            const auto r = store(row, ColRx, std::string(typed));
+            EXPECT_EQ(r.effect, Effect::Unchanged) << typed << " row " << row;
+            EXPECT_EQ(r.warning, i18n::Msg::RangeError) << typed;
+        }
+    }
+    EXPECT_EQ(rec, before);
+}
+
+TEST_F(ChannelStoreTest, ClearingRxDeletesUnlessItIsTheGroupsLastChannel) {
+    rec.emergencyChannel(0) = 0;  // channel 1
+    const ChannelEntry oldLast = rec.slot(0, 2);
+
+    auto r = store(1, ColRx, std::string(""));
+    EXPECT_EQ(r.effect, Effect::Deleted);
+    EXPECT_EQ(numbers(0), (std::vector<int>{5}));
+    EXPECT_EQ(rec.slot(0, 2), oldLast) << "the old last slot keeps its bytes";
+    EXPECT_EQ(rec.emergencyChannel(0), 4) << "the emergency channel moves to the first slot's";
+    EXPECT_EQ(rec.emergencyChannel(1), 3) << "other groups are checked against their own channels";
+
+    const CodeplugRecord before = rec;
+    r = store(5, ColRx, std::string("  "));
+    EXPECT_EQ(r.effect, Effect::Unchanged);
+    EXPECT_FALSE(r.warning);
+    EXPECT_EQ(rec, before);
+}
+
+TEST_F(ChannelStoreTest, TxValues) {
+    struct Case { const char* typed; const char* stored; bool warn; };
+    const Case cases[] = {
+        {"28.3", "28300000", false},  {"29.71", "29700000", true},  {"27", "28000000", true},
+        {"x", "28000000", true},      {"", "28015000", false},      {"28.0000049", "28000000", false},
+    };
+    for (const auto& c : cases) {
+        rec.slot(0, 1).TxFreq.assign("29500000");
+        const auto r = store(1, ColTx, std::string(c.typed));
+        EXPECT_EQ(rec.slot(0, 1).TxFreq.raw(), c.stored) << c.typed;
+        EXPECT_EQ(r.warning.has_value(), c.warn) << c.typed;
+        if (c.warn) {
+            EXPECT_EQ(*r.warning, i18n::Msg::RangeError);
+        }
+        EXPECT_EQ(r.effect, Effect::Changed) << c.typed;
+    }
+    EXPECT_EQ(rec.slot(0, 1).RxFreq.raw(), "28015000");
+}
+
+TEST_F(ChannelStoreTest, ClearedTxFollowsAnUnreadableRxWithTheLowerLimit) {
+    rec.slot(0, 1).RxFreq.assign("28A15000");
+    const auto r = store(1, ColTx, std::string(""));
+    EXPECT_EQ(r.warning, i18n::Msg::NotIsNumeric);
+    EXPECT_EQ(ChannelCellText(rec.slot(0, 1), ColTx, 1, kBand28).text, "28.000000");
+    EXPECT_EQ(StoredToBcd(rec.slot(0, 1).TxFreq.raw()), (std::array<uint8_t, 3>{0x28, 0, 0}));
+}
+
+TEST_F(ChannelStoreTest, RxOfAnExistingChannelChangesOnlyRx) {
+    auto r = store(5, ColRx, std::string("29.1"));
+    EXPECT_EQ(r.effect, Effect::Changed);
+    EXPECT_FALSE(r.channelsChanged());
+    EXPECT_EQ(rec.slot(0, 2).RxFreq.raw(), "29100000");
+    EXPECT_EQ(rec.slot(0, 2).TxFreq.raw(), "28500000");
+
+    r = store(5, ColRx, std::string("29.100000"));
+    EXPECT_EQ(r.effect, Effect::Unchanged) << "the same value again";
+}
+
+TEST_F(ChannelStoreTest, ListColumnsStoreTheirPosition) {
+    ChannelEntry& ch = rec.slot(0, 2);
+    struct Case { int col; int pos; int16_t ChannelEntry::*field; int16_t value; };
+    const Case cases[] = {
+        {ColBusy, 0, &ChannelEntry::Busy, 0},       {ColEcho, 1, &ChannelEntry::Echo, 1},
+        {ColHiCut, 1, &ChannelEntry::HiCut, 1},     {ColPlus10k, 1, &ChannelEntry::Plus10k, 1},
+        {ColNbAnl, 1, &ChannelEntry::NbAnl, 1},     {ColRb, 1, &ChannelEntry::Rb, 1},
+        {ColScan, 1, &ChannelEntry::ScanAdd, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store(5, c.col, c.pos).effect, Effect::Changed) << c.col;
+        EXPECT_EQ(ch.*c.field, c.value) << c.col;
+        EXPECT_EQ(ChannelListPosition(ch, c.col), c.pos);
+    }
+
+    store(5, ColDecode, 42);
+    EXPECT_EQ((ToneFields{ch.DecodeType, ch.DecodeCtcss, ch.DecodeDcs}), (ToneFields{2, 0, 3}));
+    store(5, ColEncode, 8);
+    EXPECT_EQ((ToneFields{ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs}), (ToneFields{1, 7, 0}));
+    EXPECT_EQ(ChannelCellText(ch, ColDecode, 2, kBand28).text, "D031N");
+    EXPECT_EQ(ChannelCellText(ch, ColEncode, 1, kBand28).text, "88.5");
+    store(5, ColEncode, 0);
+    EXPECT_EQ((ToneFields{ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs}), (ToneFields{0, 0, 0}));
+}
+
+TEST_F(ChannelStoreTest, InvalidRequestsAreRefusedAndChangeNothing) {
+    const CodeplugRecord before = rec;
+    struct Case { int group, row, col; CellValue v; };
+    const Case cases[] = {
+        {0, 5, ColBusy, 2},      {0, 5, ColScan, -1},     {0, 5, ColDecode, 143},
+        {0, 5, ColEncode, -1},   {0, 5, ColBusy, std::string("Enable")},
+        {0, 5, ColRx, 1},        {0, 5, 0, 1},            {0, 5, 12, 1},
+        {0, 0, ColRx, std::string("28.5")}, {0, 61, ColRx, std::string("28.5")},
+        {6, 5, ColRx, std::string("28.5")}, {-1, 5, ColRx, std::string("28.5")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(store(c.row, c.col, c.v, c.group).effect, Effect::Refused)
+            << c.group << '/' << c.row << '/' << c.col;
+    EXPECT_EQ(rec, before);
+}
+
+TEST_F(ChannelStoreTest, OnlyRxCreatesAMissingChannel) {
+    const CodeplugRecord before = rec;
+    EXPECT_EQ(store(9, ColTx, std::string("28.5")).effect, Effect::Unchanged);
+    EXPECT_EQ(store(9, ColEncode, 5).effect, Effect::Unchanged);
+    EXPECT_EQ(store(9, ColBusy, 1).effect, Effect::Unchanged);
+    EXPECT_EQ(store(9, ColRx, std::string("")).effect, Effect::Unchanged);
+    EXPECT_EQ(rec, before);
+
+    EXPECT_EQ(store(9, ColRx, std::string("28.2"), 3).effect, Effect::Added);
+    EXPECT_EQ(numbers(3), (std::vector<int>{9}));
+    EXPECT_EQ(rec.emergencyChannel(3), 8) << "a group that gains its first channel points at it";
+}
+
+TEST_F(ChannelStoreTest, AddChannelRefusals) {
+    ChannelStore s(rec, kBand28);
+    EXPECT_FALSE(s.AddChannel(5, 0, "28.5")) << "number already in the group";
+    EXPECT_FALSE(s.AddChannel(0, 0, "28.5"));
+    EXPECT_FALSE(s.AddChannel(61, 0, "28.5"));
+    EXPECT_FALSE(s.AddChannel(3, 6, "28.5"));
+    EXPECT_EQ(numbers(0), (std::vector<int>{1, 5}));
+
+    for (int n = 1; n <= 60; ++n) {
+        if (n != 1 && n != 5) {
+            EXPECT_TRUE(s.AddChannel(n, 0, "28.5")) << n;
+        }
+    }
+    EXPECT_EQ(s.ChannelCount(0), 60);
+    rec.slot(0, 60).ChannelNo = 1;  // a damaged file: a duplicate frees number 60
+    EXPECT_FALSE(s.AddChannel(60, 0, "28.5")) << "a full group takes no more";
+    EXPECT_EQ(store(60, ColRx, std::string("28.5")).effect, Effect::Refused);
+}
+
+TEST_F(ChannelStoreTest, DeleteChannelClosesTheGap) {
+    addRaw(0, 9, "28900000");
+    ChannelStore s(rec, kBand28);
+    const ChannelEntry third = rec.slot(0, 3);
+    EXPECT_FALSE(s.DeleteChannel(0, 0));
+    EXPECT_FALSE(s.DeleteChannel(4, 0));
+    ASSERT_TRUE(s.DeleteChannel(2, 0));
+    EXPECT_EQ(numbers(0), (std::vector<int>{1, 9}));
+    EXPECT_EQ(rec.slot(0, 2), third);
+    EXPECT_EQ(rec.slot(0, 3), third) << "the old last slot keeps its data";
+
+    ASSERT_TRUE(s.DeleteChannel(1, 0));
+    ASSERT_TRUE(s.DeleteChannel(1, 0));
+    EXPECT_EQ(s.ChannelCount(0), 0);
+    s.RecheckEmergencyChannels();
+    EXPECT_EQ(rec.emergencyChannel(0), -1) << "an empty group has no emergency channel";
+}
+
+TEST_F(ChannelStoreTest, CheckEmergencyChannel) {
+    addRaw(0, 3, "28300000");
+    ChannelStore s(rec, kBand28);
+    struct Case { int group, n, expected; };
+    const Case cases[] = {
+        {0, 5, 5}, {0, 3, 3}, {0, 4, 1}, {0, 0, 1}, {1, 4, 4}, {1, 5, 4}, {2, 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.CheckEmergencyChannel(c.group, c.n), c.expected) << c.group << '/' << c.n;
+}
+
+TEST_F(ChannelStoreTest, DamagedCountsStayWithinTheGroup) {
+    rec.GroupChannelCount[2] = 300;
+    rec.GroupChannelCount[3] = -4;
+    ChannelStore s(rec, kBand28);
+    EXPECT_EQ(s.ChannelCount(2), 60);
+    EXPECT_EQ(s.ChannelCount(3), 0);
+    EXPECT_EQ(s.FindSlot(2, 61), 0);
+    s.RecheckEmergencyChannels();
+    EXPECT_EQ(rec.emergencyChannel(3), -1);
+    EXPECT_EQ(store(7, ColRx, std::string("28.5"), 3).effect, Effect::Added);
+    EXPECT_EQ(rec.GroupChannelCount[3], 1);
+}
+
+TEST(ChannelLists, TextsPerColumnAndLanguage) {
+    EXPECT_EQ(ListTexts(ColBusy, 1), (std::vector<std::string>{"Disable", "Enable"}));
+    EXPECT_EQ(ListTexts(ColRb, 2), (std::vector<std::string>{"不使用", "使用"}));
+    EXPECT_EQ(ListTexts(ColScan, 1), (std::vector<std::string>{"Del", "Add"}));
+    EXPECT_EQ(ListTexts(ColScan, 2), (std::vector<std::string>{"删除", "添加"}));
+    EXPECT_EQ(ListTexts(ColDecode, 2).size(), 143u);
+    EXPECT_EQ(ListTexts(ColEncode, 1)[39], "D023N");
+    EXPECT_TRUE(ListTexts(ColRx, 1).empty());
+    EXPECT_TRUE(ListTexts(ColBusy, 0).empty());
+
+    ChannelEntry ch;
+    ch.Busy = 5;  // outside its list
+    ch.DecodeType = 1;
+    ch.DecodeCtcss = 40;
+    EXPECT_EQ(ChannelCellText(ch, ColBusy, 1, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelListPosition(ch, ColBusy), -1);
+    EXPECT_EQ(ChannelCellText(ch, ColDecode, 1, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelCellText(ch, ColEcho, 2, {28.0, 29.7}).text, "不使用");
+}
