@@ -1,0 +1,315 @@
+#include "codeplug/document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include <unistd.h>
+
+#include "codeplug/datafile.h"
+#include "codeplug/channels.h"
+#include "codeplug/defaults.h"
+
+namespace fs = std::filesystem;
+using namespace rq;
+using Status = LoadResult::Status;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("rq-document-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device{}()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+void WriteRaw(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// A default document with something in most places, saved copy equal to it.
+Document SampleDocument() {
+    Document doc;
+    BuildDefaultCodeplug(doc, "/nonexistent-rq-program", [] { return CivilDate{2024, 3, 5}; });
+    ChannelStore store(doc.working, doc.band);
+    store.AddChannel(7, 0, "28.500000");
+    store.AddChannel(3, 0, "29.100000");
+    doc.working.slot(0, 2).DecodeType = 1;
+    doc.working.slot(0, 2).DecodeCtcss = 12;
+    doc.working.EmbeddedMessage.Line1.assign("HELLO");
+    PrepareSave(doc);
+    return doc;
+}
+
+// A data file of the sample with another first four bytes and another length.
+std::vector<std::uint8_t> FileBytes(const std::string& tag, std::size_t length) {
+    auto bytes = EncodeDataFile(SampleDocument().working);
+    std::copy(tag.begin(), tag.end(), bytes.begin());
+    bytes.resize(length, 0);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(DocumentSave, WritesTheWorkingRecordAndMarksItSaved) {
+    TempDir dir;
+    Document doc = SampleDocument();
+    doc.working.Version.assign("V600");  // whatever it held, a saved file is "Z700"
+    doc.CurrentModelType = "693";
+    doc.working.slot(3, 1).RxFreq.assign("28123000");
+    ASSERT_TRUE(RecordIsModified(doc));
+
+    const std::string path = dir.file("x.dat");
+    ASSERT_TRUE(SaveDataFile(doc, path));
+    EXPECT_FALSE(RecordIsModified(doc));
+    EXPECT_FALSE(doc.untitled);
+    EXPECT_EQ(doc.fileName, path);
+
+    auto bytes = ReadFileBytes(path);
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(bytes->size(), kDataFileSize);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "Z700");
+    EXPECT_EQ(std::string(bytes->begin() + 18018, bytes->begin() + 18024), std::string("693\0  ", 6));
+    EXPECT_EQ((*bytes)[18024], 249);  // ModelCode of "693"
+    EXPECT_EQ(*bytes, EncodeDataFile(doc.working));
+}
+
+TEST(DocumentSave, SaveThenLoadGivesBackEveryField) {
+    TempDir dir;
+    Document doc = SampleDocument();
+    // Every field, unoccupied slots and file-only blocks included, holds something.
+    std::mt19937 gen(11);
+    std::vector<std::uint8_t> noise(kDataFileSize);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(gen());
+    CodeplugRecord patterned = *DecodeDataFile(noise);
+    patterned.ModelInfo = doc.working.ModelInfo;  // follows the document's model and band
+    patterned.Version.assign("Z700");
+    doc.working = patterned;
+    ASSERT_TRUE(SaveDataFile(doc, dir.file("r.dat")));
+
+    Document other;
+    ASSERT_TRUE(LoadDataFile(other, dir.file("r.dat"), VersionTable::Fallback()).ok());
+    EXPECT_EQ(other.working, patterned);
+    EXPECT_EQ(other.saved, patterned);
+    EXPECT_EQ(*ReadFileBytes(dir.file("r.dat")), EncodeDataFile(patterned));
+}
+
+TEST(DocumentSave, AFailedSaveKeepsTheOldFileTheNameAndTheChanges) {
+    TempDir dir;
+    Document doc = SampleDocument();
+    ASSERT_TRUE(SaveDataFile(doc, dir.file("first.dat")));
+    doc.working.slot(0, 1).RxFreq.assign("29000000");
+    fs::create_directories(dir.path / "folder.dat" / "inside");
+    EXPECT_FALSE(SaveDataFile(doc, dir.file("folder.dat")));
+    EXPECT_TRUE(RecordIsModified(doc));
+    EXPECT_EQ(doc.fileName, dir.file("first.dat"));
+    EXPECT_TRUE(fs::is_directory(dir.path / "folder.dat" / "inside"));
+}
+
+TEST(DocumentSave, AFailedSaveOverAnExistingFileLeavesItByteForByte) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    TempDir dir;
+    Document doc = SampleDocument();
+    const std::string path = dir.file("keep.dat");
+    ASSERT_TRUE(SaveDataFile(doc, path));
+    auto before = *ReadFileBytes(path);
+    doc.working.slot(0, 1).RxFreq.assign("29000000");
+    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(SaveDataFile(doc, path));
+    EXPECT_EQ(*ReadFileBytes(path), before);
+    EXPECT_TRUE(RecordIsModified(doc));
+}
+
+TEST(DocumentLoad, RefusalsNameTheirMessageAndChangeNothing) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        Status status;
+        const char* english;
+    } cases[] = {
+        {"missing", [](const std::string&) {}, Status::FileError, "file error."},
+        {"folder", [](const std::string& p) { fs::create_directories(p); }, Status::FileError, "file error."},
+        {"empty", [](const std::string& p) { WriteRaw(p, {}); }, Status::UnknownVersion,
+         "Unknown version Of DataFile!"},
+        {"v70space", [](const std::string& p) { WriteRaw(p, FileBytes("V70 ", kDataFileSize)); },
+         Status::UnknownVersion, "Unknown version Of DataFile!"},
+        {"x700", [](const std::string& p) { WriteRaw(p, FileBytes("X700", kDataFileSize)); },
+         Status::UnknownVersion, "Unknown version Of DataFile!"},
+        {"short", [](const std::string& p) { WriteRaw(p, FileBytes("Z700", kDataFileSize - 1)); },
+         Status::WrongLength, "Fail to start the software. This version does not exist."},
+        {"long", [](const std::string& p) { WriteRaw(p, FileBytes("Z700", kDataFileSize + 1)); },
+         Status::WrongLength, "Fail to start the software. This version does not exist."},
+        {"v600", [](const std::string& p) { WriteRaw(p, FileBytes("V600", kDataFileSize)); }, Status::Incompatible,
+         "incompatible version. It may cause unknown error.To start the corresponding software version, or "
+         "not?\r\nDataFile version is V6.00\r\nprogramming software is V7.00"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        c.make(path);
+        Document doc = SampleDocument();
+        doc.working.slot(2, 1).Busy = 1;  // an unsaved change that must survive
+        const Document before = doc;
+        LoadResult r = LoadDataFile(doc, path, VersionTable::Fallback());
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.MessageText(i18n::English), c.english) << c.name;
+        EXPECT_EQ(doc.working, before.working) << c.name;
+        EXPECT_EQ(doc.saved, before.saved) << c.name;
+        EXPECT_EQ(doc.fileName, before.fileName) << c.name;
+        EXPECT_EQ(doc.untitled, before.untitled) << c.name;
+        EXPECT_EQ(doc.CurrentBand, before.CurrentBand) << c.name;
+    }
+}
+
+TEST(DocumentLoad, MessagesInChinese) {
+    LoadResult r;
+    r.status = Status::WrongLength;
+    EXPECT_EQ(r.MessageText(i18n::Chinese), "未能启动，不存在此版本软件！");
+    r.status = Status::UnknownVersion;
+    EXPECT_EQ(r.MessageText(i18n::Chinese), "未能识别的数据版本!");
+    r.status = Status::FileError;
+    EXPECT_EQ(r.MessageText(i18n::Chinese), "文件错误。");
+    r.status = Status::Loaded;
+    EXPECT_EQ(r.MessageText(i18n::Chinese), "");
+}
+
+TEST(DocumentLoad, AListedOlderTagLoadsAsThisVersionAndTakesModelAndBand) {
+    TempDir dir;
+    auto bytes = FileBytes("V600", kDataFileSize);
+    const char model[6] = {'4', '7', '1', '6', '\0', ' '};
+    std::copy(model, model + 6, bytes.begin() + 18018);
+    bytes[18026] = 1;  // BandIndex
+    WriteRaw(dir.file("old.dat"), bytes);
+    VersionTable table = VersionTable::Fallback();
+    table.pairs.push_back({"Z700", "V600"});
+
+    Document doc = SampleDocument();
+    LoadResult r = LoadDataFile(doc, dir.file("old.dat"), table);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.tag, "V600");
+    EXPECT_EQ(doc.saved.Version.raw(), "Z700");
+    EXPECT_EQ(doc.versionTag, "Z700");
+    EXPECT_EQ(doc.working, doc.saved);
+    EXPECT_EQ(doc.CurrentModelType, "4716");
+    EXPECT_EQ(doc.CurrentBand, kBand24);
+    EXPECT_DOUBLE_EQ(doc.band.low, 24.715);
+    EXPECT_DOUBLE_EQ(doc.band.high, 30.105);
+    EXPECT_EQ(doc.fileName, dir.file("old.dat"));
+    EXPECT_FALSE(doc.untitled);
+    EXPECT_FALSE(RecordIsModified(doc));
+}
+
+TEST(DocumentModelInfo, EmptyModelBecomesKm41AndUnknownBandThe28MHzBand) {
+    Document doc;
+    doc.CurrentModelType = "693";
+    doc.working.ModelInfo.ModelName.assign("");
+    doc.working.ModelInfo.BandIndex = 7;
+    ApplyModelInfo(doc);
+    EXPECT_EQ(doc.CurrentModelType, "KM41");
+    EXPECT_EQ(doc.CurrentBand, kBand28);
+    EXPECT_DOUBLE_EQ(doc.band.low, 28.0);
+    EXPECT_DOUBLE_EQ(doc.band.high, 29.7);
+}
+
+TEST(DocumentTemplate, MissingOrShortTemplatesOnlyMakeTheDocumentUnmodified) {
+    TempDir dir;
+    WriteRaw(dir.file("short.dat"), FileBytes("Z700", kDataFileSize - 1));
+    for (const std::string& path : std::vector<std::string>{dir.file("none.dat"), dir.file("short.dat"), dir.path.string()}) {
+        Document doc = SampleDocument();
+        doc.working.slot(1, 1).Echo = 0;
+        CodeplugRecord before = doc.working;
+        EXPECT_FALSE(LoadTemplateFile(doc, path)) << path;
+        EXPECT_EQ(doc.working, before) << path;
+        EXPECT_EQ(doc.saved, doc.working) << path;
+        EXPECT_FALSE(RecordIsModified(doc)) << path;
+    }
+}
+
+TEST(DocumentTemplate, ReadsAnyTagAndTheFirstRecordOfALongFile) {
+    TempDir dir;
+    auto bytes = FileBytes("V9xx", kDataFileSize + 100);
+    WriteRaw(dir.file("t.dat"), bytes);
+    Document doc;
+    doc.fileName = "new.dat";
+    ASSERT_TRUE(LoadTemplateFile(doc, dir.file("t.dat")));
+    bytes.resize(kDataFileSize);
+    EXPECT_EQ(EncodeDataFile(doc.working), bytes);
+    EXPECT_EQ(doc.versionTag, "V9xx");
+    EXPECT_EQ(doc.fileName, "new.dat");
+    EXPECT_TRUE(doc.untitled);
+    EXPECT_FALSE(RecordIsModified(doc));
+}
+
+TEST(DocumentModified, WhatCountsAsAChange) {
+    struct Case {
+        const char* name;
+        std::function<void(CodeplugRecord&)> change;
+        bool modified;
+    } cases[] = {
+        {"nothing", [](CodeplugRecord&) {}, false},
+        {"RX", [](CodeplugRecord& r) { r.slot(0, 1).RxFreq.assign("28020000"); }, true},
+        {"TX", [](CodeplugRecord& r) { r.slot(5, 1).TxFreq.assign("28020000"); }, true},
+        {"scan", [](CodeplugRecord& r) { r.slot(0, 2).ScanAdd = 0; }, true},
+        {"plus10k", [](CodeplugRecord& r) { r.slot(0, 3).Plus10k = 1; }, true},
+        {"decode type", [](CodeplugRecord& r) { r.slot(0, 2).DecodeType = 2; }, true},
+        {"decode ctcss", [](CodeplugRecord& r) { r.slot(0, 2).DecodeCtcss = 13; }, true},
+        {"decode dcs", [](CodeplugRecord& r) { r.slot(0, 2).DecodeDcs = 1; }, true},
+        {"encode type", [](CodeplugRecord& r) { r.slot(1, 1).EncodeType = 1; }, true},
+        {"encode ctcss", [](CodeplugRecord& r) { r.slot(1, 1).EncodeCtcss = 1; }, true},
+        {"encode dcs", [](CodeplugRecord& r) { r.slot(1, 1).EncodeDcs = 1; }, true},
+        {"channel count", [](CodeplugRecord& r) { r.GroupChannelCount[4] = 2; }, true},
+        {"channel number", [](CodeplugRecord& r) { r.slot(0, 2).ChannelNo = 8; }, true},
+        {"W0", [](CodeplugRecord& r) { r.option(Tot) = 5; }, true},
+        {"W45", [](CodeplugRecord& r) { r.option(VoxLevel) = 3; }, true},
+        {"W50", [](CodeplugRecord& r) { r.option(MicType) = 1; }, true},
+        {"serial number", [](CodeplugRecord& r) { r.ModelInfo.SerialNumber.assign("20240306"); }, true},
+        {"radio region", [](CodeplugRecord& r) { r.ModelInfo.RadioRegion = 'E'; }, true},
+        {"line 2", [](CodeplugRecord& r) { r.EmbeddedMessage.Line2.assign("X"); }, true},
+        {"slot order", [](CodeplugRecord& r) { std::swap(r.slot(0, 1), r.slot(0, 3)); }, false},
+        {"current group", [](CodeplugRecord& r) { r.CurrentGroup = 4; }, false},
+        {"fine offsets", [](CodeplugRecord& r) { r.slot(0, 1).RxFreqFine = 50; r.slot(0, 1).TxFreqFine = 20; }, false},
+        {"unoccupied slot", [](CodeplugRecord& r) { r.slot(0, 40).RxFreq.assign("29000000"); }, false},
+        {"file-only blocks", [](CodeplugRecord& r) { r.KeyAssignment.KeyPf1 = 1; r.ScanInfo.Priority = 1;
+                                                      r.TestFrequencies[0].RxMark = 1; r.DtmfMemoryCount = 2; },
+         false},
+        {"version", [](CodeplugRecord& r) { r.Version.assign("V600"); }, false},
+    };
+    for (const auto& c : cases) {
+        Document doc = SampleDocument();
+        c.change(doc.working);
+        EXPECT_EQ(RecordIsModified(doc), c.modified) << c.name;
+    }
+}
+
+TEST(DocumentModified, ADamagedChannelCountNeverReachesPastTheLastSlot) {
+    Document doc = SampleDocument();
+    doc.working.GroupChannelCount[2] = 1000;
+    doc.saved.GroupChannelCount[2] = 1000;
+    doc.working.GroupChannelCount[3] = -5;
+    doc.saved.GroupChannelCount[3] = -5;
+    EXPECT_FALSE(RecordIsModified(doc));
+    EXPECT_EQ(FindSlotByChannelNo(doc.working, 2, 99), 0);
+    EXPECT_EQ(FindSlotByChannelNo(doc.working, 3, 0), 0);
+}
+
+TEST(DocumentModified, FindSlotLooksOnlyAtOccupiedSlots) {
+    Document doc = SampleDocument();  // group 0: channels 1, 7, 3
+    EXPECT_EQ(FindSlotByChannelNo(doc.working, 0, 1), 1);
+    EXPECT_EQ(FindSlotByChannelNo(doc.working, 0, 3), 3);
+    EXPECT_EQ(FindSlotByChannelNo(doc.working, 0, 2), 0);
+    doc.working.slot(0, 4).ChannelNo = 9;  // beyond the count
+    EXPECT_EQ(FindSlotByChannelNo(doc.working, 0, 9), 0);
+}
