@@ -1,0 +1,756 @@
+#include "link/engine.h"
+
+#include <cmath>
+
+#include "codeplug/tables.h"
+
+namespace rq::link {
+
+namespace {
+
+constexpr uint8_t kAck = 0x06;
+constexpr uint8_t kIdentityRequest = 0x02;
+constexpr uint8_t kEnd = 0x45;
+constexpr uint8_t kRead = 0x52;
+constexpr uint8_t kWrite = 0x57;
+constexpr uint8_t kIdentityReply = 0x50;
+constexpr uint8_t kVersionReply = 0x56;
+constexpr std::size_t kIdentityLength = 14;
+constexpr std::size_t kVersionLength = 10;
+constexpr std::size_t kMaxCandidates = 256;
+const Bytes kHandshake{'P', 'R', 'O', 'G', 'R', 'A', 'M'};
+
+struct Range {
+    int block;
+    int start;
+    int end;
+};
+Range RangeOf(CommMode m) {
+    switch (m) {
+    case CommMode::Read: return {64, -64, 0x1DE0};
+    case CommMode::Write: return {16, 0x0000, 0x1DE0};
+    case CommMode::IdentityArea: return {16, 0x1EF0, 0x2000};
+    default: return {0, 0, 0};
+    }
+}
+
+// Cut at the first NUL, then drop trailing spaces: how model texts are compared.
+std::string ModelKey(std::string_view s) {
+    const auto nul = s.find('\0');
+    if (nul != std::string_view::npos) s = s.substr(0, nul);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
+bool IsAck(const Bytes& b) { return b.size() == 1 && b[0] == kAck; }
+bool IsIdentityReply(const Bytes& b) { return b.size() == kIdentityLength && b[0] == kIdentityReply; }
+
+uint8_t Checksum(const uint8_t* from, std::size_t n) {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += from[i];
+    return static_cast<uint8_t>(sum & 0xFF);
+}
+
+Prompt Catalogue(i18n::Msg id, int buttons, Icon icon, std::string suffix = {}) {
+    Prompt p;
+    p.kind = Prompt::Kind::Catalogue;
+    p.notice = i18n::Notice{id, {}, std::move(suffix)};
+    p.buttons = buttons;
+    p.icon = icon;
+    return p;
+}
+
+}  // namespace
+
+ProtocolEngine::ProtocolEngine(EngineHost& host) : host_(host), image_(BlankImage()) {}
+
+int& ProtocolEngine::step() { return mode_ == CommMode::Write ? writeStep_ : commStep_; }
+
+int ProtocolEngine::firstAddress() const { return RangeOf(mode_).start; }
+
+// ---------------------------------------------------------------------------
+// Starting and ending
+// ---------------------------------------------------------------------------
+
+bool ProtocolEngine::startRead(Document& doc) { return begin(CommMode::Read, doc); }
+bool ProtocolEngine::startWrite(Document& doc) { return begin(CommMode::Write, doc); }
+bool ProtocolEngine::startIdentityRead(Document& doc) { return begin(CommMode::IdentityArea, doc); }
+
+bool ProtocolEngine::begin(CommMode m, Document& doc) {
+    if (busy()) return false;
+    doc_ = &doc;
+    pending_ = PendingQuestion::None;
+    found_.reset();
+    versionReply_.clear();
+    if (m == CommMode::Write) {
+        // Refuse before the port is even opened: a write never starts from an image
+        // that could only be partly encoded.
+        if (auto err = CheckEncodable(doc.working)) {
+            Prompt p;
+            p.kind = Prompt::Kind::EncodeRefusal;
+            p.encodeError = *err;
+            p.icon = Icon::Critical;
+            host_.showMessage(p);
+            host_.exchangeEnded(m, false);
+            return false;
+        }
+    }
+    mode_ = m;
+    commStep_ = 0;
+    writeStep_ = 0;
+    if (!openLink()) {
+        mode_ = CommMode::Idle;
+        host_.exchangeEnded(m, false);
+        return false;
+    }
+    if (confirm_ && m != CommMode::IdentityArea) {
+        pending_ = PendingQuestion::Confirm;
+        host_.ask(Catalogue(m == CommMode::Read ? i18n::Msg::ReadQuestion : i18n::Msg::WriteQuestion,
+                            Ok | Cancel, Icon::Question));
+        return true;
+    }
+    afterConfirm();
+    return true;
+}
+
+bool ProtocolEngine::openLink() {
+    const Range r = RangeOf(mode_);
+    blockLength_ = r.block;
+    address_ = r.start;
+    endAddress_ = r.end;
+    handshakeRetries_ = 0;
+    identityRetries_ = 0;
+    blockResends_ = 0;
+    lastPercent_ = 0;
+    const OpenResult res = host_.openPort(settings_);
+    portOpen_ = res.ok;
+    if (!res.ok) {
+        host_.showMessage(Catalogue(i18n::Msg::PortError, Ok, Icon::Critical,
+                                    res.reason.empty() ? std::string() : "\r\n" + res.reason));
+    }
+    return res.ok;
+}
+
+void ProtocolEngine::afterConfirm() {
+    image_ = BlankImage();
+    if (mode_ == CommMode::Write) {
+        if (auto err = EncodeImage(doc_->working, image_)) {
+            Prompt p;
+            p.kind = Prompt::Kind::EncodeRefusal;
+            p.encodeError = *err;
+            p.icon = Icon::Critical;
+            host_.showMessage(p);
+            endExchange(false);
+            return;
+        }
+    }
+    if (mode_ == CommMode::Read || mode_ == CommMode::Write) host_.progress(0);
+    startExchange();
+}
+
+void ProtocolEngine::startExchange() {
+    switch (mode_) {
+    case CommMode::Read:
+    case CommMode::IdentityArea:
+        commStep_ = 1;
+        writeStep_ = 0;
+        break;
+    case CommMode::Write:
+        writeStep_ = 1;
+        commStep_ = 0;
+        break;
+    default:
+        mode_ = CommMode::Idle;
+        commStep_ = 0;
+        writeStep_ = 0;
+        break;
+    }
+    host_.armReplyTimer();
+    sendFrame(kHandshake, 1);
+}
+
+void ProtocolEngine::endExchange(bool success) {
+    const CommMode m = mode_;
+    host_.disarmReplyTimer();
+    if (portOpen_) {
+        host_.closePort();
+        portOpen_ = false;
+    }
+    mode_ = CommMode::Idle;
+    commStep_ = 0;
+    writeStep_ = 0;
+    pending_ = PendingQuestion::None;
+    collected_.clear();
+    if (success && doc_) {
+        if (m == CommMode::Read) {
+            host_.aboutToDecode();
+            DecodeImage(image_, *doc_, identBandCode_);
+            if (!versionReply_.empty()) doc_->working.ModelInfo.FirmwareVersion.assignWithNul(versionReply_);
+        } else if (m == CommMode::IdentityArea) {
+            DecodeIdentityArea(image_, doc_->identity);
+        }
+    }
+    host_.exchangeEnded(m, success);
+    if (success && m == CommMode::Read)
+        host_.showMessage(Catalogue(i18n::Msg::ReadCompleted, Ok, Icon::Information));
+    if (success && m == CommMode::Write)
+        host_.showMessage(Catalogue(i18n::Msg::WriteCompleted, Ok, Icon::Information));
+}
+
+void ProtocolEngine::abort() {
+    if (!busy()) return;
+    if (mode_ == CommMode::PortSearch) {
+        mode_ = savedMode_;
+        host_.portSearchActive(false);
+    }
+    endExchange(false);
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+// ---------------------------------------------------------------------------
+
+void ProtocolEngine::sendFrame(const Bytes& frame, int expected) {
+    lastFrame_ = frame;
+    expected_ = expected;
+    collected_.clear();
+    host_.send(frame, expected);
+}
+
+void ProtocolEngine::sendAck() {
+    host_.armReplyTimer();
+    sendFrame({kAck}, 1);
+}
+
+void ProtocolEngine::sendIdentityRequest() {
+    host_.armReplyTimer();
+    sendFrame({kIdentityRequest}, static_cast<int>(kIdentityLength));
+}
+
+void ProtocolEngine::sendEnd() {
+    host_.armReplyTimer();
+    sendFrame({kEnd}, 1);
+}
+
+void ProtocolEngine::nextReadRequest() {
+    address_ += blockLength_;
+    blockResends_ = 0;
+    resendReadRequest();
+}
+
+void ProtocolEngine::resendReadRequest() {
+    if (address_ >= endAddress_) {
+        finish();
+        return;
+    }
+    host_.armReplyTimer();
+    sendFrame({kRead, static_cast<uint8_t>(address_ >> 8), static_cast<uint8_t>(address_ & 0xFF),
+               static_cast<uint8_t>(blockLength_)},
+              blockLength_ + 5);
+}
+
+void ProtocolEngine::nextWriteFrame() {
+    address_ += blockLength_;
+    blockResends_ = 0;
+    resendWriteFrame();
+}
+
+void ProtocolEngine::resendWriteFrame() {
+    if (address_ >= endAddress_) {
+        finish();
+        return;
+    }
+    sendWriteFrame();
+}
+
+void ProtocolEngine::sendWriteFrame() {
+    Bytes f;
+    f.reserve(static_cast<std::size_t>(blockLength_) + 5);
+    f.push_back(kWrite);
+    f.push_back(static_cast<uint8_t>(address_ >> 8));
+    f.push_back(static_cast<uint8_t>(address_ & 0xFF));
+    f.push_back(static_cast<uint8_t>(blockLength_));
+    for (int i = 0; i < blockLength_; ++i) f.push_back(image_[address_ + i]);
+    f.push_back(Checksum(f.data() + 1, f.size() - 1));
+    updateProgress();
+    host_.armReplyTimer();
+    sendFrame(f, 1);
+}
+
+void ProtocolEngine::finish() {
+    if (mode_ == CommMode::Read || mode_ == CommMode::Write || mode_ == CommMode::IdentityArea) {
+        step() = 69;
+        sendEnd();
+    } else {
+        endExchange(false);
+    }
+}
+
+void ProtocolEngine::updateProgress() {
+    if (mode_ != CommMode::Read && mode_ != CommMode::Write) return;
+    // Default floating-point rounding: to nearest, ties to even.
+    const int percent = static_cast<int>(std::nearbyint(static_cast<double>(address_) * 100.0 / endAddress_));
+    if (percent - lastPercent_ < 1) return;
+    lastPercent_ = percent;
+    host_.progress(percent);
+}
+
+// ---------------------------------------------------------------------------
+// Replies
+// ---------------------------------------------------------------------------
+
+void ProtocolEngine::onBytes(const Bytes& chunk) {
+    if (mode_ == CommMode::Idle || pending_ != PendingQuestion::None) return;
+    collected_.insert(collected_.end(), chunk.begin(), chunk.end());
+    if (static_cast<int>(collected_.size()) < expected_) return;
+    Bytes all;
+    all.swap(collected_);
+    onReply(all);
+}
+
+void ProtocolEngine::parseIdentity(const Bytes& b) {
+    identModel_.assign(b.begin() + 1, b.begin() + 5);
+    identBandCode_ = b[7];
+    identVersion_.assign(b.begin() + 8, b.begin() + 12);
+    const CommMode m = mode_ == CommMode::PortSearch ? savedMode_ : mode_;
+    // A write sends these bytes back at 0x1D90-0x1D9D, so they must be the radio's own,
+    // also when the identity came in during a port search.
+    if (m == CommMode::Read || m == CommMode::Write)
+        for (std::size_t i = 0; i < kIdentityLength; ++i) image_[kIdentityCopy + i] = b[i];
+    identitySeen_ = true;
+}
+
+void ProtocolEngine::onReply(const Bytes& b) {
+    if (mode_ == CommMode::Idle || pending_ != PendingQuestion::None) return;
+    if (mode_ == CommMode::PortSearch) {
+        if (IsAck(b)) {
+            searchReply(b);
+        } else if (IsIdentityReply(b)) {
+            parseIdentity(b);
+            searchReply(b);
+        }
+        return;
+    }
+    // While a data block is awaited, only that block counts: a lone ACK or an identity
+    // reply there would otherwise skip the block and leave it blank in the image.
+    const bool awaitingData =
+        (mode_ == CommMode::Read || mode_ == CommMode::IdentityArea) && commStep_ == 4;
+
+    if (IsAck(b) && !awaitingData) {
+        advance();
+        return;
+    }
+    if (IsIdentityReply(b) && !awaitingData) {
+        if (mode_ == CommMode::Read || mode_ == CommMode::Write) parseIdentity(b);
+        advance();
+        return;
+    }
+    if (b.size() >= 4 && b[0] == kWrite) {
+        const int addr = b[1] * 256 + b[2];
+        const int len = b[3];
+        if (addr == address_ && len == blockLength_ && static_cast<int>(b.size()) == len + 5 &&
+            Checksum(b.data() + 1, static_cast<std::size_t>(len) + 3) == b[b.size() - 1] && addr >= 0 &&
+            addr + len <= kImageSize) {
+            for (int i = 0; i < len; ++i) image_[addr + i] = b[4 + i];
+            updateProgress();
+            advance();
+            return;
+        }
+    }
+    if (b.size() == kVersionLength && b[0] == kVersionReply && !awaitingData) {
+        versionReply_.clear();
+        for (std::size_t i = 1; i < b.size() && b[i] != 0xFF; ++i) versionReply_.push_back(static_cast<char>(b[i]));
+        advance();
+        return;
+    }
+    // Anything else is ignored; the reply timer runs on.
+}
+
+void ProtocolEngine::advance() {
+    host_.disarmReplyTimer();
+    switch (mode_) {
+    case CommMode::Read:
+    case CommMode::IdentityArea:
+        switch (commStep_) {
+        case 1:
+            commStep_ = 2;
+            sendIdentityRequest();
+            return;
+        case 2:
+            commStep_ = 3;
+            sendAck();
+            return;
+        case 3:
+            if (mode_ == CommMode::Read && !identityCheck()) return;
+            commStep_ = 4;
+            nextReadRequest();
+            return;
+        case 4:
+            commStep_ = 5;
+            sendAck();
+            return;
+        case 5:
+            commStep_ = 4;
+            nextReadRequest();
+            return;
+        case 69:
+            endExchange(true);
+            return;
+        default:
+            endExchange(false);
+            return;
+        }
+    case CommMode::Write:
+        switch (writeStep_) {
+        case 1:
+            writeStep_ = 2;
+            sendIdentityRequest();
+            return;
+        case 2:
+            writeStep_ = 3;
+            sendAck();
+            return;
+        case 3:
+            if (!identityCheck()) return;
+            writeStep_ = 4;
+            nextWriteFrame();
+            return;
+        case 4:
+            nextWriteFrame();
+            return;
+        case 69:
+            endExchange(true);
+            return;
+        default:
+            endExchange(false);
+            return;
+        }
+    default:
+        endExchange(false);
+        return;
+    }
+}
+
+bool ProtocolEngine::identityCheck() {
+    host_.disarmReplyTimer();
+    const bool bandOk = BandIndexOf(doc_->CurrentBand) == identBandCode_ || mode_ != CommMode::Write;
+    const bool modelOk = ModelKey(doc_->CurrentModelType) == ModelKey(identModel_);
+    const bool versionOk = host_.versionAccepted(identVersion_);
+    if (bandOk && modelOk && versionOk) return true;
+    if (!modelOk) {
+        host_.showMessage(Catalogue(i18n::Msg::ModelError, Ok, Icon::None,
+                                    "\r\nPC:" + ModelDisplayName(doc_->CurrentModelType) +
+                                        "\r\nRadio:" + ModelDisplayName(identModel_)));
+        afterIdentityFailure();
+    } else if (!versionOk) {
+        Prompt p;
+        p.kind = Prompt::Kind::VersionQuestion;
+        p.radioVersion = identVersion_;
+        p.buttons = Yes | No;
+        p.icon = Icon::Question;
+        pending_ = PendingQuestion::Version;
+        host_.ask(p);
+    } else {
+        host_.showMessage(Catalogue(i18n::Msg::BandError, Ok, Icon::None));
+        afterIdentityFailure();
+    }
+    return false;
+}
+
+void ProtocolEngine::afterIdentityFailure() {
+    step() = 70;
+    sendEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Time-outs and questions
+// ---------------------------------------------------------------------------
+
+void ProtocolEngine::onTimeout() {
+    host_.disarmReplyTimer();
+    if (pending_ != PendingQuestion::None) return;
+    collected_.clear();
+    switch (mode_) {
+    case CommMode::Read:
+    case CommMode::Write:
+        switch (step()) {
+        case 1:
+            if (handshakeRetries_ < 1) {
+                ++handshakeRetries_;
+                startExchange();
+            } else {
+                startPortSearch();
+            }
+            return;
+        case 2:
+            if (identityRetries_ < 1) {
+                ++identityRetries_;
+                sendIdentityRequest();
+            } else {
+                identityRetries_ = 0;
+                startPortSearch();
+            }
+            return;
+        case 3:
+            advance();
+            return;
+        case 4:
+            blockTimedOut();
+            return;
+        case 5:
+            if (mode_ == CommMode::Read) advance();
+            return;
+        case 69:
+            endExchange(true);  // every block went through; only the end's ACK is missing
+            return;
+        case 70:
+            endExchange(false);
+            return;
+        default:
+            return;
+        }
+    case CommMode::IdentityArea:
+        switch (commStep_) {
+        case 1:
+            advance();
+            return;
+        case 4:
+            if (blockResends_ < kBlockResends) {
+                ++blockResends_;
+                resendReadRequest();
+                return;
+            }
+            connectionPrompt(true);
+            return;
+        case 2:
+        case 3:
+        case 5:
+            connectionPrompt(true);
+            return;
+        case 69:
+            endExchange(true);
+            return;
+        case 70:
+            endExchange(false);
+            return;
+        default:
+            return;
+        }
+    case CommMode::PortSearch:
+        searchTimeout();
+        return;
+    default:
+        return;
+    }
+}
+
+void ProtocolEngine::blockTimedOut() {
+    if (blockResends_ < kBlockResends) {
+        ++blockResends_;
+        if (mode_ == CommMode::Read) resendReadRequest();
+        else resendWriteFrame();
+        return;
+    }
+    connectionPrompt(false);
+}
+
+void ProtocolEngine::connectionPrompt(bool retryCancel) {
+    pending_ = retryCancel ? PendingQuestion::ConnectionRetryCancel : PendingQuestion::ConnectionOkCancel;
+    host_.ask(Catalogue(i18n::Msg::ConnectionPrompt, retryCancel ? (Retry | Cancel) : (Ok | Cancel),
+                        Icon::Question));
+}
+
+void ProtocolEngine::answer(int button) {
+    const PendingQuestion q = pending_;
+    pending_ = PendingQuestion::None;
+    switch (q) {
+    case PendingQuestion::None:
+        return;
+    case PendingQuestion::Confirm:
+        if (button == Ok) afterConfirm();
+        else endExchange(false);
+        return;
+    case PendingQuestion::ConnectionOkCancel:
+        if (button == Ok) restartTransfer();
+        else endExchange(false);
+        return;
+    case PendingQuestion::ConnectionRetryCancel:
+        if (button == Retry) {
+            // The block that went unanswered is asked for again, not skipped.
+            if (commStep_ == 4) address_ -= blockLength_;
+            blockResends_ = 0;
+            if (!portOpen_ && !openLink()) {
+                endExchange(false);
+                return;
+            }
+            startExchange();
+        } else {
+            endExchange(false);
+        }
+        return;
+    case PendingQuestion::Version:
+        if (button == Yes) host_.launchRelease(identVersion_);
+        afterIdentityFailure();
+        return;
+    }
+}
+
+void ProtocolEngine::restartTransfer() {
+    handshakeRetries_ = 0;
+    identityRetries_ = 0;
+    blockResends_ = 0;
+    // A restarted write begins at 0x0010 like a first one: 0x0000-0x000F are never sent.
+    address_ = firstAddress();
+    lastPercent_ = 0;
+    host_.progress(0);
+    if (!portOpen_) {
+        // The search that preceded this prompt left the port closed.
+        const int addr = address_;
+        if (!openLink()) {
+            endExchange(false);
+            return;
+        }
+        address_ = addr;
+    }
+    startExchange();
+}
+
+// ---------------------------------------------------------------------------
+// Automatic port search
+// ---------------------------------------------------------------------------
+
+void ProtocolEngine::startPortSearch() {
+    savedMode_ = mode_;
+    mode_ = CommMode::PortSearch;
+    fallback_.reset();
+    found_.reset();
+    host_.portSearchActive(true);
+    if (portOpen_) {
+        host_.closePort();
+        portOpen_ = false;
+    }
+    candidates_ = host_.listPorts();
+    if (candidates_.size() > kMaxCandidates) candidates_.resize(kMaxCandidates);
+    if (candidates_.empty()) {
+        giveUp();
+        return;
+    }
+    position_ = 0;
+    candidate_ = LinkSettings{candidates_[0], 0, 1};
+    nextCandidate(false);
+}
+
+bool ProtocolEngine::tryCandidate() {
+    portOpen_ = host_.openPort(candidate_).ok;
+    return portOpen_;
+}
+
+void ProtocolEngine::nextCandidate(bool advanceFirst) {
+    if (advanceFirst) {
+        if (++candidate_.handshaking > 3) {
+            candidate_.handshaking = 0;
+            if (++candidate_.stopBits > 2) {
+                candidate_.stopBits = 1;
+                if (++position_ >= candidates_.size()) {
+                    giveUp();
+                    return;
+                }
+                candidate_.port = candidates_[position_];
+            }
+        }
+    }
+    while (!tryCandidate()) {
+        if (position_ + 1 >= candidates_.size()) {
+            giveUp();
+            return;
+        }
+        ++position_;
+        candidate_ = LinkSettings{candidates_[position_], 0, 1};
+    }
+    searchAttempts_ = 0;
+    searchHandshake();
+}
+
+void ProtocolEngine::searchHandshake() {
+    commStep_ = 1;
+    writeStep_ = 0;
+    host_.armReplyTimer();
+    sendFrame(kHandshake, 1);
+}
+
+void ProtocolEngine::searchReply(const Bytes&) {
+    host_.disarmReplyTimer();
+    switch (commStep_) {
+    case 1:
+        commStep_ = 2;
+        sendIdentityRequest();
+        return;
+    case 2:
+        commStep_ = 3;
+        sendAck();
+        return;
+    case 3:
+        if (ModelKey(identModel_) == ModelKey(doc_->CurrentModelType)) {
+            if (savedMode_ == CommMode::Read) {
+                commStep_ = 3;
+            } else if (savedMode_ == CommMode::Write) {
+                writeStep_ = 3;
+                commStep_ = 0;
+            }
+            mode_ = savedMode_;
+            settings_ = candidate_;
+            found_ = candidate_;
+            host_.saveLinkSettings(settings_);
+            host_.portSearchActive(false);
+            // Step 3 runs the identity check; the transfer goes on without a new handshake.
+            advance();
+            return;
+        }
+        if (!fallback_) fallback_ = candidate_;
+        nextCandidate(true);
+        return;
+    default:
+        return;
+    }
+}
+
+void ProtocolEngine::searchTimeout() {
+    switch (commStep_) {
+    case 1:
+        if (++searchAttempts_ < 3) searchHandshake();
+        else nextCandidate(true);
+        return;
+    case 2:
+    case 3:
+        nextCandidate(true);
+        return;
+    default:
+        return;
+    }
+}
+
+void ProtocolEngine::giveUp() {
+    mode_ = savedMode_;
+    found_.reset();
+    host_.portSearchActive(false);
+    if (portOpen_) {
+        host_.closePort();
+        portOpen_ = false;
+    }
+    if (fallback_) {
+        // A radio of another model answered: go back to it so the identity check can
+        // say what is wrong.
+        settings_ = *fallback_;
+        if (mode_ == CommMode::Read) commStep_ = 1;
+        else if (mode_ == CommMode::Write) writeStep_ = 1;
+        host_.saveLinkSettings(settings_);
+        portOpen_ = host_.openPort(settings_).ok;
+        if (portOpen_) {
+            startExchange();
+            return;
+        }
+    }
+    connectionPrompt(false);
+}
+
+}  // namespace rq::link

@@ -1,0 +1,341 @@
+#include "link/image.h"
+
+#include <algorithm>
+
+#include "codeplug/codecs.h"
+#include "codeplug/document.h"
+
+namespace rq::link {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The map. Every place a value goes in the image is declared here and nowhere else.
+// ---------------------------------------------------------------------------
+
+// A channel field inside the 18-byte block: `width` bits from `shift` of byte `offset`.
+struct ChannelPlace {
+    int16_t ChannelEntry::*field;
+    const char* name;
+    int offset;
+    int shift;
+    int width;
+};
+
+constexpr int kRxBcd = 0, kRxFine = 3, kTxBcd = 5, kTxFine = 8;
+
+constexpr std::array<ChannelPlace, 12> kChannelTable{{
+    {&ChannelEntry::Busy, "Busy", 10, 1, 1},
+    {&ChannelEntry::Echo, "Echo", 10, 3, 1},
+    {&ChannelEntry::HiCut, "HiCut", 10, 4, 1},
+    {&ChannelEntry::Plus10k, "Plus10k", 10, 5, 1},
+    {&ChannelEntry::NbAnl, "NbAnl", 10, 6, 1},
+    {&ChannelEntry::Rb, "Rb", 10, 7, 1},
+    {&ChannelEntry::DecodeType, "DecodeType", 11, 0, 2},
+    {&ChannelEntry::EncodeType, "EncodeType", 11, 2, 2},
+    {&ChannelEntry::DecodeCtcss, "DecodeCtcss", 12, 0, 8},
+    {&ChannelEntry::DecodeDcs, "DecodeDcs", 13, 0, 8},
+    {&ChannelEntry::EncodeCtcss, "EncodeCtcss", 14, 0, 8},
+    {&ChannelEntry::EncodeDcs, "EncodeDcs", 15, 0, 8},
+}};
+// Bytes of a block that are built from bits and therefore start from 0.
+constexpr std::array<int, 2> kChannelBitBytes{10, 11};
+
+constexpr OptionPlace Byte(int w, int a) { return {w, a, 1, 0}; }
+constexpr OptionPlace Word(int w, int a) { return {w, a, 2, 0}; }
+constexpr OptionPlace Bit(int w, int a, int bit) { return {w, a, 0, bit}; }
+
+constexpr std::array<OptionPlace, 50> kOptionTable{{
+    Byte(0, 0x1D60),     Word(1, 0x1D61),     Byte(2, 0x1D63),     Word(3, 0x1D64),
+    Byte(4, 0x1D66),     Byte(7, 0x1D67),     Byte(8, 0x1D68),     Byte(9, 0x1D69),
+    Byte(11, 0x1D6A),    Byte(10, 0x1D6B),
+    Bit(12, 0x1D6C, 0),  Bit(13, 0x1D6C, 1),  Bit(14, 0x1D6C, 2),  Bit(15, 0x1D6C, 3),
+    Bit(16, 0x1D6C, 4),  Bit(17, 0x1D6C, 5),
+    Byte(18, 0x1D6D),
+    Bit(32, 0x1D6E, 1),  Bit(33, 0x1D6E, 3),  Bit(34, 0x1D6E, 4),  Bit(35, 0x1D6E, 5),
+    Bit(36, 0x1D6E, 6),  Bit(37, 0x1D6E, 7),
+    Byte(20, 0x1D6F),    Byte(5, 0x1D70),     Byte(6, 0x1D71),     Byte(21, 0x1D72),
+    Byte(22, 0x1D73),    Byte(23, 0x1D74),
+    Byte(24, 0x1D75),    Byte(25, 0x1D76),    Byte(26, 0x1D77),    Byte(27, 0x1D78),
+    Byte(28, 0x1D79),    Byte(29, 0x1D7A),
+    Byte(38, 0x1D7B),    Byte(39, 0x1D7C),    Word(40, 0x1D7D),
+    Byte(41, 0x1D80),    Byte(42, 0x1D81),    Byte(30, 0x1D82),    Byte(31, 0x1D83),
+    Byte(44, 0x1D84),    Byte(43, 0x1D85),
+    Byte(45, 0x1D86),    Byte(46, 0x1D87),    Byte(47, 0x1D88),    Byte(48, 0x1D89),
+    Byte(49, 0x1D8A),    Byte(50, 0x1D8B),
+}};
+constexpr std::array<int, 2> kOptionBitBytes{0x1D6C, 0x1D6E};
+// Volumes above this decode as 0.
+constexpr int kVolumeMax = 63;
+
+struct IdentityField {
+    int address;
+    int length;
+    FixedText<16> ManufacturingRecord::*text16;
+};
+
+constexpr const char* kWordNames[OptionWordCount] = {
+    "Tot", "RbFrequency", "RbTime", "CwSideTone", "FrequencyStep", "LcdDisplay", "ScanMode",
+    "ScanResumeTime", "LcdDisplayInTx", "SwrProtectValue", "BatteryProtectMin",
+    "BatteryProtectMax", "LsbEnable", "UsbEnable", "FmEnable", "AmEnable", "PaEnable",
+    "CwEnable", "FeatureColumnsOn", "CommonOption", "SingleChangeRxTxFrequency",
+    "FmSqCloseDelay", "AmSqCloseDelay", "CwUsbLsbSqCloseDelay", "EmergencyChannel[0]",
+    "EmergencyChannel[1]", "EmergencyChannel[2]", "EmergencyChannel[3]", "EmergencyChannel[4]",
+    "EmergencyChannel[5]", "MicGain", "MonGain", "CommonBusy", "CommonEcho", "CommonHiCut",
+    "CommonPlus10k", "CommonNbAnl", "CommonRb", "SwrProtectEnabled", "DcProtectEnabled",
+    "SingleTone", "ClarifierMode", "PushMode", "CwSideVolume", "BeepVolume", "VoxLevel",
+    "VoxTime", "TxGate", "RxNc", "NrBypass", "MicType",
+};
+
+bool IsEmergencyWord(int w) { return w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount; }
+
+bool BitSet(const Image& img, int base, int group, int channelNo) {
+    const int c = channelNo - 1;
+    return (img[base + 8 * group + c / 8] >> (c % 8)) & 1;
+}
+void SetBit(Image& img, int base, int group, int channelNo) {
+    const int c = channelNo - 1;
+    img[base + 8 * group + c / 8] |= static_cast<uint8_t>(1u << (c % 8));
+}
+
+std::string GroupName(int g) { return std::string(1, static_cast<char>('A' + g)); }
+
+std::string ChannelFieldName(int g, const ChannelEntry& e, const char* field) {
+    return "Group " + GroupName(g) + " channel " + std::to_string(e.ChannelNo) + " " + field;
+}
+
+// Decoded frequency text, or nothing when the bytes are not digits; `fine` gets the
+// fine offset clamped to what the 16-bit field holds.
+std::optional<std::string> DecodeFrequency(const Image& img, int at, int fineAt, int16_t& fine) {
+    const BcdDecoded d = BcdToStored(img[at], img[at + 1], img[at + 2], img[fineAt], img[fineAt + 1]);
+    fine = static_cast<int16_t>(std::min(d.fineHz, 32767));
+    return d.stored;
+}
+
+}  // namespace
+
+const std::array<OptionPlace, 50>& OptionTable() { return kOptionTable; }
+
+Image BlankImage() {
+    Image img;
+    img.fill(0xFF);
+    std::fill(img.begin() + kInUseBitmap, img.begin() + kOptionBase, uint8_t{0});
+    return img;
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+// ---------------------------------------------------------------------------
+
+void DecodeChannel(const Image& img, CodeplugRecord& rec, int channelNo, int group) {
+    if (!BitSet(img, kInUseBitmap, group, channelNo)) return;
+    const int b = ChannelBlockAddress(group, channelNo);
+    int16_t& count = rec.GroupChannelCount[group];
+    count += 1;
+    ChannelEntry& e = rec.slot(group, count);
+    e.ScanAdd = BitSet(img, kScanBitmap, group, channelNo) ? 1 : 0;
+    e.InUse = 1;
+    e.ChannelNo = static_cast<int16_t>(channelNo);
+
+    if (auto rx = DecodeFrequency(img, b + kRxBcd, b + kRxFine, e.RxFreqFine)) {
+        e.RxFreq.assign(*rx);
+    } else {
+        // No receive frequency: the channel does not exist and its slot goes to the next one.
+        count -= 1;
+    }
+    if (auto tx = DecodeFrequency(img, b + kTxBcd, b + kTxFine, e.TxFreqFine)) {
+        e.TxFreq.assign(*tx);
+    } else {
+        // Eight "F" mean "no transmit frequency" and encode back to FF FF FF, so a read
+        // followed by a write gives the radio back what it had.
+        e.TxFreq.assign("FFFFFFFF");
+    }
+    for (const ChannelPlace& p : kChannelTable) {
+        const int mask = (1 << p.width) - 1;
+        e.*p.field = static_cast<int16_t>((img[b + p.offset] >> p.shift) & mask);
+    }
+}
+
+void DecodeModelInfo(const Image& img, CodeplugRecord& rec, int bandCode) {
+    std::string model;
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t c = img[kModelText + i];
+        model.push_back(c == 0xFF ? '\0' : static_cast<char>(c));
+    }
+    rec.ModelInfo.ModelName.assign(model);
+    rec.ModelInfo.ModelCode = img[kModelCode];
+    rec.ModelInfo.BandIndex = static_cast<int16_t>(bandCode);
+}
+
+void DecodeMessage(const Image& img, CodeplugRecord& rec) {
+    auto line = [&](int base, FixedText<32>& out) {
+        std::string t;
+        for (int i = 0; i < 32 && img[base + i] != 0xFF; ++i) t.push_back(static_cast<char>(img[base + i]));
+        if (t.size() < 32) out.assignWithNul(t);
+        else out.assign(t);
+    };
+    line(kMessageLine1, rec.EmbeddedMessage.Line1);
+    line(kMessageLine2, rec.EmbeddedMessage.Line2);
+}
+
+void DecodeOptions(const Image& img, CodeplugRecord& rec) {
+    for (const OptionPlace& p : kOptionTable) {
+        int v = 0;
+        if (p.bytes == 2) v = img[p.address] * 256 + img[p.address + 1];
+        else if (p.bytes == 1) v = img[p.address];
+        else v = (img[p.address] >> p.bit) & 1;
+        if ((p.word == BeepVolume || p.word == CwSideVolume) && v > kVolumeMax) v = 0;
+        rec.OptionalFeatures[p.word] = static_cast<int16_t>(static_cast<uint16_t>(v));
+    }
+}
+
+void DecodeImage(const Image& img, CodeplugRecord& rec, int bandCode) {
+    for (int g = 0; g < GroupCount; ++g) {
+        rec.GroupChannelCount[g] = 0;
+        for (int n = 1; n <= ChannelsPerGroup; ++n) DecodeChannel(img, rec, n, g);
+    }
+    DecodeModelInfo(img, rec, bandCode);
+    DecodeMessage(img, rec);
+    DecodeOptions(img, rec);
+}
+
+void DecodeImage(const Image& img, Document& doc, int bandCode) {
+    DecodeImage(img, doc.working, bandCode);
+    ApplyModelInfo(doc);
+}
+
+void DecodeIdentityArea(const Image& img, ManufacturingRecord& out) {
+    auto text = [&](int address, int length) {
+        std::string t;
+        for (int i = 0; i < length; ++i) {
+            const uint8_t c = img[address + i];
+            if (c == 0x00 || c == 0xFF) break;
+            t.push_back(static_cast<char>(c));
+        }
+        return t;
+    };
+    static constexpr std::array<IdentityField, 7> k16{{
+        {0x1F10, 16, &ManufacturingRecord::SerialNumber},
+        {0x1F20, 16, &ManufacturingRecord::ProductionDate},
+        {0x1F40, 16, &ManufacturingRecord::MaintenanceDate},
+        {0x1F50, 16, &ManufacturingRecord::DealerCode},
+        {0x1F60, 16, &ManufacturingRecord::StockDate},
+        {0x1F70, 16, &ManufacturingRecord::SaleDate},
+        {0x1F80, 16, &ManufacturingRecord::Seller},
+    }};
+    for (const IdentityField& f : k16) {
+        (out.*f.text16).assignWithNul(text(f.address, f.length));
+    }
+    out.AreaCode = text(0x1F08, 4);
+    out.ManufactureCode.assignWithNul(text(0x1F30, 8));
+    out.UserCode.assignWithNul(text(0x1F38, 4));
+    out.MaintenanceDescription.assignWithNul(text(0x1F90, 96));
+}
+
+// ---------------------------------------------------------------------------
+// Encoding
+// ---------------------------------------------------------------------------
+
+std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
+    for (int g = 0; g < GroupCount; ++g) {
+        const int count = rec.GroupChannelCount[g];
+        if (count < 0 || count > ChannelsPerGroup)
+            return EncodeError{"Group " + GroupName(g) + " channel count", count};
+        for (int s = 1; s <= count; ++s) {
+            const ChannelEntry& e = rec.slot(g, s);
+            if (e.ChannelNo < 1 || e.ChannelNo > ChannelsPerGroup)
+                return EncodeError{"Group " + GroupName(g) + " slot " + std::to_string(s) + " ChannelNo",
+                                   e.ChannelNo};
+            if (e.ScanAdd != 0 && e.ScanAdd != 1)
+                return EncodeError{ChannelFieldName(g, e, "ScanAdd"), e.ScanAdd};
+            for (const ChannelPlace& p : kChannelTable) {
+                const int v = e.*p.field;
+                if (v < 0 || v > (1 << p.width) - 1) return EncodeError{ChannelFieldName(g, e, p.name), v};
+            }
+        }
+    }
+    for (const OptionPlace& p : kOptionTable) {
+        const int v = rec.OptionalFeatures[p.word];
+        const std::string name = std::string("Option word W") + std::to_string(p.word) + " (" +
+                                 kWordNames[p.word] + ")";
+        if (p.bytes == 2) continue;  // any 16-bit value has its two bytes
+        if (p.bytes == 0) {
+            if (v != 0 && v != 1) return EncodeError{name, v};
+        } else if (v < 0 || v > 255) {
+            if (!(IsEmergencyWord(p.word) && v == -1)) return EncodeError{name, v};
+        }
+    }
+    const FixedText<32>* lines[2] = {&rec.EmbeddedMessage.Line1, &rec.EmbeddedMessage.Line2};
+    for (int l = 0; l < 2; ++l) {
+        const std::string t = CutText(lines[l]->raw());
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const auto c = static_cast<unsigned char>(t[i]);
+            if (c >= 0x80)
+                return EncodeError{"Message line " + std::to_string(l + 1) + ", character " +
+                                       std::to_string(i + 1),
+                                   c};
+        }
+    }
+    return std::nullopt;
+}
+
+void EncodeChannel(const CodeplugRecord& rec, int slot, int group, Image& img) {
+    const ChannelEntry& e = rec.slot(group, slot);
+    const int n = e.ChannelNo;
+    const int b = ChannelBlockAddress(group, n);
+    const auto rx = StoredToBcd(e.RxFreq.raw());
+    const auto tx = StoredToBcd(e.TxFreq.raw());
+    for (int i = 0; i < 3; ++i) {
+        img[b + kRxBcd + i] = rx[i];
+        img[b + kTxBcd + i] = tx[i];
+    }
+    // A frequency goes to the radio with 100 Hz resolution: the fine offsets stay 0.
+    img[b + kRxFine] = img[b + kRxFine + 1] = 0;
+    img[b + kTxFine] = img[b + kTxFine + 1] = 0;
+    for (int off : kChannelBitBytes) img[b + off] = 0;
+    for (const ChannelPlace& p : kChannelTable) {
+        const int mask = (1 << p.width) - 1;
+        img[b + p.offset] = static_cast<uint8_t>((img[b + p.offset] & ~(mask << p.shift)) |
+                                                 ((e.*p.field & mask) << p.shift));
+    }
+    SetBit(img, kInUseBitmap, group, n);
+    if (e.ScanAdd == 1) SetBit(img, kScanBitmap, group, n);
+}
+
+void EncodeOptions(const CodeplugRecord& rec, Image& img) {
+    for (int a : kOptionBitBytes) img[a] = 0;
+    for (const OptionPlace& p : kOptionTable) {
+        const int v = rec.OptionalFeatures[p.word];
+        if (p.bytes == 2) {
+            const auto u = static_cast<uint16_t>(v);
+            img[p.address] = static_cast<uint8_t>(u >> 8);
+            img[p.address + 1] = static_cast<uint8_t>(u & 0xFF);
+        } else if (p.bytes == 1) {
+            // An emergency channel of -1 (empty group) becomes 0xFF.
+            img[p.address] = static_cast<uint8_t>(v & 0xFF);
+        } else {
+            img[p.address] |= static_cast<uint8_t>((v & 1) << p.bit);
+        }
+    }
+}
+
+void EncodeMessage(const CodeplugRecord& rec, Image& img) {
+    auto line = [&](const FixedText<32>& text, int base) {
+        const std::string t = CutText(text.raw());
+        for (int i = 0; i < 32; ++i)
+            img[base + i] = i < static_cast<int>(t.size()) ? static_cast<uint8_t>(t[i]) : 0xFF;
+    };
+    line(rec.EmbeddedMessage.Line1, kMessageLine1);
+    line(rec.EmbeddedMessage.Line2, kMessageLine2);
+}
+
+std::optional<EncodeError> EncodeImage(const CodeplugRecord& rec, Image& img) {
+    if (auto err = CheckEncodable(rec)) return err;
+    for (int g = 0; g < GroupCount; ++g)
+        for (int s = 1; s <= rec.GroupChannelCount[g]; ++s) EncodeChannel(rec, s, g, img);
+    EncodeOptions(rec, img);
+    EncodeMessage(rec, img);
+    return std::nullopt;
+}
+
+}  // namespace rq::link

@@ -1,0 +1,127 @@
+#include "link/loopback.h"
+
+#include <algorithm>
+
+namespace rq::link {
+
+LoopbackHost::LoopbackHost() : engine(*this) {}
+
+void LoopbackHost::attach(const std::string& port, RadioSimulator& radio,
+                          std::function<bool(const LinkSettings&)> accepts) {
+    radios_[port] = Attached{&radio, std::move(accepts)};
+    radio.setOutput([this, port](const std::vector<uint8_t>& bytes, std::chrono::microseconds lineTime) {
+        // Only what reaches the open port arrives.
+        if (!open_ || open_->port != port) return;
+        const Clock at = std::max(now_, lineFree_) + lineTime + replyLatency;
+        lineFree_ = at;
+        if (chunkSize == 0) {
+            incoming_.push_back(Arrival{at, bytes});
+            return;
+        }
+        for (std::size_t i = 0; i < bytes.size(); i += chunkSize)
+            incoming_.push_back(Arrival{at, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                                                  bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                                      std::min(bytes.size(), i + chunkSize)))});
+    });
+}
+
+LoopbackHost::Attached* LoopbackHost::reachable() {
+    if (!open_) return nullptr;
+    auto it = radios_.find(open_->port);
+    if (it == radios_.end()) return nullptr;
+    if (it->second.accepts && !it->second.accepts(*open_)) return nullptr;
+    return &it->second;
+}
+
+bool LoopbackHost::run(int maxEvents) {
+    for (int i = 0; i < maxEvents && engine.busy(); ++i) {
+        if (questionPending_) {
+            questionPending_ = false;
+            const Prompt& q = questions.back();
+            int a = 0;
+            if (!answers.empty()) {
+                a = answers.front();
+                answers.pop_front();
+            } else {
+                for (int b : {Ok, Yes, Retry})
+                    if (q.buttons & b) {
+                        a = b;
+                        break;
+                    }
+            }
+            engine.answer(a);
+            continue;
+        }
+        const bool haveBytes = !incoming_.empty();
+        if (haveBytes && (!deadline_ || incoming_.front().at <= *deadline_)) {
+            Arrival next = std::move(incoming_.front());
+            incoming_.pop_front();
+            now_ = std::max(now_, next.at);
+            received.push_back(next.bytes);
+            engine.onBytes(next.bytes);
+            continue;
+        }
+        if (deadline_) {
+            now_ = std::max(now_, *deadline_);
+            deadline_.reset();
+            ++timeouts;
+            engine.onTimeout();
+            continue;
+        }
+        break;  // nothing can happen any more
+    }
+    return !engine.busy();
+}
+
+void LoopbackHost::send(const Bytes& frame, int) {
+    sent.push_back(frame);
+    incoming_.clear();  // both buffers are cleared before a frame goes out
+    if (Attached* a = reachable()) {
+        if (a->radio->pacing()) lineFree_ = std::max(now_, lineFree_) + RadioSimulator::LineTime(frame.size());
+        a->radio->feed(frame);
+    }
+}
+
+void LoopbackHost::armReplyTimer() { deadline_ = now_ + std::chrono::milliseconds(kReplyTimeoutMs); }
+void LoopbackHost::disarmReplyTimer() { deadline_.reset(); }
+
+OpenResult LoopbackHost::openPort(const LinkSettings& s) {
+    opened.push_back(s);
+    open_.reset();
+    incoming_.clear();
+    if (unopenable.count(s.port)) return {false, "Device or resource busy"};
+    open_ = s;
+    return {true, {}};
+}
+
+void LoopbackHost::closePort() {
+    open_.reset();
+    incoming_.clear();
+}
+
+std::vector<std::string> LoopbackHost::listPorts() {
+    if (portList) return *portList;
+    std::vector<std::string> names;
+    for (const auto& [name, _] : radios_) names.push_back(name);
+    return names;
+}
+
+void LoopbackHost::saveLinkSettings(const LinkSettings& s) { saved.push_back(s); }
+void LoopbackHost::showMessage(const Prompt& p) { messages.push_back(p); }
+void LoopbackHost::ask(const Prompt& p) {
+    questions.push_back(p);
+    questionPending_ = true;
+}
+void LoopbackHost::progress(int percent) { progressValues.push_back(percent); }
+void LoopbackHost::portSearchActive(bool on) { searchActive.push_back(on); }
+bool LoopbackHost::versionAccepted(const std::string& tag) { return acceptedVersions.count(tag) > 0; }
+void LoopbackHost::launchRelease(const std::string& tag) { launched.push_back(tag); }
+void LoopbackHost::aboutToDecode() { ++decodes; }
+void LoopbackHost::exchangeEnded(CommMode mode, bool success) {
+    endedMode = mode;
+    endedSuccess = success;
+    ++endCount;
+    deadline_.reset();
+}
+
+}  // namespace rq::link
