@@ -119,7 +119,7 @@ std::string FormatShortest(double value) {
 }
 
 std::string FormatMHz(double value) {
-    char buf[64];
+    char buf[400];  // room for every finite double in fixed notation
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
     if (ec != std::errc()) return {};
     std::string s(buf, end);
@@ -166,6 +166,9 @@ DisplayResult ToDisplayFrequency(std::string_view stored, const BandLimits& band
 }
 
 double SnapToStep(double mhz, const BandLimits& band) {
+    // Whole hertz must fit 64 bits; nothing that large is a frequency of this radio.
+    constexpr double kLimit = 1e9;
+    if (!(std::fabs(mhz) < kLimit && std::fabs(band.low) < kLimit)) return mhz;
     const int64_t b = RoundHalfEven(band.low * 1'000'000.0);
     int64_t d = RoundHalfEven(mhz * 1'000'000.0);
     const int64_t r = (d - b) % 10;

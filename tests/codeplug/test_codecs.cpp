@@ -144,7 +144,7 @@ TEST(Frequency, SnapToStepCutsDownToTenHertzFromTheLowerLimit) {
         {28.1234567, kBand28, 28.12345}, {28.0000049, kBand28, 28.0},
         {28.00001, kBand28, 28.00001},   {28.000019, kBand28, 28.00001},
         {29.7, kBand28, 29.7},           {24.7150194, kBand24, 24.71501}, {24.7150199, kBand24, 24.71502},
-        {28.0, BandLimits{27.000005, 29.7}, 27.999995},
+        {28.0, BandLimits{27.000005, 29.7}, 27.999995}, {1e300, kBand28, 1e300},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(SnapToStep(c.in, c.band), c.out) << c.in;
 }
