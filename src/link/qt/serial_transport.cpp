@@ -56,7 +56,7 @@ void SerialTransport::close() {
 bool SerialTransport::isOpen() const { return port_.isOpen(); }
 
 void SerialTransport::sendFrame(const QByteArray& frame, int expectedLength) {
-    if (!port_.isOpen()) {
+    if (lost_ || !port_.isOpen()) {
         // A replugged cable comes back on the next frame; otherwise the reply time-out
         // of the exchange handles the silence.
         if (!lost_ || !reopen(settings_, nullptr, nullptr)) return;
@@ -65,10 +65,11 @@ void SerialTransport::sendFrame(const QByteArray& frame, int expectedLength) {
     port_.clear(QSerialPort::AllDirections);
     port_.readAll();  // whatever Qt had already buffered belongs to an earlier frame
     pending_.clear();
-    port_.write(frame);
+    if (port_.isOpen()) port_.write(frame);  // reading may just have found the line gone
 }
 
 void SerialTransport::onReadyRead() {
+    if (!port_.isOpen() || lost_) return;
     pending_ += port_.readAll();
     if (pending_.size() < threshold_) return;
     const QByteArray reply = pending_;
@@ -78,11 +79,20 @@ void SerialTransport::onReadyRead() {
 
 void SerialTransport::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ResourceError) return;
+    if (lost_) return;
     const QString reason = port_.errorString();
-    if (port_.isOpen()) port_.close();  // a hung-up descriptor would wake us for ever
-    pending_.clear();
     lost_ = true;
-    emit lineLost(reason);
+    pending_.clear();
+    // Closed once Qt has left its own handler (it still touches the device after
+    // reporting); a hung-up descriptor left open would wake us for ever.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            if (!lost_) return;
+            if (port_.isOpen()) port_.close();
+            emit lineLost(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace rq::linkqt

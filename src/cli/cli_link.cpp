@@ -1,0 +1,267 @@
+#include "cli/cli_link.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#ifdef _WIN32
+#include <io.h>
+#define RQ_ISATTY _isatty
+#else
+#include <unistd.h>
+#define RQ_ISATTY isatty
+#endif
+
+#include "codeplug/codecs.h"
+#include "codeplug/datafile.h"
+#include "codeplug/document.h"
+#include "codeplug/ini.h"
+#include "codeplug/versions.h"
+#include "i18n/messages.h"
+
+namespace rq::cli {
+
+namespace {
+
+bool isTerminal(int fd) { return RQ_ISATTY(fd) != 0; }
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "rq7700-cli";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    Q_UNUSED(instance);
+    return *QCoreApplication::instance();
+}
+
+std::string settingsFile(const LinkOptions& o) { return SettingsRoot(o) + "/language/mysetup.ini"; }
+
+// The exchange's messages and questions on the terminal.
+class TerminalUi final : public linkqt::LinkUi {
+public:
+    explicit TerminalUi(const LinkOptions& o) : options_(o), retriesLeft_(o.retries) {}
+
+    bool confirming = false;
+    bool refused = false;  // the confirmation could not be asked
+
+    int ask(const QString& text, int buttons, linkqt::LinkIcon icon) override {
+        endProgressLine();
+        const std::string t = oneLine(text);
+        if (buttons == linkqt::Ok) {
+            (icon == linkqt::LinkIcon::Information ? std::cout : std::cerr) << t << std::endl;
+            return linkqt::Ok;
+        }
+        if (confirming) return confirm(t);
+        if (buttons & (linkqt::Ok | linkqt::Retry)) {
+            // The connection prompt.
+            const int again = (buttons & linkqt::Retry) ? linkqt::Retry : linkqt::Ok;
+            const bool retry = retriesLeft_ > 0;
+            if (retry) --retriesLeft_;
+            std::cerr << t << (retry ? " -> retry" : " -> cancel") << std::endl;
+            return retry ? again : linkqt::Cancel;
+        }
+        // The incompatible-version question: starting another release is a desktop
+        // matter, so the command line says no and reports.
+        std::cerr << t << " -> no" << std::endl;
+        return (buttons & linkqt::No) ? linkqt::No : linkqt::Cancel;
+    }
+
+    void progress(int percent) {
+        if (!isTerminal(2)) return;
+        const int width = 40;
+        const int filled = percent * width / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
+                     std::string(width - filled, '-').c_str(), percent);
+        std::fflush(stderr);
+        progressShown_ = true;
+    }
+    void endProgressLine() {
+        if (!progressShown_) return;
+        std::fputc('\n', stderr);
+        progressShown_ = false;
+    }
+
+private:
+    static std::string oneLine(const QString& text) {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return t.toStdString();
+    }
+
+    int confirm(const std::string& question) {
+        if (options_.yes) {
+            std::cerr << question << " -> yes (--yes)" << std::endl;
+            return linkqt::Ok;
+        }
+        if (!isTerminal(0)) {
+            std::cerr << question << "\nrq7700-cli: no terminal to answer this; add --yes to go ahead"
+                      << std::endl;
+            refused = true;
+            return linkqt::Cancel;
+        }
+        std::cerr << question << " [y/N] " << std::flush;
+        std::string answer;
+        if (!std::getline(std::cin, answer)) return linkqt::Cancel;
+        return (answer == "y" || answer == "Y" || answer == "yes") ? linkqt::Ok : linkqt::Cancel;
+    }
+
+    const LinkOptions& options_;
+    int retriesLeft_;
+    bool progressShown_ = false;
+};
+
+}  // namespace
+
+int UsageError(const std::string& command, const std::string& message) {
+    std::cerr << "rq7700-cli " << command << ": " << message
+              << "\n(`rq7700-cli " << command << " --help` for the options)\n";
+    return 2;
+}
+
+bool ParseLinkOptions(const std::vector<std::string>& args,
+                      const std::set<std::string>& extraValueOptions, LinkOptions& out,
+                      std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool takesValue = a == "--port" || a == "--retry" || a == "--lang" ||
+                                a == "--root" || extraValueOptions.count(a);
+        if (a == "--yes" || a == "-y") {
+            out.yes = true;
+            continue;
+        }
+        if (!takesValue) {
+            if (a.size() > 1 && a[0] == '-') {
+                error = "unknown option " + a;
+                return false;
+            }
+            out.positional.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return false;
+        }
+        const std::string v = args[++i];
+        if (a == "--port") {
+            out.port = v;
+        } else if (a == "--retry") {
+            const auto n = ParseInt16(v);
+            if (!n || *n < 0) {
+                error = "--retry needs a count";
+                return false;
+            }
+            out.retries = *n;
+        } else if (a == "--lang") {
+            if (v == "en" || v == "1") out.language = 1;
+            else if (v == "zh" || v == "2") out.language = 2;
+            else {
+                error = "--lang needs en or zh";
+                return false;
+            }
+        } else if (a == "--root") {
+            out.root = v;
+        } else {
+            out.values[a] = v;
+        }
+    }
+    return true;
+}
+
+std::string ProgramFolder() {
+    app();
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::string SettingsRoot(const LinkOptions& o) {
+    if (!o.root.empty()) return QDir(QString::fromStdString(o.root)).absolutePath().toStdString();
+    const QString portable = QString::fromStdString(SettingsRootFolder(ProgramFolder()));
+    if (QFileInfo::exists(portable + QStringLiteral("/Version.ini")) ||
+        QFileInfo(portable + QStringLiteral("/language")).isDir())
+        return portable.toStdString();
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    return (base + QStringLiteral("/rq7700")).toStdString();
+}
+
+linkqt::PortSettings ChosenPort(const LinkOptions& o) {
+    linkqt::PortSettings p;
+    const auto ini = IniFile::Load(settingsFile(o));
+    if (ini) {
+        if (const auto v = ini->Get("language", "Handshaking")) {
+            const auto n = ParseInt16(*v);
+            if (n && *n >= 0 && *n <= 3) p.handshaking = *n;
+        }
+        if (const auto v = ini->Get("language", "StopBit")) p.stopBits = ParseInt16(*v) == 2 ? 2 : 1;
+    }
+    if (!o.port.empty()) {
+        p.port = QString::fromStdString(o.port);
+    } else if (const auto v = ini ? ini->Get("language", "comPort") : std::nullopt) {
+        p.port = linkqt::PortFromSetting(QString::fromStdString(*v));
+    } else {
+        // No radio configured yet: the built-in simulated one lets a new user try things.
+        p.port = QString::fromLatin1(linkqt::kSimPort);
+    }
+    return p;
+}
+
+int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o) {
+    app();
+    TerminalUi ui(o);
+    linkqt::LinkSession session(doc, ui, o.language);
+    session.setPort(ChosenPort(o));
+    const VersionTable versions = LoadVersionTable(SettingsRoot(o));
+    session.setVersionTest([versions](const QString& tag) {
+        return versions.IsCompatible(kDataVersion, CutText(tag.toStdString()));
+    });
+    if (const QString ms = qEnvironmentVariable("RQ7700_REPLY_TIMEOUT_MS"); !ms.isEmpty()) {
+        // A shorter reply time-out makes the port search over many ports bearable on a
+        // line known to answer quickly (a pseudo-terminal); 300 ms otherwise.
+        if (const int v = ms.toInt(); v > 0) session.setReplyTimeout(v);
+    }
+
+    bool ok = false;
+    QObject::connect(&session, &linkqt::LinkSession::progress, [&ui](int p) { ui.progress(p); });
+    QObject::connect(&session, &linkqt::LinkSession::searching, [&ui, &o](bool on) {
+        if (!on) return;
+        ui.endProgressLine();
+        std::cerr << (o.language == 2 ? "正在匹配串口配置，可能需要几分钟，请等待。。。"
+                                      : "Search for communication setting,please wait for a few minutes...")
+                  << std::endl;
+    });
+    QObject::connect(&session, &linkqt::LinkSession::settingsFound,
+                     [&o](const linkqt::PortSettings& s) {
+                         // Kept where the settings already live; the command line creates
+                         // no settings file of its own.
+                         const std::string path = settingsFile(o);
+                         auto ini = IniFile::Load(path);
+                         if (!ini) return;
+                         ini->Set("language", "comPort", linkqt::SettingFromPort(s.port).toStdString());
+                         ini->Set("language", "Handshaking", std::to_string(s.handshaking));
+                         ini->Set("language", "StopBit", std::to_string(s.stopBits));
+                         ini->Save(path);
+                     });
+    QObject::connect(&session, &linkqt::LinkSession::finished, [&](bool success) {
+        ui.endProgressLine();
+        ok = success;
+        // Let the completion message come through before the loop ends.
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    });
+
+    if (!session.openLink(op)) return 1;
+    ui.confirming = true;
+    const bool go = session.confirm();
+    ui.confirming = false;
+    if (!go) return ui.refused ? 3 : 1;
+    session.start();
+    QCoreApplication::exec();
+    ui.endProgressLine();
+    return ok ? 0 : 1;
+}
+
+}  // namespace rq::cli

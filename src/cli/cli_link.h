@@ -1,0 +1,53 @@
+// What the radio commands of rq7700-cli share: their options, the stored link settings,
+// the terminal that answers the exchange's questions, and running one exchange.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "link/qt/link_session.h"
+
+namespace rq {
+struct Document;
+}
+
+namespace rq::cli {
+
+struct LinkOptions {
+    std::string port;      // --port; empty: the stored "comPort"
+    bool yes = false;      // --yes answers the Read/Write confirmation
+    int retries = 0;       // --retry N: OK to the connection prompt up to N times
+    int language = 1;      // --lang en|zh
+    std::string root;      // --root DIR: the settings root folder
+    std::map<std::string, std::string> values;  // other options that take a value
+    std::vector<std::string> positional;
+};
+
+// Parses the common options plus `extraValueOptions` (e.g. "--out"). Returns false and
+// sets `error` on an unknown option, a missing value or a bad number.
+bool ParseLinkOptions(const std::vector<std::string>& args,
+                      const std::set<std::string>& extraValueOptions, LinkOptions& out,
+                      std::string& error);
+
+// Creates the Qt core application once (no display needed); the program's folder.
+std::string ProgramFolder();
+// The settings root: --root, else the parent of the program's folder when it holds
+// "Version.ini" or "language/" (a portable layout such as the build tree), else the
+// user's configuration folder.
+std::string SettingsRoot(const LinkOptions& o);
+
+// The port to use: --port, else "comPort", "Handshaking" and "StopBit" of
+// settings root + "/language/mysetup.ini", else the built-in simulated radio.
+linkqt::PortSettings ChosenPort(const LinkOptions& o);
+
+// Runs one exchange to its end on the terminal: opens the port, asks the confirmation
+// (read, write), shows progress on stderr when it is a terminal, answers the prompts.
+// Returns the exit status: 0 only when the exchange succeeded.
+int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o);
+
+// Prints "rq7700-cli CMD: message" on stderr and returns the usage status 2.
+int UsageError(const std::string& command, const std::string& message);
+
+}  // namespace rq::cli

@@ -1,0 +1,64 @@
+// rq7700-cli identity: the manufacturing and dealer record the radio keeps.
+#include <iostream>
+
+#include "cli/cli_link.h"
+#include "cli/command.h"
+#include "codeplug/codecs.h"
+#include "codeplug/defaults.h"
+#include "codeplug/document.h"
+#include "i18n/captions.h"
+
+namespace rq::cli {
+namespace {
+
+template <std::size_t N>
+std::string shown(const FixedText<N>& t) {
+    const std::string raw = t.raw();
+    return raw.substr(0, raw.find('\0'));
+}
+
+void printRecord(const ManufacturingRecord& r, int language) {
+    const auto line = [language](const char* key, const std::string& value) {
+        std::cout << i18n::Caption(std::string("FrmEMG.") + key, language) << ": " << value << "\n";
+    };
+    line("AreaCode", r.AreaCode);
+    line("ManufactureCode", shown(r.ManufactureCode));
+    line("UserCode", shown(r.UserCode));
+    line("SerialNumber", shown(r.SerialNumber));
+    line("ProductionDate", shown(r.ProductionDate));
+    line("MaintenanceDate", shown(r.MaintenanceDate));
+    line("Maintained", shown(r.MaintenanceDescription));
+    line("DealerCode", shown(r.DealerCode));
+    line("StockDate", shown(r.StockDate));
+    line("SellDate", shown(r.SaleDate));
+    line("Seller", shown(r.Seller));
+}
+
+int runIdentity(const std::vector<std::string>& args) {
+    LinkOptions o;
+    std::string error;
+    if (!ParseLinkOptions(args, {}, o, error)) return UsageError("identity", error);
+    if (!o.positional.empty()) return UsageError("identity", "unexpected argument " + o.positional[0]);
+
+    Document doc;
+    BuildDefaultCodeplug(doc, ProgramFolder());
+    const int status = RunExchange(linkqt::LinkSession::IdentityArea, doc, o);
+    if (status == 0) printRecord(doc.identity, o.language);
+    return status;
+}
+
+const Register reg({
+    "identity",
+    "show the radio's manufacturing and dealer record",
+    "usage: rq7700-cli identity [--port P] [--retry N] [--lang en|zh] [--root DIR]\n"
+    "\n"
+    "Reads the last 256 bytes of the radio's memory (0x1F00-0x1FFF) and prints the\n"
+    "manufacturing and dealer fields with their labels. Nothing is changed.\n"
+    "\n"
+    "  --retry N   answer \"Check Connection. Retry or Cancel?\" with Retry up to N times\n"
+    "  --lang zh   labels and messages in Chinese\n",
+    runIdentity,
+});
+
+}  // namespace
+}  // namespace rq::cli

@@ -1,0 +1,277 @@
+// rq7700-sim: a simulated RQ-7700 on a pseudo-terminal, so the programs can be tried over
+// a real serial device without a radio. Prints the device path as its first line on
+// stdout and serves the line until it is killed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codeplug/datafile.h"
+#include "link/simtool/platform.h"
+#include "link/simulator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using rq::link::BlockFault;
+using rq::link::RadioSimulator;
+
+const char* kUsage =
+    "usage: rq7700-sim [options]\n"
+    "\n"
+    "A simulated RQ-7700 on a pseudo-terminal. The first line on stdout is the device to\n"
+    "open (e.g. rq7700-cli read --port /dev/pts/3 ...). Runs until killed.\n"
+    "\n"
+    "  --link PATH        also make PATH a symbolic link to the device\n"
+    "  --memory FILE      keep the 8192-byte memory in FILE (created from the factory\n"
+    "                     image when missing, saved after every write exchange)\n"
+    "  --model TEXT       model text of the identity reply (default KM41)\n"
+    "  --band 0|1         band code: 0 28.000-29.700 MHz (default), 1 24.715-30.105 MHz\n"
+    "  --version TAG      version tag of the identity reply (default Z700)\n"
+    "  --pace             send replies at the speed of a 9600 baud line\n"
+    "  --log              print every frame in hex on stderr\n"
+    "  --fault FAULT      switch on a fault; may be given more than once:\n"
+    "       silent-handshakes=N    ignore the first N \"PROGRAM\" frames\n"
+    "       silent-identity=N      ignore the first N identity requests\n"
+    "       close-after=N          close the line after N blocks (the program ends)\n"
+    "       KIND=ADDR[:TIMES]      a fault on the reply to the block at ADDR (0x... or\n"
+    "                              decimal), TIMES times (default 1; 'always'). KIND is\n"
+    "                              drop, corrupt-payload, corrupt-checksum, wrong-address,\n"
+    "                              wrong-length, stray-ack or garbage\n";
+
+std::optional<long> parseNumber(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 0);
+    if (*end != '\0') return std::nullopt;
+    return v;
+}
+
+bool parseFault(const std::string& spec, rq::link::SimFaults& faults, std::string* error) {
+    const auto eq = spec.find('=');
+    if (eq == std::string::npos) {
+        *error = "fault needs KIND=VALUE: " + spec;
+        return false;
+    }
+    const std::string kind = spec.substr(0, eq);
+    std::string value = spec.substr(eq + 1);
+    if (kind == "silent-handshakes" || kind == "silent-identity" || kind == "close-after") {
+        const auto n = parseNumber(value);
+        if (!n || *n < 0) {
+            *error = "not a count: " + spec;
+            return false;
+        }
+        if (kind == "silent-handshakes") faults.silentHandshakes = static_cast<int>(*n);
+        else if (kind == "silent-identity") faults.silentIdentityRequests = static_cast<int>(*n);
+        else faults.closeAfterBlocks = static_cast<int>(*n);
+        return true;
+    }
+    static const std::vector<std::pair<std::string, BlockFault::Kind>> kinds = {
+        {"drop", BlockFault::Kind::Drop},
+        {"corrupt-payload", BlockFault::Kind::CorruptPayload},
+        {"corrupt-checksum", BlockFault::Kind::CorruptChecksum},
+        {"wrong-address", BlockFault::Kind::WrongAddress},
+        {"wrong-length", BlockFault::Kind::WrongLength},
+        {"stray-ack", BlockFault::Kind::StrayAck},
+        {"garbage", BlockFault::Kind::Garbage},
+    };
+    BlockFault f;
+    bool known = false;
+    for (const auto& [name, k] : kinds) {
+        if (name == kind) {
+            f.kind = k;
+            known = true;
+        }
+    }
+    if (!known) {
+        *error = "unknown fault: " + kind;
+        return false;
+    }
+    std::string times = "1";
+    if (const auto colon = value.find(':'); colon != std::string::npos) {
+        times = value.substr(colon + 1);
+        value = value.substr(0, colon);
+    }
+    const auto address = parseNumber(value);
+    if (!address || *address < 0 || *address >= rq::link::kImageSize) {
+        *error = "not an image address: " + spec;
+        return false;
+    }
+    f.address = static_cast<int>(*address);
+    if (times == "always") {
+        f.times = -1;
+    } else {
+        const auto n = parseNumber(times);
+        if (!n || *n < 1) {
+            *error = "not a count: " + spec;
+            return false;
+        }
+        f.times = static_cast<int>(*n);
+    }
+    faults.blocks.push_back(f);
+    return true;
+}
+
+std::string hex(const uint8_t* data, std::size_t n) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) s += ' ';
+        s += digits[data[i] >> 4];
+        s += digits[data[i] & 15];
+    }
+    return s;
+}
+
+struct Options {
+    std::string link;
+    std::string memory;
+    rq::link::RadioIdentity identity;
+    rq::link::SimFaults faults;
+    bool pace = false;
+    bool log = false;
+};
+
+int usageError(const std::string& message) {
+    std::cerr << "rq7700-sim: " << message << "\n\n" << kUsage;
+    return 2;
+}
+
+bool saveMemory(const std::string& path, const rq::link::Image& memory) {
+    if (rq::WriteFileAtomically(path, std::span<const uint8_t>(memory.data(), memory.size())))
+        return true;
+    std::cerr << "rq7700-sim: cannot save the memory to " << path << "\n";
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) return false;
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--pace") {
+            opt.pace = true;
+        } else if (a == "--log") {
+            opt.log = true;
+        } else if (a == "--link") {
+            if (!value(&opt.link)) return usageError("--link needs a path");
+        } else if (a == "--memory") {
+            if (!value(&opt.memory)) return usageError("--memory needs a file");
+        } else if (a == "--model") {
+            if (!value(&v) || v.empty() || v.size() > 4) return usageError("--model needs 1 to 4 characters");
+            opt.identity.model = v;
+        } else if (a == "--band") {
+            if (!value(&v) || (v != "0" && v != "1")) return usageError("--band needs 0 or 1");
+            opt.identity.bandCode = static_cast<uint8_t>(v[0] - '0');
+        } else if (a == "--version") {
+            if (!value(&v) || v.size() != 4) return usageError("--version needs a 4-character tag");
+            opt.identity.version = v;
+        } else if (a == "--fault") {
+            std::string error;
+            if (!value(&v)) return usageError("--fault needs a fault");
+            if (!parseFault(v, opt.faults, &error)) return usageError(error);
+        } else {
+            return usageError("unknown option " + a);
+        }
+    }
+
+    RadioSimulator radio;
+    radio.identity() = opt.identity;
+    radio.memory() = RadioSimulator::FactoryImage(opt.identity);
+    radio.faults() = opt.faults;
+    radio.setPacing(opt.pace);
+
+    rq::link::Image saved = radio.memory();
+    if (!opt.memory.empty()) {
+        const auto bytes = rq::ReadFileBytes(opt.memory);
+        if (bytes && bytes->size() == static_cast<std::size_t>(rq::link::kImageSize)) {
+            std::copy(bytes->begin(), bytes->end(), radio.memory().begin());
+            saved = radio.memory();
+        } else if (bytes) {
+            std::cerr << "rq7700-sim: " << opt.memory << " is not an 8192-byte memory\n";
+            return 1;
+        } else if (!saveMemory(opt.memory, radio.memory())) {
+            return 1;
+        }
+    }
+
+    rq::simtool::InstallStopHandlers();
+    rq::simtool::PseudoTerminal pty;
+    std::string error;
+    if (!pty.open(&error)) {
+        std::cerr << "rq7700-sim: " << error << "\n";
+        return 1;
+    }
+    if (!opt.link.empty() && !rq::simtool::MakeSymlink(pty.devicePath(), opt.link, &error)) {
+        std::cerr << "rq7700-sim: " << error << "\n";
+        return 1;
+    }
+    std::cout << pty.devicePath() << std::endl;
+
+    // Replies leave byte by byte at their due time when paced, at once otherwise.
+    std::deque<std::pair<uint8_t, Clock::time_point>> outgoing;
+    radio.setOutput([&](const std::vector<uint8_t>& bytes, std::chrono::microseconds) {
+        if (opt.log) std::cerr << "radio: " << hex(bytes.data(), bytes.size()) << std::endl;
+        auto t = outgoing.empty() ? Clock::now() : outgoing.back().second;
+        for (uint8_t b : bytes) {
+            if (opt.pace) t += RadioSimulator::LineTime(1);
+            outgoing.emplace_back(b, t);
+        }
+    });
+    bool lineClosed = false;
+    radio.setOnLineClosed([&] { lineClosed = true; });
+
+    int status = 0;
+    std::vector<uint8_t> in;
+    while (!lineClosed) {
+        int waitMs = 200;
+        if (!outgoing.empty()) {
+            const auto due = outgoing.front().second - Clock::now();
+            waitMs = static_cast<int>(
+                std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
+        }
+        in.clear();
+        const auto w = pty.read(in, waitMs);
+        if (w == rq::simtool::PseudoTerminal::Wait::Stopped) break;
+        if (w == rq::simtool::PseudoTerminal::Wait::Failed) {
+            std::cerr << "rq7700-sim: the line failed\n";
+            status = 1;
+            break;
+        }
+        if (!in.empty()) {
+            if (opt.log) std::cerr << "pc:    " << hex(in.data(), in.size()) << std::endl;
+            radio.feed(in);
+            // A write exchange ends with the end frame; that is when the radio commits.
+            if (!opt.memory.empty() && !radio.programming() && radio.memory() != saved &&
+                saveMemory(opt.memory, radio.memory()))
+                saved = radio.memory();
+        }
+        std::vector<uint8_t> now;
+        const auto t = Clock::now();
+        while (!outgoing.empty() && outgoing.front().second <= t) {
+            now.push_back(outgoing.front().first);
+            outgoing.pop_front();
+        }
+        if (!now.empty()) pty.write(now.data(), now.size());
+    }
+
+    if (!opt.memory.empty() && radio.memory() != saved) saveMemory(opt.memory, radio.memory());
+    if (!opt.link.empty()) rq::simtool::RemoveSymlink(opt.link);
+    return status;
+}
