@@ -50,6 +50,10 @@ signals:
     // window makes the new document for band `bandIndex` and calls reloadFromDocument().
     void newDocumentRequested(int bandIndex);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct Impl;
     Impl* d;

@@ -4,14 +4,6 @@
 
 namespace rq::editors {
 
-struct frmCommChInfo::Impl { rq::Document* doc; };
-frmCommChInfo::frmCommChInfo(rq::Document& doc, int language, QWidget* parent)
-    : EditorWindow(parent), d(new Impl{&doc}) { setObjectName("frmCommChInfo"); applyLanguage(language); }
-frmCommChInfo::~frmCommChInfo() { delete d; }
-void frmCommChInfo::applyLanguage(int) {}
-void frmCommChInfo::commitPendingEdit() {}
-void frmCommChInfo::reloadFromDocument() {}
-
 struct FrmOptFeatures::Impl { rq::Document* doc; };
 FrmOptFeatures::FrmOptFeatures(rq::Document& doc, int language, QWidget* parent)
     : EditorWindow(parent), d(new Impl{&doc}) { setObjectName("FrmOptFeatures"); applyLanguage(language); }

@@ -1,0 +1,379 @@
+#include "editors/channel_grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "codeplug/channels.h"
+#include "codeplug/document.h"
+#include "editors/common.h"
+#include "i18n/ui/prompter.h"
+
+namespace rq::editors {
+
+namespace {
+// The list entry equal to `text`, else the first entry.
+int MatchListItem(const QComboBox* list, const QString& text) {
+    const int i = list->findText(text, Qt::MatchExactly);
+    return i >= 0 ? i : 0;
+}
+}  // namespace
+
+// ---- model ----------------------------------------------------------------------
+
+ChannelModel::ChannelModel(rq::Document& doc, int language, QObject* parent)
+    : QAbstractTableModel(parent), doc_(&doc), language_(language) {}
+
+void ChannelModel::setLanguage(int language) {
+    language_ = language;
+    refreshAll();
+    emit headerDataChanged(Qt::Horizontal, 0, kGridColumns - 1);
+}
+
+int ChannelModel::group() const {
+    const int g = doc_->working.CurrentGroup;
+    return g >= 0 && g < GroupCount ? g : 0;
+}
+
+void ChannelModel::fillRow(int row, bool& notNumeric) {
+    ChannelStore store(doc_->working, doc_->band);
+    const int slot = store.FindSlot(group(), row + 1);
+    cells_[row][0] = QString::number(row + 1);
+    for (int c = 1; c < kGridColumns; ++c) {
+        if (slot == 0) {
+            cells_[row][c].clear();
+            continue;
+        }
+        const CellText t = ChannelCellText(doc_->working.slot(group(), slot), c, language_, doc_->band);
+        notNumeric = notNumeric || t.notNumeric;
+        cells_[row][c] = QString::fromStdString(t.text);
+    }
+}
+
+void ChannelModel::refreshAll() {
+    bool notNumeric = false;
+    for (int r = 0; r < kGridRows; ++r) fillRow(r, notNumeric);
+    emit dataChanged(index(0, 0), index(kGridRows - 1, kGridColumns - 1));
+    if (notNumeric) emit warning(i18n::Msg::NotIsNumeric);
+}
+
+void ChannelModel::refreshRow(int row) {
+    bool notNumeric = false;
+    fillRow(row, notNumeric);
+    emit dataChanged(index(row, 0), index(row, kGridColumns - 1));
+    if (notNumeric) emit warning(i18n::Msg::NotIsNumeric);
+}
+
+int ChannelModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kGridRows; }
+int ChannelModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kGridColumns; }
+
+QVariant ChannelModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cells_[index.row()][index.column()];
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::BackgroundRole:
+        // The channel-number column looks like the fixed header.
+        if (index.column() == 0) return QApplication::palette().button();
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < kGridColumns)
+        return Cap("frmCommChInfo.Col" + std::to_string(section), language_);
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ChannelModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (index.column() == 0) return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || index.column() < 1) return false;
+    const int row = index.row();
+    const int col = index.column();
+    CellValue v;
+    if (IsFrequencyColumn(col)) v = value.toString().toStdString();
+    else v = value.toInt();
+    ChannelStore store(doc_->working, doc_->band);
+    const StoreResult result = store.StoreGridCell(group(), row + 1, col, v);
+    if (result.warning) emit warning(*result.warning);
+    refreshRow(row);
+    if (result.channelsChanged()) emit channelsChanged();
+    return result.effect != StoreResult::Effect::Refused;
+}
+
+// ---- delegate -------------------------------------------------------------------
+
+CellDelegate::CellDelegate(ChannelGrid* grid, int language)
+    : QStyledItemDelegate(grid), grid_(grid), language_(language) {}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
+    const int col = index.column();
+    QWidget* editor = nullptr;
+    if (IsFrequencyColumn(col)) {
+        auto* box = new QLineEdit(parent);
+        box->setObjectName("Text1");
+        box->setMaxLength(9);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFrame(false);
+        // Enter is taken by this delegate's own filter, which runs first.
+        new TextBoxGuard(box, QStringLiteral("0123456789."), nullptr);
+        editor = box;
+    } else if (IsListColumn(col)) {
+        auto* list = new QComboBox(parent);
+        list->setObjectName(QStringLiteral("Combo8_%1").arg(col - 2));
+        for (const auto& t : ListTexts(col, language_)) list->addItem(QString::fromStdString(t));
+        list->setMaxVisibleItems(20);
+        editor = list;
+    }
+    if (editor) grid_->editorCreated(editor);
+    return editor;
+}
+
+void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+        box->setText(text);
+        if (!text.isEmpty()) box->selectAll();
+    } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
+        list->setCurrentIndex(MatchListItem(list, text));
+    }
+}
+
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QLineEdit*>(editor)) model->setData(index, box->text(), Qt::EditRole);
+    else if (auto* list = qobject_cast<QComboBox*>(editor)) model->setData(index, list->currentIndex(), Qt::EditRole);
+}
+
+void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}
+
+bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (!editor) return false;
+    auto* box = qobject_cast<QLineEdit*>(editor);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            grid_->enterPressed();
+            return true;
+        case Qt::Key_Tab:
+            grid_->nextColumn();
+            return true;
+        case Qt::Key_Backtab:
+            grid_->previousColumn();
+            return true;
+        case Qt::Key_Escape:
+            // Back to what the record holds; nothing is stored.
+            setEditorData(editor, grid_->currentIndex());
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (!box) return false;  // a list steps through its entries
+            if (key->key() == Qt::Key_Up) grid_->previousRow();
+            else grid_->nextRow();
+            return true;
+        case Qt::Key_Left:
+            if (box && (box->cursorPosition() > 0 || box->hasSelectedText())) return false;
+            grid_->previousColumn();
+            return true;
+        case Qt::Key_Right:
+            if (box && (box->cursorPosition() < box->text().size() || box->hasSelectedText())) return false;
+            grid_->nextColumn();
+            return true;
+        default:
+            return false;
+        }
+    }
+    case QEvent::ShortcutOverride: {
+        // Keep Escape and the moving keys inside the grid, not with window shortcuts.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusOut: {
+        // Focus going to a message box, a list's own pop-up, a menu or another program
+        // leaves the editor as it is; focus moving on inside the window commits it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::MenuBarFocusReason)
+            return false;
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w == editor) return false;
+        grid_->editorLostFocus(editor);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- view -----------------------------------------------------------------------
+
+ChannelGrid::ChannelGrid(ChannelModel* model, int language, QWidget* parent)
+    : QTableView(parent), model_(model), delegate_(new CellDelegate(this, language)), language_(language) {
+    setObjectName("MSFlexGrid1");
+    setModel(model);
+    setItemDelegate(delegate_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    setCornerButtonEnabled(false);
+    connect(model, &ChannelModel::warning, this, [this](rq::i18n::Msg m) {
+        warnings_ << m;
+        if (!committing_) showWarnings();
+    });
+}
+
+void ChannelGrid::setLanguage(int language) {
+    language_ = language;
+    delegate_->setLanguage(language);
+}
+
+void ChannelGrid::showWarnings() {
+    // Shown once the editor is closed, so the box never takes the focus from a half-open editor.
+    const auto pending = warnings_;
+    warnings_.clear();
+    for (const auto m : pending)
+        rq::ui::inform(this, QString::fromStdString(i18n::Text(m, language_)), rq::ui::Icon::Warning);
+}
+
+void ChannelGrid::commitPending() {
+    if (committing_) return;
+    if (QWidget* ed = editor_) {
+        committing_ = true;
+        editor_ = nullptr;
+        commitData(ed);
+        closeEditor(ed, QAbstractItemDelegate::NoHint);
+        committing_ = false;
+    }
+    showWarnings();
+}
+
+void ChannelGrid::discardPending() {
+    if (QWidget* ed = editor_) {
+        editor_ = nullptr;
+        committing_ = true;
+        closeEditor(ed, QAbstractItemDelegate::NoHint);
+        committing_ = false;
+    }
+    warnings_.clear();
+}
+
+void ChannelGrid::editorLostFocus(QWidget* editor) {
+    if (editor == editor_) commitPending();
+}
+
+void ChannelGrid::goTo(int row, int column) {
+    if (row < 0 || row >= kGridRows || column < 0 || column >= kGridColumns) return;
+    const QModelIndex target = model_->index(row, column);
+    if (target == currentIndex()) {
+        if (!editor_) enterCurrentCell();
+        return;
+    }
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+}
+
+void ChannelGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The value being typed belongs to the cell being left; store it first.
+    commitPending();
+    QTableView::currentChanged(current, previous);
+    enterCurrentCell();
+}
+
+void ChannelGrid::enterCurrentCell() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.column() < 1) return;
+    const int row = current.row();
+    const int col = current.column();
+    emit channelEntered(row + 1);
+    // A channel that does not exist yet starts with its RX cell; the last tone column
+    // may still be opened, but nothing chosen there is stored.
+    if (col >= 2 && col <= 10 && model_->cellText(row, 1).isEmpty()) {
+        selectionModel()->setCurrentIndex(model_->index(row, 1), QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    if (editor_) return;
+    scrollTo(current);
+    edit(current);
+}
+
+int ChannelGrid::nextVisibleColumn(int column, int step) const {
+    // Hidden option columns are skipped: an invisible list would still take keys.
+    for (int c = column + step; c >= 1 && c < kGridColumns; c += step)
+        if (!isColumnHidden(c)) return c;
+    return -1;
+}
+
+void ChannelGrid::enterPressed() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    auto* box = qobject_cast<QLineEdit*>(editor_.data());
+    if (current.column() == 1 && box && box->text().isEmpty()) nextRow();
+    else nextColumn();
+}
+
+void ChannelGrid::nextRow() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    goTo((current.row() + 1) % kGridRows, current.column());
+}
+
+void ChannelGrid::previousRow() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    goTo((current.row() + kGridRows - 1) % kGridRows, current.column());
+}
+
+void ChannelGrid::nextColumn() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    const int c = nextVisibleColumn(current.column(), 1);
+    if (c > 0) goTo(current.row(), c);
+    else goTo((current.row() + 1) % kGridRows, 1);
+}
+
+void ChannelGrid::previousColumn() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    const int c = nextVisibleColumn(current.column(), -1);
+    if (c > 0) goTo(current.row(), c);
+    else goTo((current.row() + kGridRows - 1) % kGridRows, nextVisibleColumn(kGridColumns, -1));
+}
+
+void ChannelGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        enterCurrentCell();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace rq::editors

@@ -1,0 +1,134 @@
+// The pieces of the channel grid: a table model over the current group of the working
+// record, the in-place editors, and the view that keeps one editor open on the current
+// cell the way a spreadsheet does.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <optional>
+
+#include "i18n/messages.h"
+
+namespace rq {
+struct Document;
+}
+
+namespace rq::editors {
+
+inline constexpr int kGridRows = 60;     // channel numbers 1-60, one per row
+inline constexpr int kGridColumns = 12;  // column 0 shows the channel number
+
+// Rows are channel numbers − 1; columns are the grid's columns 0-11. Every cell text
+// comes from the record through the channel store, kept in a cache that is refreshed
+// after each store, so the grid always mirrors the record.
+class ChannelModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ChannelModel(rq::Document& doc, int language, QObject* parent);
+
+    void setLanguage(int language);
+    int group() const;
+    // Redraws every row, or one row, from the record.
+    void refreshAll();
+    void refreshRow(int row);
+    QString cellText(int row, int column) const { return cells_[row][column]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Stores a cell: display text for columns 1-2, the list position for 3-11.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // A channel came or went, so the emergency-channel lists need rebuilding.
+    void channelsChanged();
+    // A message for the user (out of range, not a number).
+    void warning(rq::i18n::Msg message);
+
+private:
+    void fillRow(int row, bool& notNumeric);
+
+    rq::Document* doc_;
+    int language_;
+    QString cells_[kGridRows][kGridColumns];
+};
+
+class ChannelGrid;
+
+// Builds the in-place editors: `Text1` for the frequency columns, `Combo8_<i>` lists for
+// the others. Keys and focus of an open editor are handled here and handed to the grid.
+class CellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    CellDelegate(ChannelGrid* grid, int language);
+    void setLanguage(int language) { language_ = language; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ChannelGrid* grid_;
+    int language_;
+};
+
+class ChannelGrid : public QTableView {
+    Q_OBJECT
+public:
+    ChannelGrid(ChannelModel* model, int language, QWidget* parent);
+
+    void setLanguage(int language);
+    ChannelModel* channelModel() const { return model_; }
+    CellDelegate* cellDelegate() const { return delegate_; }
+    // The open in-place editor, if any.
+    QWidget* editor() const { return editor_; }
+
+    // Stores the open editor's value and closes it.
+    void commitPending();
+    // Closes the open editor without storing (the record was replaced).
+    void discardPending();
+    // Moves to a cell as the user would; the editor follows.
+    void goTo(int row, int column);
+    // Opens the editor on the current cell (cell entry).
+    void enterCurrentCell();
+
+    // Key handling of the open editor.
+    void enterPressed();
+    void nextColumn();
+    void previousColumn();
+    void nextRow();
+    void previousRow();
+    void editorLostFocus(QWidget* editor);
+    void editorCreated(QWidget* editor) { editor_ = editor; }
+
+signals:
+    // The current cell changed to channel number `channel` (row + 1).
+    void channelEntered(int channel);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int nextVisibleColumn(int column, int step) const;
+    void showWarnings();
+
+    ChannelModel* model_;
+    CellDelegate* delegate_;
+    QPointer<QWidget> editor_;
+    bool committing_ = false;
+    QList<rq::i18n::Msg> warnings_;
+    int language_;
+};
+
+}  // namespace rq::editors

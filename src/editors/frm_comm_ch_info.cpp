@@ -1,0 +1,277 @@
+// The channel grid window: one group of the working record at a time, the group and
+// band selectors and the six emergency-channel selectors.
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "codeplug/channels.h"
+#include "codeplug/document.h"
+#include "codeplug/tables.h"
+#include "editors/channel_grid.h"
+#include "editors/common.h"
+#include "editors/editors.h"
+#include "i18n/ui/prompter.h"
+
+namespace rq::editors {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+// Column widths in twips; the option columns 3-8 are 0 while FeatureColumnsOn is off.
+constexpr int kColumnTwips[kGridColumns] = {500, 1200, 1200, 1000, 1000, 1000, 1000,
+                                            1000, 1000, 1000, 1150, 1150};
+const char* const kGroupNames[GroupCount] = {"A", "B", "C", "D", "E", "F"};
+}  // namespace
+
+struct frmCommChInfo::Impl {
+    frmCommChInfo* q;
+    rq::Document* doc;
+    int language = 1;
+    int currentChannel = 1;
+    bool firstShow = true;
+
+    ChannelModel* model = nullptr;
+    ChannelGrid* grid = nullptr;
+    QLabel* label1 = nullptr;  // group
+    QComboBox* combo6 = nullptr;
+    QLabel* label3 = nullptr;  // band
+    QComboBox* combo2 = nullptr;
+    QLabel* label2[GroupCount]{};
+    QComboBox* combo1[GroupCount]{};
+    QPushButton* close = nullptr;
+    QPushButton* edit = nullptr;
+    QPushButton* help = nullptr;
+
+    int group() const { return model->group(); }
+
+    void updateCaption() {
+        q->setWindowTitle(Cap("frmCommChInfo.Caption", language) + QStringLiteral(" %1]---%2")
+                              .arg(currentChannel)
+                              .arg(combo6->currentText()));
+    }
+
+    // The six emergency lists, each sorted by channel number.
+    void initComboList() {
+        const ChannelStore store(doc->working, doc->band);
+        for (int g = 0; g < GroupCount; ++g) {
+            std::vector<int> numbers;
+            for (int s = 1; s <= store.ChannelCount(g); ++s) numbers.push_back(doc->working.slot(g, s).ChannelNo);
+            std::sort(numbers.begin(), numbers.end());
+            combo1[g]->clear();
+            for (int n : numbers) combo1[g]->addItem(QString::number(n));
+        }
+    }
+
+    // Each selector shows its group's stored emergency channel; one that the group does
+    // not have is replaced by the lowest channel, shown and stored alike.
+    void syncEmergency() {
+        for (int g = 0; g < GroupCount; ++g) {
+            QComboBox* list = combo1[g];
+            if (list->count() == 0) continue;
+            const int i = list->findText(QString::number(doc->working.emergencyChannel(g) + 1));
+            list->setCurrentIndex(i >= 0 ? i : 0);
+            storeEmergency(g);
+        }
+    }
+
+    void storeEmergency(int g) {
+        bool ok = false;
+        const int n = combo1[g]->currentText().toInt(&ok);
+        if (ok) doc->working.emergencyChannel(g) = static_cast<int16_t>(n - 1);
+    }
+
+    void showGroupSelectors() {
+        for (int g = 0; g < GroupCount; ++g) {
+            label2[g]->setVisible(g == group());
+            combo1[g]->setVisible(g == group());
+        }
+    }
+
+    void applyFeatureColumns() {
+        const bool on = doc->working.option(FeatureColumnsOn) != 0;
+        for (int c = ColBusy; c <= ColRb; ++c) grid->setColumnHidden(c, !on);
+        if (!on && grid->editor() && grid->currentIndex().column() >= ColBusy &&
+            grid->currentIndex().column() <= ColRb)
+            grid->commitPending();
+    }
+
+    void setGridData() {
+        model->refreshAll();
+        initComboList();
+        syncEmergency();
+        showGroupSelectors();
+    }
+
+    void selectBandOfDocument() {
+        const int i = combo2->findText(QString::fromStdString(doc->CurrentBand));
+        combo2->setCurrentIndex(i >= 0 ? i : 0);
+    }
+
+    void groupChosen(int index) {
+        grid->commitPending();
+        grid->selectionModel()->clearCurrentIndex();
+        if (index < 0 || index >= GroupCount) return;
+        doc->working.CurrentGroup = static_cast<int16_t>(index);
+        setGridData();
+        updateCaption();
+    }
+
+    void bandChosen(int index) {
+        const QString chosen = combo2->itemText(index);
+        if (chosen == QString::fromStdString(doc->CurrentBand)) return;
+        const int answer = rq::ui::ask(q, QString::fromStdString(i18n::Text(i18n::Msg::ClearAll, language)),
+                                       rq::ui::Ok | rq::ui::Cancel, rq::ui::Icon::Warning);
+        if (answer == rq::ui::Ok) {
+            emit q->newDocumentRequested(BandIndexOf(chosen.toStdString()));
+        } else {
+            // The band in force stays shown: the selector never names a band not in use.
+            selectBandOfDocument();
+        }
+    }
+};
+
+frmCommChInfo::frmCommChInfo(rq::Document& doc, int language, QWidget* parent)
+    : EditorWindow(parent), d(new Impl) {
+    d->q = this;
+    d->doc = &doc;
+    d->language = language;
+    setObjectName("frmCommChInfo");
+
+    d->model = new ChannelModel(doc, language, this);
+    d->grid = new ChannelGrid(d->model, language, this);
+
+    d->label3 = new QLabel(this);
+    d->label3->setObjectName("Label3");
+    d->combo2 = new QComboBox(this);
+    d->combo2->setObjectName("Combo2");
+    d->combo2->addItem(QString::fromLatin1(kBand28));
+    d->combo2->addItem(QString::fromLatin1(kBand24));
+    d->label1 = new QLabel(this);
+    d->label1->setObjectName("Label1");
+    d->combo6 = new QComboBox(this);
+    d->combo6->setObjectName("Combo6");
+    for (const char* name : kGroupNames) d->combo6->addItem(QString::fromLatin1(name));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(d->label3);
+    top->addWidget(d->combo2);
+    top->addSpacing(20);
+    top->addWidget(d->label1);
+    top->addWidget(d->combo6);
+    top->addSpacing(20);
+    for (int g = 0; g < GroupCount; ++g) {
+        d->label2[g] = new QLabel(this);
+        d->label2[g]->setObjectName(QStringLiteral("Label2_%1").arg(g));
+        d->combo1[g] = new QComboBox(this);
+        d->combo1[g]->setObjectName(QStringLiteral("Combo1_%1").arg(g));
+        d->combo1[g]->setMinimumContentsLength(3);
+        top->addWidget(d->label2[g]);
+        top->addWidget(d->combo1[g]);
+        connect(d->combo1[g], &QComboBox::activated, this, [this, g] { d->storeEmergency(g); });
+    }
+    top->addStretch();
+
+    d->edit = new QPushButton(this);
+    d->edit->setObjectName("CommandCHInfoEdit");
+    d->edit->setVisible(false);
+    d->help = new QPushButton(this);
+    d->help->setObjectName("CommandHelp");
+    d->help->setVisible(false);
+    d->close = new QPushButton(this);
+    d->close->setObjectName("CommandClose");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(d->edit);
+    bottom->addWidget(d->help);
+    bottom->addWidget(d->close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(d->grid, 1);
+    layout->addLayout(bottom);
+
+    // Rows tall enough for a list editor; 25 channel rows in view.
+    QComboBox probe;
+    const int rowHeight = std::max(probe.sizeHint().height(), d->grid->fontMetrics().height() + 8);
+    d->grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    d->grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    d->grid->setMinimumHeight(rowHeight * 25 + d->grid->horizontalHeader()->sizeHint().height() + 4);
+    resize(12560 / kTwipsPerPixel, std::max(9500 / kTwipsPerPixel, rowHeight * 25 + 120));
+
+    connect(d->combo6, &QComboBox::activated, this, [this](int i) { d->groupChosen(i); });
+    connect(d->combo2, &QComboBox::activated, this, [this](int i) { d->bandChosen(i); });
+    connect(d->close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
+    connect(d->model, &ChannelModel::channelsChanged, this, [this] {
+        d->initComboList();
+        d->syncEmergency();
+    });
+    connect(d->grid, &ChannelGrid::channelEntered, this, [this](int channel) {
+        d->currentChannel = channel;
+        d->updateCaption();
+    });
+    connect(&EditorHub::instance(), &EditorHub::featureColumnsChanged, this, [this](rq::Document* changed) {
+        if (changed == d->doc) d->applyFeatureColumns();
+    });
+
+    d->selectBandOfDocument();
+    applyLanguage(language);
+    d->setGridData();
+    d->applyFeatureColumns();
+}
+
+frmCommChInfo::~frmCommChInfo() { delete d; }
+
+void frmCommChInfo::applyLanguage(int language) {
+    d->language = language;
+    d->model->setLanguage(language);
+    d->grid->setLanguage(language);
+    d->combo6->setCurrentIndex(d->group());
+    d->label3->setText(Cap("frmCommChInfo.Label3", language));
+    d->label1->setText(Cap("frmCommChInfo.Label1", language));
+    const QString emergency = Cap("FrmOptFeatures.EmergencyChannel", language);
+    for (int g = 0; g < GroupCount; ++g) d->label2[g]->setText(emergency + ' ' + d->combo6->itemText(g));
+    d->close->setText(Cap("editors.CommandClose", language));
+    d->help->setText(Cap("editors.CommandHelp", language));
+    auto* header = d->grid->horizontalHeader();
+    for (int c = 0; c < kGridColumns; ++c) {
+        const int text = header->fontMetrics().horizontalAdvance(d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        header->resizeSection(c, std::max(kColumnTwips[c] / kTwipsPerPixel, text + 12));
+    }
+    d->updateCaption();
+}
+
+void frmCommChInfo::commitPendingEdit() { d->grid->commitPending(); }
+
+void frmCommChInfo::reloadFromDocument() {
+    d->grid->discardPending();
+    d->grid->selectionModel()->clearCurrentIndex();
+    d->selectBandOfDocument();
+    d->combo6->setCurrentIndex(d->group());
+    d->setGridData();
+    d->applyFeatureColumns();
+    d->currentChannel = 1;
+    d->updateCaption();
+    if (isVisible()) d->grid->goTo(0, ColRx);
+}
+
+void frmCommChInfo::showEvent(QShowEvent* event) {
+    EditorWindow::showEvent(event);
+    if (d->firstShow) {
+        // The editor starts on channel 1's RX cell.
+        d->firstShow = false;
+        d->grid->goTo(0, ColRx);
+    }
+}
+
+void frmCommChInfo::closeEvent(QCloseEvent* event) {
+    d->grid->commitPending();
+    EditorWindow::closeEvent(event);
+}
+
+}  // namespace rq::editors

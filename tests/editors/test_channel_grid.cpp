@@ -1,0 +1,320 @@
+// The channel grid driven as a user drives it: clicks on cells, typing, Enter, lists.
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+#include "codeplug/document.h"
+#include "editors/common.h"
+#include "editors/editors.h"
+#include "i18n/ui/scripted_prompter.h"
+
+using namespace rq;
+using rq::editors::frmCommChInfo;
+
+namespace {
+
+void SetChannel(CodeplugRecord& r, int group, int slot, int number, const char* rx, const char* tx) {
+    auto& ch = r.slot(group, slot);
+    ch.ChannelNo = static_cast<int16_t>(number);
+    ch.InUse = 1;
+    ch.RxFreq.assign(rx);
+    ch.TxFreq.assign(tx);
+    ch.ScanAdd = 1;
+    ch.Echo = 1;
+    if (r.GroupChannelCount[group] < slot) r.GroupChannelCount[group] = static_cast<int16_t>(slot);
+}
+
+// Group A holds channels 10 and 3 (in that slot order, emergency channel 10);
+// group B holds channel 7. The option columns are on.
+Document MakeDocument() {
+    Document doc;
+    auto& r = doc.working;
+    SetChannel(r, 0, 1, 10, "28100000", "28100000");
+    SetChannel(r, 0, 2, 3, "28300000", "28350000");
+    r.slot(0, 2).DecodeType = 1;
+    r.slot(0, 2).DecodeCtcss = 4;  // 79.7
+    SetChannel(r, 1, 1, 7, "29000000", "29000000");
+    r.emergencyChannel(0) = 9;
+    r.emergencyChannel(1) = 6;
+    r.option(FeatureColumnsOn) = 1;
+    doc.saved = doc.working;
+    return doc;
+}
+
+}  // namespace
+
+class ChannelGridTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Document> doc;
+    std::unique_ptr<frmCommChInfo> win;
+    std::unique_ptr<ui::ScriptedPrompter> prompter;
+
+    QTableView* grid() const { return win->findChild<QTableView*>("MSFlexGrid1"); }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    QString cell(int channel, int col) const {
+        return grid()->model()->index(channel - 1, col).data().toString();
+    }
+    const ChannelEntry* channel(int group, int number) const {
+        const auto& r = doc->working;
+        for (int s = 1; s <= r.GroupChannelCount[group]; ++s)
+            if (r.slot(group, s).ChannelNo == number) return &r.slot(group, s);
+        return nullptr;
+    }
+    void click(int channel, int col) {
+        const QRect rect = grid()->visualRect(grid()->model()->index(channel - 1, col));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    QPoint current() const { return {grid()->currentIndex().column(), grid()->currentIndex().row() + 1}; }
+    // Replaces the text of the open frequency box by typing, then presses Enter.
+    void type(const QString& text) {
+        auto* box = qobject_cast<QLineEdit*>(focus());
+        QVERIFY2(box, "no frequency box has the focus");
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(focus(), Qt::Key_Return);
+    }
+    QStringList emergencyList(int g) const {
+        QStringList out;
+        auto* list = win->findChild<QComboBox*>(QStringLiteral("Combo1_%1").arg(g));
+        for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+        return out;
+    }
+
+private slots:
+    void init() {
+        prompter = std::make_unique<ui::ScriptedPrompter>();
+        doc = std::make_unique<Document>(MakeDocument());
+        win = std::make_unique<frmCommChInfo>(*doc, 1, nullptr);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowActive(win.get()));
+    }
+    void cleanup() {
+        win.reset();
+        prompter.reset();
+    }
+
+    void opensOnChannelOneRxWithRecordShown() {
+        QCOMPARE(current(), QPoint(1, 1));
+        QVERIFY(qobject_cast<QLineEdit*>(focus()));
+        QCOMPARE(win->windowTitle(), QString("Channel Information[Channel - 1]---A"));
+        QCOMPARE(cell(3, 1), QString("28.300000"));
+        QCOMPARE(cell(3, 2), QString("28.350000"));
+        QCOMPARE(cell(3, 4), QString("Enable"));
+        QCOMPARE(cell(3, 9), QString("Add"));
+        QCOMPARE(cell(3, 10), QString("79.7"));
+        QCOMPARE(cell(3, 11), QString("Off"));
+        QCOMPARE(cell(4, 1), QString());
+        QCOMPARE(cell(10, 0), QString("10"));
+        QCOMPARE(grid()->model()->headerData(2, Qt::Horizontal).toString(), QString("TX FreQuency"));
+        QCOMPARE(emergencyList(0), QStringList({"3", "10"}));
+        QCOMPARE(win->findChild<QComboBox*>("Combo1_0")->currentText(), QString("10"));
+        QVERIFY(!win->findChild<QComboBox*>("Combo1_1")->isVisible());
+        QCOMPARE(doc->working, doc->saved);  // opening changed nothing
+    }
+
+    void typingIntoEmptyRowCreatesChannelWithDefaults() {
+        click(5, 1);
+        type("28.5");
+        const ChannelEntry* ch = channel(0, 5);
+        QVERIFY(ch);
+        QCOMPARE(ch->RxFreq.raw(), std::string("28500000"));
+        QCOMPARE(ch->TxFreq.raw(), std::string("28500000"));
+        QCOMPARE(ch->ScanAdd, int16_t(1));
+        QCOMPARE(ch->Echo, int16_t(1));
+        QCOMPARE(ch->Busy + ch->HiCut + ch->Plus10k + ch->NbAnl + ch->Rb, 0);
+        QCOMPARE(ch->InUse, int16_t(1));
+        QCOMPARE(cell(5, 2), QString("28.500000"));
+        QCOMPARE(cell(5, 4), QString("Enable"));
+        QCOMPARE(current(), QPoint(2, 5));  // Enter moved on to TX
+        QCOMPARE(emergencyList(0), QStringList({"3", "5", "10"}));
+        QCOMPARE(win->windowTitle(), QString("Channel Information[Channel - 5]---A"));
+    }
+
+    void frequencyIsCutToTenHertzFromBandEdge() {
+        click(3, 1);
+        type("28.1234567");  // the box takes nine characters: 28.123456
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("28123450"));
+        QCOMPARE(cell(3, 1), QString("28.123450"));
+        QVERIFY(prompter->texts.isEmpty());
+    }
+
+    void typoNeverDeletesOrCreates() {
+        const ChannelEntry before = *channel(0, 3);
+        click(3, 1);
+        type("31");
+        QCOMPARE(prompter->texts, QStringList({"Frequency is out of range."}));
+        QCOMPARE(*channel(0, 3), before);
+        QCOMPARE(cell(3, 1), QString("28.300000"));
+
+        click(20, 1);
+        type("27.5");
+        QCOMPARE(prompter->texts.size(), 2);
+        QVERIFY(!channel(0, 20));
+        QCOMPARE(current(), QPoint(1, 20));  // no channel: the editor goes back to RX
+        QCOMPARE(doc->working.GroupChannelCount[0], int16_t(2));
+    }
+
+    void transmitCellRules() {
+        click(3, 2);
+        type("30");  // above the band: the upper edge
+        QCOMPARE(prompter->texts, QStringList({"Frequency is out of range."}));
+        QCOMPARE(channel(0, 3)->TxFreq.raw(), std::string("29700000"));
+        click(3, 2);
+        type("");  // cleared: TX takes RX
+        QCOMPARE(channel(0, 3)->TxFreq.raw(), std::string("28300000"));
+        QCOMPARE(cell(3, 2), QString("28.300000"));
+    }
+
+    void clearingRxDeletesButNotTheLastChannel() {
+        // Channel 10 is group A's emergency channel: it moves to the first slot's channel.
+        click(10, 1);
+        type("");
+        QVERIFY(!channel(0, 10));
+        QCOMPARE(cell(10, 1), QString());
+        QCOMPARE(doc->working.emergencyChannel(0), int16_t(2));
+        QCOMPARE(emergencyList(0), QStringList({"3"}));
+        QCOMPARE(win->findChild<QComboBox*>("Combo1_0")->currentText(), QString("3"));
+        QCOMPARE(doc->working.emergencyChannel(1), int16_t(6));  // other groups untouched
+
+        click(3, 1);
+        type("");  // the group's only channel stays
+        QVERIFY(channel(0, 3));
+        QCOMPARE(cell(3, 1), QString("28.300000"));
+    }
+
+    void emptyRowSendsEditorToRx() {
+        click(8, 6);
+        QCOMPARE(current(), QPoint(1, 8));
+        QVERIFY(qobject_cast<QLineEdit*>(focus()));
+        click(8, 11);  // the last tone column opens, but nothing chosen is stored
+        QCOMPARE(current(), QPoint(11, 8));
+        auto* list = qobject_cast<QComboBox*>(focus());
+        QVERIFY(list);
+        QCOMPARE(list->count(), 143);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!channel(0, 8));
+        QCOMPARE(doc->working, doc->saved);
+    }
+
+    void listsStoreTheirPosition() {
+        click(3, 3);  // BUSY
+        auto* list = qobject_cast<QComboBox*>(focus());
+        QVERIFY(list);
+        QCOMPARE(list->objectName(), QString("Combo8_1"));
+        QCOMPARE(list->currentText(), QString("Disable"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(channel(0, 3)->Busy, int16_t(1));
+        QCOMPARE(cell(3, 3), QString("Enable"));
+        QCOMPARE(current(), QPoint(4, 3));
+
+        click(3, 11);  // encode: last entry is the last DCS code
+        list = qobject_cast<QComboBox*>(focus());
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(channel(0, 3)->EncodeType, int16_t(2));
+        QCOMPARE(channel(0, 3)->EncodeDcs, int16_t(103));
+        QCOMPARE(cell(3, 11), QString("D754N"));
+        QCOMPARE(current(), QPoint(1, 4));  // past the last column: next row, RX
+    }
+
+    void enterMovesLikeASpreadsheet() {
+        click(4, 1);
+        type("");  // empty RX: straight down
+        QCOMPARE(current(), QPoint(1, 5));
+        click(60, 1);
+        type("29.5");
+        QCOMPARE(current(), QPoint(2, 60));
+        for (int col = 2; col <= 11; ++col) QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(current(), QPoint(1, 1));
+        QVERIFY(channel(0, 60));
+        QCOMPARE(channel(0, 60)->Echo, int16_t(1));  // stepping through lists stored them unchanged
+    }
+
+    void hiddenOptionColumnsAreSkipped() {
+        doc->working.option(FeatureColumnsOn) = 0;
+        emit rq::editors::EditorHub::instance().featureColumnsChanged(doc.get());
+        for (int c = 3; c <= 8; ++c) QVERIFY(grid()->isColumnHidden(c));
+        click(3, 2);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(current(), QPoint(9, 3));
+    }
+
+    void commitPendingEditStoresWhatIsTyped() {
+        click(3, 1);
+        auto* box = qobject_cast<QLineEdit*>(focus());
+        box->selectAll();
+        QTest::keyClicks(box, "29.1");
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("28300000"));
+        win->commitPendingEdit();
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("29100000"));
+    }
+
+    void frequencyBoxRefusesWhatIsNotTyped() {
+        click(3, 1);
+        auto* box = qobject_cast<QLineEdit*>(focus());
+        box->selectAll();
+        QTest::keyClicks(box, "2a8,.9-");
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString("é"), Qt::NoModifier);
+        QTest::keyClicks(box, "5");
+        QCOMPARE(box->text(), QString("28.95"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(box, "12345678");
+        QCOMPARE(box->text().size(), 9);
+        QCOMPARE(box->contextMenuPolicy(), Qt::NoContextMenu);
+    }
+
+    void groupAndEmergencySelectors() {
+        auto* groups = win->findChild<QComboBox*>("Combo6");
+        groups->setFocus();
+        QTest::keyClick(groups, Qt::Key_Down);  // group B
+        QCOMPARE(doc->working.CurrentGroup, int16_t(1));
+        QCOMPARE(cell(7, 1), QString("29.000000"));
+        QCOMPARE(cell(3, 1), QString());
+        QVERIFY(win->windowTitle().endsWith("---B"));
+        QVERIFY(win->findChild<QComboBox*>("Combo1_1")->isVisible());
+        QVERIFY(!win->findChild<QComboBox*>("Combo1_0")->isVisible());
+
+        click(2, 1);
+        type("29.2");
+        auto* emergency = win->findChild<QComboBox*>("Combo1_1");
+        QCOMPARE(emergencyList(1), QStringList({"2", "7"}));
+        emergency->setFocus();
+        QTest::keyClick(emergency, Qt::Key_Up);
+        QCOMPARE(doc->working.emergencyChannel(1), int16_t(1));
+    }
+
+    void bandChangeAsksFirst() {
+        QSignalSpy spy(win.get(), &frmCommChInfo::newDocumentRequested);
+        auto* band = win->findChild<QComboBox*>("Combo2");
+        band->setFocus();
+        prompter->answers = {ui::Cancel};
+        QTest::keyClick(band, Qt::Key_Down);
+        QCOMPARE(prompter->texts, QStringList({"All data will be cleared."}));
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(band->currentText(), QString(kBand28));
+        prompter->answers = {ui::Ok};
+        QTest::keyClick(band, Qt::Key_Down);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), 1);
+    }
+
+    void chineseCaptions() {
+        win->applyLanguage(2);
+        QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal).toString(), QString("接收频率"));
+        QCOMPARE(cell(3, 4), QString("使用"));
+        QVERIFY(win->windowTitle().startsWith("信道信息[信道 -"));
+        QCOMPARE(win->findChild<QLabel*>("Label2_0")->text(), QString("紧急信道 A"));
+    }
+};
+
+QTEST_MAIN(ChannelGridTest)
+#include "test_channel_grid.moc"
