@@ -45,7 +45,7 @@ void PutChannel(Image& img, int group, int n, uint32_t rxBcd, uint32_t txBcd, ui
 
 }  // namespace
 
-RadioSimulator::RadioSimulator() : memory_(FactoryImage(identity_)) {}
+RadioSimulator::RadioSimulator() { memory_ = FactoryImage(identity_); }
 
 std::vector<uint8_t> RadioSimulator::IdentityReply(const RadioIdentity& id) {
     std::vector<uint8_t> r(14, 0x00);

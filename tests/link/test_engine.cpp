@@ -1,0 +1,514 @@
+// Whole exchanges between the protocol engine and the simulated radio over the
+// in-memory line, with a fake clock: reads, writes, the identity-area read, every fault
+// the radio can be told to make, and the automatic port search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "codeplug/document.h"
+#include "link/loopback.h"
+#include "link/prompt.h"
+
+using namespace rq;
+using namespace rq::link;
+using i18n::Msg;
+
+namespace {
+
+struct Rig {
+    RadioSimulator radio;
+    LoopbackHost host;
+    Document doc;
+    Rig() {
+        host.attach("sim", radio);
+        host.engine.setSettings({"sim", 0, 1});
+    }
+    bool read() {
+        host.engine.startRead(doc);
+        return host.run();
+    }
+    bool write() {
+        host.engine.startWrite(doc);
+        return host.run();
+    }
+};
+
+bool IsHandshake(const Bytes& f) { return f == Bytes{'P', 'R', 'O', 'G', 'R', 'A', 'M'}; }
+int FrameAddress(const Bytes& f) { return f.size() >= 3 ? f[1] * 256 + f[2] : -1; }
+
+std::vector<int> Addresses(const std::vector<Bytes>& frames, uint8_t kind) {
+    std::vector<int> out;
+    for (const Bytes& f : frames)
+        if (f.size() >= 4 && f[0] == kind) out.push_back(FrameAddress(f));
+    return out;
+}
+
+// A record with a few edits on top of what the factory radio holds.
+CodeplugRecord EditedRecord() {
+    CodeplugRecord rec;
+    DecodeImage(RadioSimulator::FactoryImage(), rec, 0);
+    rec.GroupChannelCount[2] = 1;
+    ChannelEntry& e = rec.slot(2, 1);
+    e = rec.slot(0, 1);
+    e.ChannelNo = 33;
+    e.RxFreq.assign("29550000");
+    e.TxFreq.assign("29650000");
+    rec.option(Tot) = 9;
+    rec.EmbeddedMessage.Line1.assignWithNul("HELLO");
+    return rec;
+}
+
+Msg LastMessage(const LoopbackHost& h) { return h.messages.back().notice.id; }
+
+void ExpectIdleAndClosed(const Rig& r) {
+    EXPECT_FALSE(r.host.engine.busy());
+    EXPECT_EQ(r.host.engine.mode(), CommMode::Idle);
+    EXPECT_EQ(r.host.engine.commStep(), 0);
+    EXPECT_EQ(r.host.engine.writeStep(), 0);
+    EXPECT_FALSE(r.host.portOpen());
+}
+
+}  // namespace
+
+TEST(Exchange, ReadReturnsTheRadiosBytesAndDecodesThem) {
+    Rig r;
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_EQ(r.host.endedMode, CommMode::Read);
+    ExpectIdleAndClosed(r);
+
+    const Image& img = r.host.engine.image();
+    for (int a = 0; a < 0x1E00; ++a) ASSERT_EQ(img[a], r.radio.memory()[a]) << std::hex << a;
+    for (int a = 0x1E00; a < kImageSize; ++a) ASSERT_EQ(img[a], 0xFF) << std::hex << a;
+
+    CodeplugRecord expect = Document{}.working;
+    DecodeImage(r.radio.memory(), expect, 0);
+    EXPECT_EQ(r.doc.working, expect);
+    EXPECT_EQ(r.doc.CurrentModelType, "KM41");
+    EXPECT_EQ(r.host.decodes, 1);
+
+    // The frames, byte for byte: handshake, identity request, ACK, then per block a read
+    // request and an ACK, then the end frame.
+    const auto& s = r.host.sent;
+    ASSERT_EQ(s.size(), 3u + 120 * 2 + 1);
+    EXPECT_TRUE(IsHandshake(s[0]));
+    EXPECT_EQ(s[1], Bytes{0x02});
+    EXPECT_EQ(s[2], Bytes{0x06});
+    for (int i = 0; i < 120; ++i) {
+        const int a = 0x40 * i;
+        EXPECT_EQ(s[3 + 2 * i], (Bytes{0x52, uint8_t(a >> 8), uint8_t(a & 0xFF), 0x40}));
+        EXPECT_EQ(s[4 + 2 * i], Bytes{0x06});
+    }
+    EXPECT_EQ(s.back(), Bytes{0x45});
+
+    // Progress climbs by at least 1 each time, never repeats, and ends at 100.
+    const auto& p = r.host.progressValues;
+    ASSERT_GE(p.size(), 2u);
+    EXPECT_EQ(p.front(), 0);
+    for (std::size_t i = 1; i < p.size(); ++i) EXPECT_GE(p[i] - p[i - 1], 1);
+    EXPECT_EQ(p.back(), 100);
+
+    ASSERT_EQ(r.host.questions.size(), 1u);  // the confirmation only
+    EXPECT_EQ(r.host.questions[0].notice.id, Msg::ReadQuestion);
+    EXPECT_EQ(LastMessage(r.host), Msg::ReadCompleted);
+    EXPECT_EQ(r.host.timeouts, 0);
+}
+
+TEST(Exchange, RepliesInPiecesAreCollectedUpToTheExpectedLength) {
+    Rig r;
+    r.host.chunkSize = 5;
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_EQ(r.host.timeouts, 0);
+}
+
+TEST(Exchange, WriteSendsTheEncodedImageAndTouchesNothingElse) {
+    Rig r;
+    r.doc.working = EditedRecord();
+    const Image before = r.radio.memory();
+    Image expect = BlankImage();
+    ASSERT_FALSE(EncodeImage(r.doc.working, expect));
+    const auto reply = RadioSimulator::IdentityReply(r.radio.identity());
+    std::copy(reply.begin(), reply.end(), expect.begin() + kIdentityCopy);
+
+    ASSERT_TRUE(r.write());
+    EXPECT_TRUE(r.host.succeeded());
+    ExpectIdleAndClosed(r);
+    EXPECT_EQ(LastMessage(r.host), Msg::WriteCompleted);
+
+    const Image& mem = r.radio.memory();
+    for (int a = 0; a < kImageSize; ++a) {
+        const bool written = a >= 0x0010 && a < 0x1DE0;
+        ASSERT_EQ(mem[a], written ? expect[a] : before[a]) << std::hex << a;
+    }
+    const auto addrs = Addresses(r.host.sent, 0x57);
+    ASSERT_EQ(addrs.size(), 477u);
+    EXPECT_EQ(addrs.front(), 0x0010);
+    EXPECT_EQ(addrs.back(), 0x1DD0);
+    // Each write frame: W, address, 16, data, checksum over address..data.
+    for (const Bytes& f : r.host.sent) {
+        if (f[0] != 0x57) continue;
+        ASSERT_EQ(f.size(), 21u);
+        EXPECT_EQ(f[3], 16);
+        unsigned sum = 0;
+        for (std::size_t i = 1; i < 20; ++i) sum += f[i];
+        EXPECT_EQ(f[20], sum & 0xFF);
+    }
+    // The record itself is never changed by a write.
+    EXPECT_EQ(r.doc.working, EditedRecord());
+    EXPECT_EQ(r.host.progressValues.back(), 100);
+}
+
+TEST(Exchange, IdentityAreaReadDecodesTheLastBlock) {
+    Rig r;
+    const CodeplugRecord rec = r.doc.working;
+    r.host.engine.startIdentityRead(r.doc);
+    ASSERT_TRUE(r.host.run());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_EQ(r.host.endedMode, CommMode::IdentityArea);
+    const auto addrs = Addresses(r.host.sent, 0x52);
+    ASSERT_EQ(addrs.size(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(addrs[i], 0x1F00 + 16 * i);
+    EXPECT_EQ(r.doc.identity.AreaCode, "0595");
+    EXPECT_EQ(CutText(r.doc.identity.Seller.raw()), "J. SMITH");
+    EXPECT_EQ(r.doc.working, rec);
+    EXPECT_TRUE(r.host.questions.empty());   // no confirmation, no progress
+    EXPECT_TRUE(r.host.progressValues.empty());
+    EXPECT_TRUE(r.host.messages.empty());
+}
+
+TEST(Exchange, TransientFaultsAreResentWithoutAskingTheUser) {
+    using K = BlockFault::Kind;
+    for (K kind : {K::Drop, K::CorruptPayload, K::CorruptChecksum, K::WrongAddress, K::WrongLength, K::StrayAck,
+                   K::Garbage}) {
+        for (bool writing : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (writing ? " write" : " read"));
+            Rig r;
+            r.radio.faults().blocks.push_back({kind, 0x0400, 2});
+            r.doc.working = EditedRecord();
+            const CodeplugRecord rec = r.doc.working;
+            ASSERT_TRUE(writing ? r.write() : r.read());
+            EXPECT_TRUE(r.host.succeeded());
+            EXPECT_EQ(r.host.questions.size(), 1u);  // the confirmation only
+            if (!writing) {
+                for (int a = 0; a < 0x1E00; ++a) ASSERT_EQ(r.host.engine.image()[a], r.radio.memory()[a]);
+            } else {
+                Image expect = BlankImage();
+                ASSERT_FALSE(EncodeImage(rec, expect));
+                for (int a = 0x400; a < 0x410; ++a) EXPECT_EQ(r.radio.memory()[a], expect[a]);
+            }
+        }
+    }
+}
+
+TEST(Exchange, ABlockThatNeverComesAsksAndCancelLeavesTheRecord) {
+    for (bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "write" : "read");
+        Rig r;
+        r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, 0x0800, -1});
+        r.doc.working = EditedRecord();
+        const CodeplugRecord rec = r.doc.working;
+        r.host.answers = {Ok, Cancel};  // confirm, then cancel at the prompt
+        ASSERT_TRUE(writing ? r.write() : r.read());
+        EXPECT_FALSE(r.host.succeeded());
+        ExpectIdleAndClosed(r);
+        EXPECT_EQ(r.doc.working, rec);
+        EXPECT_EQ(r.host.decodes, 0);
+        ASSERT_EQ(r.host.questions.size(), 2u);
+        EXPECT_EQ(r.host.questions[1].notice.id, Msg::ConnectionPrompt);
+        EXPECT_EQ(r.host.questions[1].buttons, Ok | Cancel);
+        // The first try and two automatic resends, then the question.
+        const auto addrs = Addresses(r.host.sent, writing ? 0x57 : 0x52);
+        EXPECT_EQ(std::count(addrs.begin(), addrs.end(), 0x0800), 3);
+        EXPECT_EQ(r.host.sent.back()[0], writing ? 0x57 : 0x52);  // no end frame after Cancel
+    }
+}
+
+TEST(Exchange, OkAtThePromptRestartsTheWholeTransfer) {
+    for (bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "write" : "read");
+        Rig r;
+        r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, 0x0800, 3});
+        r.doc.working = EditedRecord();
+        r.host.answers = {Ok, Ok};
+        ASSERT_TRUE(writing ? r.write() : r.read());
+        EXPECT_TRUE(r.host.succeeded());
+        const auto addrs = Addresses(r.host.sent, writing ? 0x57 : 0x52);
+        const int first = writing ? 0x0010 : 0x0000;
+        EXPECT_EQ(std::count(addrs.begin(), addrs.end(), first), 2);
+        // A restarted write never sends 0x0000-0x000F.
+        EXPECT_EQ(std::count(addrs.begin(), addrs.end(), 0x0000), writing ? 0 : 2);
+        EXPECT_EQ(std::count_if(r.host.sent.begin(), r.host.sent.end(), IsHandshake), 2);
+        // Progress went back to 0 for the restart.
+        const auto& p = r.host.progressValues;
+        EXPECT_EQ(std::count(p.begin(), p.end(), 0), 2);
+        EXPECT_EQ(p.back(), 100);
+    }
+}
+
+TEST(Exchange, LineClosedMidwayEndsAfterThePrompt) {
+    Rig r;
+    r.radio.faults().closeAfterBlocks = 10;
+    r.host.answers = {Ok, Cancel};
+    const CodeplugRecord rec = r.doc.working;
+    ASSERT_TRUE(r.read());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_TRUE(r.radio.lineClosed());
+    EXPECT_EQ(r.doc.working, rec);
+    ExpectIdleAndClosed(r);
+}
+
+TEST(Exchange, UnansweredEndFrame) {
+    // Every block went through: success.
+    Rig r;
+    r.radio.faults().closeAfterBlocks = 120;
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_EQ(LastMessage(r.host), Msg::ReadCompleted);
+
+    // After a failed identity check: no success, and no waiting for ever.
+    LoopbackHost h;
+    Document doc;
+    h.engine.setSettings({"nothing", 0, 1});
+    h.engine.setConfirmStart(false);
+    h.engine.startRead(doc);
+    h.engine.onReply({0x06});
+    auto reply = RadioSimulator::IdentityReply(RadioIdentity{"TV63", 248, 0, "Z700"});
+    h.engine.onReply(reply);
+    h.engine.onReply({0x06});
+    EXPECT_EQ(h.engine.commStep(), 70);
+    EXPECT_EQ(h.sent.back(), Bytes{0x45});
+    h.engine.onTimeout();
+    EXPECT_EQ(h.endedSuccess, false);
+    EXPECT_FALSE(h.engine.busy());
+}
+
+TEST(Exchange, IdentityCheck) {
+    struct Case {
+        const char* what;
+        RadioIdentity id;
+        bool writing;
+        bool ok;
+        Msg message;  // shown when !ok and not a version question
+    };
+    const Case cases[] = {
+        {"other model on read", {"TV63", 248, 0, "Z700"}, false, false, Msg::ModelError},
+        {"other band on read", {"KM41", 248, 1, "Z700"}, false, true, Msg::ReadCompleted},
+        {"other band on write", {"KM41", 248, 1, "Z700"}, true, false, Msg::BandError},
+        {"other model and band", {"TV63", 248, 1, "Z700"}, true, false, Msg::ModelError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.radio.identity() = c.id;
+        r.doc.working = EditedRecord();
+        const CodeplugRecord rec = r.doc.working;
+        const Image memBefore = r.radio.memory();
+        ASSERT_TRUE(c.writing ? r.write() : r.read());
+        EXPECT_EQ(r.host.succeeded(), c.ok);
+        EXPECT_EQ(LastMessage(r.host), c.message);
+        ExpectIdleAndClosed(r);
+        if (!c.ok) {
+            EXPECT_EQ(r.doc.working, rec);
+            EXPECT_EQ(r.radio.memory(), memBefore);
+            EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+        }
+    }
+    // The model message names both sides; KM41 is shown as RQ7700.
+    Rig r;
+    r.radio.identity().model = "TV63";
+    r.read();
+    const Prompt& p = r.host.messages.back();
+    EXPECT_EQ(p.notice.suffix, "\r\nPC:RQ7700\r\nRadio:TV63");
+    EXPECT_EQ(RenderPrompt(p, 1), "Model type is wrong.\r\nPC:RQ7700\r\nRadio:TV63");
+}
+
+TEST(Exchange, IncompatibleRadioVersionAsksAndCanStartTheOtherRelease) {
+    for (int answer : {Yes, No}) {
+        Rig r;
+        r.radio.identity().version = "V600";
+        r.host.answers = {Ok, answer};
+        ASSERT_TRUE(r.read());
+        EXPECT_FALSE(r.host.succeeded());
+        ASSERT_EQ(r.host.questions.size(), 2u);
+        const Prompt& q = r.host.questions[1];
+        EXPECT_EQ(q.kind, Prompt::Kind::VersionQuestion);
+        EXPECT_EQ(q.buttons, Yes | No);
+        EXPECT_EQ(RenderPrompt(q, 1),
+                  "incompatible version. It may cause unknown error.To start the corresponding software "
+                  "version, or not?\r\nFirmware version is V6.00\r\nprogramming software is V7.00");
+        EXPECT_EQ(r.host.launched.size(), answer == Yes ? 1u : 0u);
+        EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+    }
+}
+
+TEST(Exchange, RefusedWriteSendsNothing) {
+    Rig r;
+    r.doc.working = EditedRecord();
+    r.doc.working.emergencyChannel(2) = 300;
+    EXPECT_FALSE(r.host.engine.startWrite(r.doc));
+    EXPECT_TRUE(r.host.sent.empty());
+    EXPECT_TRUE(r.host.opened.empty());
+    EXPECT_EQ(r.host.endedSuccess, false);
+    ASSERT_EQ(r.host.messages.size(), 1u);
+    EXPECT_EQ(r.host.messages[0].kind, Prompt::Kind::EncodeRefusal);
+    EXPECT_EQ(RenderPrompt(r.host.messages[0], 1),
+              "Cannot write to the radio: Option word W26 (EmergencyChannel[2]) holds 300, which the radio "
+              "cannot store.");
+
+    // An empty group's -1 goes out as 0xFF.
+    Rig ok;
+    ok.doc.working = EditedRecord();
+    ok.doc.working.emergencyChannel(4) = -1;
+    ASSERT_TRUE(ok.write());
+    EXPECT_TRUE(ok.host.succeeded());
+    EXPECT_EQ(ok.radio.memory()[0x1D79], 0xFF);
+}
+
+TEST(Exchange, StartingAndItsRefusals) {
+    // Cancel at the confirmation: the port is closed again and nothing was sent.
+    Rig r;
+    r.host.answers = {Cancel};
+    ASSERT_TRUE(r.read());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_TRUE(r.host.sent.empty());
+    ExpectIdleAndClosed(r);
+
+    // A port that does not open: the message carries the system's reason.
+    Rig bad;
+    bad.host.unopenable.insert("sim");
+    EXPECT_FALSE(bad.host.engine.startRead(bad.doc));
+    EXPECT_EQ(bad.host.endedSuccess, false);
+    ASSERT_EQ(bad.host.messages.size(), 1u);
+    EXPECT_EQ(bad.host.messages[0].notice.id, Msg::PortError);
+    EXPECT_EQ(bad.host.messages[0].icon, Icon::Critical);
+    EXPECT_EQ(RenderPrompt(bad.host.messages[0], 1), "Cannot Open Communication Port.\r\nDevice or resource busy");
+    EXPECT_FALSE(bad.host.engine.busy());
+}
+
+TEST(Exchange, ReadsAtLineSpeedWithoutExtraWaiting) {
+    Rig r;
+    r.radio.setPacing(true);
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    // 120 blocks of request (4), reply (69) and two ACKs at ~1.04 ms a byte.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(r.host.now()).count();
+    EXPECT_GT(ms, 9300);
+    EXPECT_LT(ms, 9600);
+}
+
+TEST(Exchange, IdentityAreaRetryAsksForTheMissingBlockAgain) {
+    Rig r;
+    r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, 0x1F40, 3});
+    r.host.answers = {Retry};
+    r.host.engine.startIdentityRead(r.doc);
+    ASSERT_TRUE(r.host.run());
+    EXPECT_TRUE(r.host.succeeded());
+    ASSERT_EQ(r.host.questions.size(), 1u);
+    EXPECT_EQ(r.host.questions[0].buttons, Retry | Cancel);
+    EXPECT_EQ(CutText(r.doc.identity.MaintenanceDate.raw()), "2026-02-01");
+    const auto addrs = Addresses(r.host.sent, 0x52);
+    EXPECT_EQ(std::count(addrs.begin(), addrs.end(), 0x1F40), 4);
+}
+
+TEST(Exchange, HandshakeAndIdentityGetOneRepeat) {
+    Rig r;
+    r.radio.faults().silentHandshakes = 1;
+    r.radio.faults().silentIdentityRequests = 1;
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_TRUE(r.host.searchActive.empty());
+    EXPECT_EQ(std::count_if(r.host.sent.begin(), r.host.sent.end(), IsHandshake), 2);
+}
+
+// --- automatic port search -------------------------------------------------
+
+TEST(PortSearch, TriesPortsInListOrderAndSavesTheWorkingSetting) {
+    Rig r;
+    r.host.attach("COM1", r.radio, [](const LinkSettings& s) { return s.handshaking == 2 && s.stopBits == 2; });
+    r.host.portList = std::vector<std::string>{"COM3", "COM1"};
+    r.host.engine.setSettings({"COM9", 0, 1});  // configured port has no radio
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+
+    // After the configured port's two handshakes: COM3's eight settings, then COM1's
+    // until the one that works.
+    std::vector<LinkSettings> want{{"COM9", 0, 1}};
+    for (const char* port : {"COM3", "COM1"})
+        for (int sb = 1; sb <= 2; ++sb)
+            for (int hs = 0; hs <= 3; ++hs) {
+                want.push_back({port, hs, sb});
+                if (std::string(port) == "COM1" && sb == 2 && hs == 2) goto done;
+            }
+done:
+    EXPECT_EQ(r.host.opened, want);
+    ASSERT_EQ(r.host.saved.size(), 1u);
+    EXPECT_EQ(r.host.saved[0], (LinkSettings{"COM1", 2, 2}));
+    EXPECT_EQ(r.host.engine.settings(), (LinkSettings{"COM1", 2, 2}));
+    EXPECT_EQ(r.host.searchActive, (std::vector<bool>{true, false}));
+    // 2 on COM9, 3 per setting tried without an answer, 1 that was answered.
+    EXPECT_EQ(std::count_if(r.host.sent.begin(), r.host.sent.end(), IsHandshake), 2 + 3 * (8 + 6) + 1);
+    // The transfer went on without another handshake and read the whole radio.
+    for (int a = 0; a < 0x1E00; ++a) ASSERT_EQ(r.host.engine.image()[a], r.radio.memory()[a]);
+}
+
+TEST(PortSearch, FoundDuringAWriteKeepsTheRadiosIdentityBytes) {
+    Rig r;
+    r.radio.faults().silentIdentityRequests = 2;
+    r.doc.working = EditedRecord();
+    const Image before = r.radio.memory();
+    ASSERT_TRUE(r.write());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_EQ(r.host.searchActive, (std::vector<bool>{true, false}));
+    for (int a = kIdentityCopy; a < kIdentityCopy + 14; ++a) EXPECT_EQ(r.radio.memory()[a], before[a]);
+}
+
+TEST(PortSearch, UnopenablePortsAreSkipped) {
+    Rig r;
+    r.radio.faults().silentHandshakes = 2;
+    r.host.unopenable = {"COM1", "COM2"};
+    r.host.portList = std::vector<std::string>{"COM1", "COM2", "sim"};
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_EQ(r.host.saved, (std::vector<LinkSettings>{{"sim", 0, 1}}));
+}
+
+TEST(PortSearch, RadioOfAnotherModelIsUsedAsFallback) {
+    Rig r;
+    r.radio.identity().model = "TV63";
+    r.radio.faults().silentHandshakes = 2;  // forces the search
+    const CodeplugRecord rec = r.doc.working;
+    ASSERT_TRUE(r.read());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_EQ(LastMessage(r.host), Msg::ModelError);
+    EXPECT_EQ(r.host.saved, (std::vector<LinkSettings>{{"sim", 0, 1}}));
+    EXPECT_EQ(r.host.opened.size(), 1u + 8 + 1);  // configured, the 8 settings, the fallback
+    EXPECT_EQ(r.doc.working, rec);
+    ExpectIdleAndClosed(r);
+}
+
+TEST(PortSearch, NothingFoundAsksAndCancelEnds) {
+    for (bool emptyList : {true, false}) {
+        SCOPED_TRACE(emptyList ? "no ports" : "silent radio");
+        Rig r;
+        r.radio.faults().silentHandshakes = 1000;
+        if (emptyList) r.host.portList = std::vector<std::string>{};
+        r.host.answers = {Ok, Cancel};
+        ASSERT_TRUE(r.read());
+        EXPECT_FALSE(r.host.succeeded());
+        ASSERT_EQ(r.host.questions.size(), 2u);
+        EXPECT_EQ(r.host.questions[1].notice.id, Msg::ConnectionPrompt);
+        EXPECT_TRUE(r.host.saved.empty());
+        EXPECT_EQ(r.host.searchActive, (std::vector<bool>{true, false}));
+        ExpectIdleAndClosed(r);
+    }
+}
+
+TEST(PortSearch, OkAfterGivingUpReopensTheConfiguredPort) {
+    Rig r;
+    r.radio.faults().silentHandshakes = 2 + 3 * 8;  // silent through the whole search
+    r.host.answers = {Ok, Ok};
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_EQ(r.host.opened.back(), (LinkSettings{"sim", 0, 1}));
+}
