@@ -1,0 +1,123 @@
+#include "app/frm_comset.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "i18n/captions.h"
+#include "i18n/messages.h"
+
+namespace rq::app {
+namespace {
+
+FrmComSet::PortLister g_lister;
+
+constexpr const char* kSim = "sim";
+
+QStringList systemPorts() {
+    QStringList ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) ports << info.portName();
+    return ports;
+}
+
+}  // namespace
+
+void FrmComSet::setPortLister(PortLister lister) { g_lister = std::move(lister); }
+QStringList FrmComSet::listPorts() { return g_lister ? g_lister() : systemPorts(); }
+
+FrmComSet::FrmComSet(AppSettings& settings, QString iniPath, int language, QWidget* parent)
+    : QDialog(parent), settings_(settings), iniPath_(std::move(iniPath)) {
+    auto caption = [language](const char* key) {
+        return QString::fromStdString(i18n::Caption(key, language));
+    };
+    auto message = [language](i18n::Msg m) { return QString::fromStdString(i18n::Text(m, language)); };
+    setObjectName("FrmComSet");
+    setWindowTitle(caption("FrmComSet"));
+
+    auto* label1 = new QLabel(caption("PortCaption"), this);
+    label1->setObjectName("Label1");
+    combo_ = new QComboBox(this);
+    combo_->setObjectName("Combo1");
+    combo_->setEditable(true);
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    combo_->setMinimumWidth(220);
+    combo_->lineEdit()->setPlaceholderText(caption("FrmComSet.DeviceLabel"));
+    combo_->setProperty("simCaption", caption("FrmComSet.SimulatedRadio"));
+    label1->setBuddy(combo_);
+
+    auto* ok = new QPushButton(message(i18n::Msg::OkCaption), this);
+    ok->setObjectName("CommandOK");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(message(i18n::Msg::CancelCaption), this);
+    cancel->setObjectName("CommandCancel");
+    connect(ok, &QPushButton::clicked, this, &FrmComSet::onOk);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(label1);
+    row->addWidget(combo_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    selected_ = settings_.comPort;
+    fill();
+
+    connect(combo_, &QComboBox::activated, this, [this] { choose(); });
+    connect(combo_, &QComboBox::editTextChanged, this, [this] { choose(); });
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName("ReShowComPortTimer");
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &FrmComSet::refreshPorts);
+    timer_->start();
+    connect(this, &QDialog::finished, timer_, &QTimer::stop);
+}
+
+void FrmComSet::fill() {
+    const QSignalBlocker block(combo_);
+    QStringList ports = listPorts();
+    // A device the user typed earlier stays on offer even when the system does not list it.
+    if (!selected_.isEmpty() && selected_ != kSim && selected_.contains('/') && !ports.contains(selected_))
+        ports << selected_;
+    combo_->clear();
+    for (const QString& p : ports) combo_->addItem(p, p);
+    combo_->addItem(combo_->property("simCaption").toString(), QString(kSim));
+
+    int index = combo_->findData(selected_);
+    if (index < 0) index = 0;  // the first port present, or the simulated radio
+    combo_->setCurrentIndex(index);
+    selected_ = combo_->itemData(index).toString();
+}
+
+void FrmComSet::refreshPorts() {
+    // Leave a device path alone while it is being typed.
+    if (combo_->findText(combo_->currentText()) < 0 && !combo_->currentText().isEmpty()) return;
+    fill();
+}
+
+void FrmComSet::choose() {
+    const QString text = combo_->currentText().trimmed();
+    const int index = combo_->findText(text);
+    selected_ = index >= 0 ? combo_->itemData(index).toString() : text;
+}
+
+void FrmComSet::onOk() {
+    choose();
+    settings_.comPort = selected_;
+    // With nothing to choose from, nothing is stored; the next open reports the problem.
+    if (!selected_.isEmpty()) SavePort(iniPath_, settings_);
+    accept();
+}
+
+}  // namespace rq::app

@@ -1,0 +1,151 @@
+// The main window: menus, toolbar, navigation tree, status bar, the child-window area,
+// the document commands and the commands that talk to the radio.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "app/app_context.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QFrame;
+
+namespace rq::linkqt {
+class LinkSession;
+}
+
+namespace rq::app {
+
+class FrmProgress;
+
+class frmMain final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(AppContext& ctx, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Places that would show a modal system dialog or leave the process; tests replace
+    // them so nothing blocks. A chooser returns the chosen path, or empty when cancelled.
+    std::function<QString(const QString& filter, const QString& current)> chooseOpenFile;
+    std::function<QString(const QString& filter, const QString& current)> chooseSaveFile;
+    std::function<bool(const QString& program)> startProgram;
+    std::function<void()> endProgram;
+
+    // The public operations other windows use.
+    void Change_Language();
+    void LoadNewDoc_();
+    void LoadNewDoc();
+    void LoadNewDoc1();
+    void ReadRMGDataFromRadio();
+    void LoadBKPic();
+    void StartVersionProgram(const QString& tag);
+
+    // Commands.
+    void fileNew();
+    void toolbarNew();
+    void fileOpen();
+    bool fileSave();
+    bool fileSaveAs();
+    void printList();
+    void readFromRadio();
+    void writeToRadio();
+    void commSettings();
+    void initialSetting();
+    void about();
+    void onActivated();
+
+    // Child windows.
+    QWidget* openOrFocus(const QString& name);
+    void closeAllChildren();
+    void commitPendingEdits();
+    QWidget* child(const QString& name) const;
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // Titles in their two forms.
+    QString documentTitle() const;
+    QString captionTitle() const;
+
+    // Splitter: widens the navigation panel by dx pixels when the result is allowed.
+    void dragSplitter(int dx);
+
+    FrmProgress* progressWindow() const;
+    linkqt::LinkSession* session() const;
+    AppContext& context() { return ctx_; }
+
+signals:
+    // An exchange with the radio ended (after its completion message).
+    void exchangeFinished(int mode, bool ok);
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    class LinkPrompts;
+
+    QString caption(const char* key) const;
+    QString message(int msg) const;
+    void buildMenus();
+    void buildToolbar();
+    void buildPanel();
+    void buildStatusBar();
+    void applyCaptions();
+    void rebuildTree();
+    void updateClock();
+    void updatePortPanel();
+    void setDocumentTitle();
+    void restorePosition();
+    void savePosition();
+    void fillWindowMenu();
+    void onTreeClicked(QTreeWidgetItem* item);
+    void onNewDocumentRequested(int bandIndex);
+    QString fileFilter() const;
+    void startSession();
+    bool saveToCurrentFile();
+    void loadDataFile(const QString& path);
+    void startWrite();
+    bool beginExchange(int mode);
+    void onExchangeFinished(bool ok);
+    QAction* action(const char* name) const;
+
+    AppContext& ctx_;
+    std::map<QString, QAction*> actions_;
+    std::map<QString, QMenu*> menus_;
+    QToolBar* tbToolBar_ = nullptr;
+    QFrame* picture1_ = nullptr;
+    QFrame* frame1_ = nullptr;
+    QToolBar* toolbar1_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QPushButton* commandMove_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    QLabel* panels_[5] = {};
+    QList<QAction*> windowListActions_;
+    QTimer* waitTimer_ = nullptr;
+    QTimer* timerEnd_ = nullptr;
+    QTimer* timerWrite_ = nullptr;
+    QTimer* timerReNew_ = nullptr;
+    QTimer* clock_ = nullptr;
+    bool dragging_ = false;
+    int dragStartX_ = 0;
+
+    int commMode_ = 0;
+    QPointer<FrmProgress> progress_;
+    QPointer<linkqt::LinkSession> session_;
+    std::unique_ptr<LinkPrompts> linkPrompts_;
+};
+
+}  // namespace rq::app

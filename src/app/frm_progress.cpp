@@ -1,0 +1,69 @@
+#include "app/frm_progress.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "i18n/captions.h"
+
+namespace rq::app {
+
+FrmProgress::FrmProgress(int mode, int language, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    auto caption = [language](const char* key) {
+        return QString::fromStdString(i18n::Caption(key, language));
+    };
+    setObjectName("FrmProgress");
+    normalCaption_ = caption(mode == 2 ? "FrmProgress.Write" : "FrmProgress.Read");
+    searchCaption_ = caption("FrmProgress.Search");
+    setWindowTitle(normalCaption_);
+
+    label1_ = new QLabel(caption("FrmProgress.Label1"), this);
+    label1_->setObjectName("Label1");
+    label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label2_ = new QLabel("0%", this);
+    label2_->setObjectName("Label2");
+    label2_->setMinimumWidth(40);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("ProgressBar1");
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(label1_);
+    row->addSpacing(10);
+    row->addWidget(label2_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(bar_);
+    setMinimumWidth(420);
+}
+
+void FrmProgress::setPercent(int percent) {
+    percent_ = qBound(0, percent, 100);
+    highest_ = qMax(highest_, percent_);
+    bar_->setValue(percent_);
+    label2_->setText(QString::number(percent_) + "%");
+    emit percentShown(percent_);
+}
+
+void FrmProgress::setSearching(bool searching) {
+    setWindowTitle(searching ? searchCaption_ : normalCaption_);
+}
+
+void FrmProgress::closeEvent(QCloseEvent* e) {
+    if (closable_)
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void FrmProgress::reject() {
+    if (closable_) QDialog::reject();
+}
+
+}  // namespace rq::app

@@ -1,0 +1,46 @@
+// The modal progress window of a read or a write: its caption names the direction, the
+// bar and the percentage follow the transfer. It cannot be closed by the user; the
+// exchange closes it when it ends.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+namespace rq::app {
+
+class FrmProgress final : public QDialog {
+    Q_OBJECT
+public:
+    // mode 1 read, 2 write.
+    FrmProgress(int mode, int language, QWidget* parent = nullptr);
+
+    void setPercent(int percent);
+    int percent() const { return percent_; }
+    // The highest percentage shown since the window opened (a restart shows 0 again).
+    int highestPercent() const { return highest_; }
+    // While the link searches for a working port setting the caption says so.
+    void setSearching(bool searching);
+    // Lets the window close; the exchange calls it before closing the window.
+    void allowClose() { closable_ = true; }
+
+signals:
+    void percentShown(int percent);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    QString normalCaption_;
+    QString searchCaption_;
+    QLabel* label1_;
+    QLabel* label2_;
+    QProgressBar* bar_;
+    int percent_ = 0;
+    int highest_ = 0;
+    bool closable_ = false;
+};
+
+}  // namespace rq::app

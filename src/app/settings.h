@@ -1,0 +1,60 @@
+// Where the program keeps its files, and the small settings file "language/mysetup.ini".
+#pragma once
+
+#include <QString>
+
+class QLocale;
+
+namespace rq::app {
+
+// Folders the program works with. The program folder holds the executable, its pictures
+// and the Init templates; the settings root holds "Version.ini" and "language/".
+struct AppPaths {
+    QString programDir;
+    QString settingsRoot;
+
+    QString settingsFile() const;  // settingsRoot + "/language/mysetup.ini"
+    QString versionFile() const;   // settingsRoot + "/Version.ini"
+    QString pictureFile(const QString& name) const;  // programDir + "/" + name
+};
+
+// The parent of the program folder when it is a portable layout (it holds "Version.ini"
+// or "language/") or is writable; otherwise the per-user configuration folder. A non-empty
+// `rootOverride` (the --root option) wins over both.
+QString ResolveSettingsRoot(const QString& programDir, const QString& rootOverride);
+
+// The parent of a folder: the text before its last separator; a path whose only separator
+// is its first character, or that has none, stays as it is.
+QString ParentFolder(const QString& dir);
+
+// 2 (Simplified Chinese) for a zh_CN locale, otherwise 1.
+int SystemLanguageOf(const QLocale& locale);
+
+struct AppSettings {
+    int CurrentLanguage = 1;
+    int lastAppliedLanguage = 1;
+    bool IsFirstRun = true;
+    // The port: "COM" + number (kept as the number in "comPort"), a system port name such
+    // as ttyUSB0, a device path, "sim" for the built-in simulated radio, or empty when
+    // none is chosen.
+    QString comPort = "COM1";
+    int Handshaking = 0;
+    int StopBit = 1;
+};
+
+// "comPort" holds the number of a COMn port and the name or path of any other port.
+QString PortFromSetting(const QString& value);
+QString SettingFromPort(const QString& port);
+
+// The start-up settings step: language from the system, the file's values on top, then
+// "IsFirstRun", "comPort" and "CurrentLanguage" written back. A missing or unreadable file
+// or key keeps the system values and counts as a first run; a language other than 1 or 2
+// falls back to the system language.
+AppSettings LoadStartupSettings(const QString& iniPath, int systemLanguage);
+
+// Writes "comPort", "Handshaking" and "StopBit".
+void SaveLinkSettings(const QString& iniPath, const AppSettings& s);
+// Writes "comPort" only; the port dialog changes nothing else.
+void SavePort(const QString& iniPath, const AppSettings& s);
+
+}  // namespace rq::app
