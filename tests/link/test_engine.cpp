@@ -224,6 +224,23 @@ TEST(Exchange, ABlockThatNeverComesAsksAndCancelLeavesTheRecord) {
     }
 }
 
+TEST(Exchange, EveryLastingReadFaultEndsAtTheConnectionPrompt) {
+    using K = BlockFault::Kind;
+    for (K kind : {K::CorruptPayload, K::CorruptChecksum, K::WrongAddress, K::WrongLength, K::StrayAck, K::Garbage}) {
+        SCOPED_TRACE(int(kind));
+        Rig r;
+        r.radio.faults().blocks.push_back({kind, 0x1DC0, -1});
+        r.host.answers = {Ok, Cancel};
+        const CodeplugRecord rec = r.doc.working;
+        ASSERT_TRUE(r.read());
+        EXPECT_FALSE(r.host.succeeded());
+        ASSERT_EQ(r.host.questions.size(), 2u);
+        EXPECT_EQ(r.host.questions[1].notice.id, Msg::ConnectionPrompt);
+        EXPECT_EQ(r.doc.working, rec);
+        ExpectIdleAndClosed(r);
+    }
+}
+
 TEST(Exchange, OkAtThePromptRestartsTheWholeTransfer) {
     for (bool writing : {false, true}) {
         SCOPED_TRACE(writing ? "write" : "read");
