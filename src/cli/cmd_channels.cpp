@@ -1,0 +1,73 @@
+// rq7700-cli channels: the channel table of a data file, as the channel grid shows it.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/cli_util.h"
+#include "cli/command.h"
+#include "codeplug/channels.h"
+
+namespace rq::cli {
+namespace {
+
+int runChannels(const std::vector<std::string>& args) {
+    CliOptions o;
+    std::string error;
+    if (!ParseCliOptions(args, {"--group"}, {}, o, error)) return BadUsage("channels", error);
+    if (o.positional.size() != 1) return BadUsage("channels", "one data file is needed");
+
+    int first = 0, last = GroupCount - 1;
+    if (auto it = o.values.find("--group"); it != o.values.end()) {
+        const std::string& v = it->second;
+        const char c = v.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))) : '?';
+        if (c < 'A' || c > 'F') return BadUsage("channels", "--group needs a letter A-F");
+        first = last = c - 'A';
+    }
+
+    Document doc;
+    if (!LoadDataFileOrReport(doc, o.positional[0], o)) return 1;
+    const CodeplugRecord& r = doc.working;
+
+    // Option and scan columns in English: their Chinese texts do not line up in a table.
+    const auto cell = [&](const ChannelEntry& ch, int col) {
+        return ChannelCellText(ch, col, 1, doc.band).text;
+    };
+    for (int g = first; g <= last; ++g) {
+        std::cout << "Group " << char('A' + g) << " (" << r.occupied(g) << " channels)\n";
+        std::printf("%-4s %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", "CH", "RX", "TX",
+                    "Decode", "Encode", "Scan", "Busy", "Echo", "HiCut", "+10k", "NB/ANL", "RB");
+        std::vector<const ChannelEntry*> rows;
+        for (int s = 1; s <= r.occupied(g); ++s) rows.push_back(&r.slot(g, s));
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const ChannelEntry* a, const ChannelEntry* b) { return a->ChannelNo < b->ChannelNo; });
+        for (const ChannelEntry* ch : rows) {
+            std::printf("%-4d %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", ch->ChannelNo,
+                        cell(*ch, ColRx).c_str(), cell(*ch, ColTx).c_str(), cell(*ch, ColDecode).c_str(),
+                        cell(*ch, ColEncode).c_str(), cell(*ch, ColScan).c_str(), cell(*ch, ColBusy).c_str(),
+                        cell(*ch, ColEcho).c_str(), cell(*ch, ColHiCut).c_str(), cell(*ch, ColPlus10k).c_str(),
+                        cell(*ch, ColNbAnl).c_str(), cell(*ch, ColRb).c_str());
+        }
+        if (g != last) std::cout << "\n";
+    }
+    return 0;
+}
+
+const Register reg({
+    "channels",
+    "list the channels of a data file",
+    "usage: rq7700-cli channels FILE.dat [--group A-F] [--lang en|zh] [--root DIR]\n"
+    "\n"
+    "Prints each group's channels in channel-number order: RX and TX frequency in MHz,\n"
+    "the decode and encode tones (Off, a CTCSS tone in Hz or a DCS code), scan (Add or\n"
+    "Del) and the six channel options (Enable or Disable). An empty cell is a value the\n"
+    "grid's lists do not hold.\n"
+    "\n"
+    "  --group X   only group X (A-F)\n"
+    "  --lang zh   messages in Chinese\n"
+    "  --root DIR  the folder that holds Version.ini\n",
+    runChannels,
+});
+
+}  // namespace
+}  // namespace rq::cli

@@ -1,0 +1,52 @@
+// rq7700-cli new: the default codeplug as a data file.
+#include <iostream>
+
+#include "cli/cli_util.h"
+#include "cli/command.h"
+#include "codeplug/defaults.h"
+#include "i18n/messages.h"
+
+namespace rq::cli {
+namespace {
+
+int runNew(const std::vector<std::string>& args) {
+    CliOptions o;
+    std::string error;
+    if (!ParseCliOptions(args, {"--band"}, {}, o, error)) return BadUsage("new", error);
+    if (o.positional.size() != 1) return BadUsage("new", "one output file is needed");
+
+    int band = 0;
+    if (auto it = o.values.find("--band"); it != o.values.end()) {
+        if (it->second != "0" && it->second != "1") return BadUsage("new", "--band needs 0 or 1");
+        band = it->second == "1" ? 1 : 0;
+    }
+
+    Document doc;
+    doc.CurrentBand = BandTextOf(band);
+    BuildDefaultCodeplug(doc, ExecutableFolder());
+    if (!SaveDataFile(doc, o.positional[0])) {
+        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n" << o.positional[0] << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+const Register reg({
+    "new",
+    "write the default codeplug to a data file",
+    "usage: rq7700-cli new OUT.dat [--band 0|1] [--lang en|zh]\n"
+    "\n"
+    "Writes the codeplug a new document starts with: one channel in each group, the\n"
+    "default options, the serial number of today. When the program's folder holds\n"
+    "Init/N_RQ-7700_New.dat for the band, that template is used instead.\n"
+    "\n"
+    "  --band 0    28.000000 - 29.700000 MHz (the default)\n"
+    "  --band 1    24.715000 - 30.105000 MHz\n"
+    "  --lang zh   messages in Chinese\n"
+    "\n"
+    "An existing OUT.dat is replaced whole, or left as it was when the write fails.\n",
+    runNew,
+});
+
+}  // namespace
+}  // namespace rq::cli

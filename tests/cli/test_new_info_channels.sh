@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# new, info and channels on data files, templates, and the files they refuse.
+source "$(dirname "$0")/cli_helpers.bash"
+
+ROOT="$WORK/root"  # an empty settings root: the version table is the single pair Z700/Z700
+mkdir -p "$ROOT"
+
+# --- new: the default codeplug ---
+before=$(date +%Y%m%d)
+run new "$WORK/x.dat"
+after=$(date +%Y%m%d)
+expect_rc 0 "new"
+[ "$(stat -c %s "$WORK/x.dat")" -eq 18863 ] || fail "new: not 18863 bytes"
+[ "$(head -c 4 "$WORK/x.dat")" = "Z700" ] || fail "new: does not begin with Z700"
+[ "$(hex_at "$WORK/x.dat" 18018 6)" = "4b 4d 34 31 00 20" ] || fail "new: ModelName is not KM41, NUL, space"
+serial=$(dd if="$WORK/x.dat" bs=1 skip=18028 count=8 2>/dev/null)
+[ "$serial" = "$before" ] || [ "$serial" = "$after" ] || fail "new: serial number $serial is not today"
+[ "$(dd if="$WORK/x.dat" bs=1 skip=22 count=16 2>/dev/null)" = "2801500028015000" ] || fail "new: group A channel 1"
+[ "$(dd if="$WORK/x.dat" bs=1 skip=15022 count=8 2>/dev/null)" = "28025000" ] || fail "new: group F channel 1"
+# Counts of groups A-F, then W0 Tot 2, W1 RbFrequency 105, W18 FeatureColumnsOn 0, W30 MicGain 31.
+[ "$(hex_at "$WORK/x.dat" 6 12)" = "01 00 01 00 01 00 01 00 01 00 01 00" ] || fail "new: channel counts"
+[ "$(hex_at "$WORK/x.dat" 18051 4)" = "02 00 69 00" ] || fail "new: W0, W1"
+[ "$(hex_at "$WORK/x.dat" 18087 2)" = "00 00" ] || fail "new: W18"
+[ "$(hex_at "$WORK/x.dat" 18111 2)" = "1f 00" ] || fail "new: W30"
+
+# --- info and channels show it ---
+run info "$WORK/x.dat" --root "$ROOT"
+expect_rc 0 "info"
+expect_out "Version:  Z700 (V7.00)" "info"
+expect_out "Model:    KM41 (RQ7700)" "info"
+expect_out "Band:     28.000000 - 29.700000 MHz" "info"
+expect_out "Channels:  A 1  B 1  C 1  D 1  E 1  F 1" "info"
+expect_out "Serial:   $serial" "info"
+
+run channels "$WORK/x.dat" --root "$ROOT"
+expect_rc 0 "channels"
+[ "$(grep -c '^Group ' "$OUT")" -eq 6 ] || fail "channels: not six groups"
+run channels "$WORK/x.dat" --group f --root "$ROOT"
+expect_rc 0 "channels --group f"
+grep -qE '^1 +28\.025000 +28\.025000 +Off +Off +Add +Disable +Enable +Disable +Disable +Disable +Disable$' "$OUT" \
+    || { cat "$OUT" >&2; fail "channels --group f: channel 1 row"; }
+[ "$(grep -c '^Group ' "$OUT")" -eq 1 ] || fail "channels --group f: more than one group"
+
+# --- the other band ---
+run new "$WORK/wide.dat" --band 1
+expect_rc 0 "new --band 1"
+[ "$(hex_at "$WORK/wide.dat" 18026 2)" = "01 00" ] || fail "new --band 1: BandIndex"
+run info "$WORK/wide.dat" --root "$ROOT"
+expect_out "Band:     24.715000 - 30.105000 MHz" "info of the wide band"
+
+# --- refused files: nothing on stdout, the message on stderr, non-zero status ---
+head -c 18862 "$WORK/x.dat" >"$WORK/short.dat"
+{ cat "$WORK/x.dat"; printf 'x'; } >"$WORK/long.dat"
+{ printf 'V70 '; tail -c +5 "$WORK/x.dat"; } >"$WORK/v70.dat"
+{ printf 'V600'; tail -c +5 "$WORK/x.dat"; } >"$WORK/v600.dat"
+refused() {  # refused FILE ENGLISH CHINESE
+    local cmd
+    for cmd in info channels; do
+        run "$cmd" "$1" --root "$ROOT"
+        expect_rc 1 "$cmd $(basename "$1")"
+        [ ! -s "$OUT" ] || fail "$cmd $(basename "$1"): printed a result"
+        expect_err "$2" "$cmd $(basename "$1")"
+    done
+    run info "$1" --root "$ROOT" --lang zh
+    expect_rc 1 "info $(basename "$1") --lang zh"
+    expect_err "$3" "info $(basename "$1") --lang zh"
+}
+refused "$WORK/short.dat" "Fail to start the software. This version does not exist." "未能启动，不存在此版本软件！"
+refused "$WORK/long.dat" "Fail to start the software. This version does not exist." "未能启动，不存在此版本软件！"
+refused "$WORK/v70.dat" "Unknown version Of DataFile!" "未能识别的数据版本!"
+refused "$WORK/missing.dat" "file error." "文件错误。"
+refused "$WORK/v600.dat" "DataFile version is V6.00" "数据文件版本为 V6.00"
+
+# A version table that lists V600 lets that file in.
+printf '[Version]\r\nCurrentVersion=Z700\r\nSoftVersionCount=1\r\nFirmVersionCount=2\r\n[Soft]\r\nVersion0=Z700\r\n[Firm]\r\nFirm0=Z700Z700\r\nFirm1=Z700V600\r\n' \
+    >"$WORK/root/Version.ini"
+run info "$WORK/v600.dat" --root "$ROOT"
+expect_rc 0 "info of a listed V600 file"
+expect_out "Version:  V600 (V6.00)" "info of a listed V600 file"
+rm "$WORK/root/Version.ini"
+
+# --- the new-document template beside the program is honoured for its band ---
+mkdir -p "$WORK/prog/Init"
+cp "$RQ_CLI" "$WORK/prog/rq7700-cli"
+{ head -c 18733 "$WORK/x.dat"; printf 'FROM TEMPLATE'; tail -c +18747 "$WORK/x.dat"; } >"$WORK/prog/Init/0_RQ-7700_New.dat"
+timeout 30 "$WORK/prog/rq7700-cli" new "$WORK/t0.dat" >/dev/null 2>&1 || fail "new with a template"
+timeout 30 "$WORK/prog/rq7700-cli" info "$WORK/t0.dat" --root "$ROOT" >"$OUT" 2>"$ERR" || fail "info of t0"
+expect_out "Line 1:   FROM TEMPLATE" "new with the band 0 template"
+timeout 30 "$WORK/prog/rq7700-cli" new "$WORK/t1.dat" --band 1 >/dev/null 2>&1 || fail "new --band 1 with a template"
+timeout 30 "$WORK/prog/rq7700-cli" info "$WORK/t1.dat" --root "$ROOT" >"$OUT" 2>"$ERR" || fail "info of t1"
+grep -qF "FROM TEMPLATE" "$OUT" && fail "new --band 1 used the band 0 template"
+
+# --- a failed write leaves no file; an existing file is replaced whole ---
+run new "$WORK/no/such/folder/x.dat"
+expect_rc nonzero "new into a missing folder"
+expect_err "file error." "new into a missing folder"
+head -c 30000 /dev/zero >"$WORK/big.dat"
+run new "$WORK/big.dat"
+expect_rc 0 "new over a longer file"
+[ "$(stat -c %s "$WORK/big.dat")" -eq 18863 ] || fail "new over a longer file: not 18863 bytes"
+
+# --- usage ---
+for cmd in new info channels; do
+    run "$cmd" --help
+    expect_rc 0 "$cmd --help"
+    expect_out "usage: rq7700-cli $cmd" "$cmd --help"
+done
+run new
+expect_rc 2 "new without a file"
+run new "$WORK/y.dat" --band 2
+expect_rc 2 "new --band 2"
+[ ! -e "$WORK/y.dat" ] || fail "new --band 2 wrote a file"
+run channels "$WORK/x.dat" --group G
+expect_rc 2 "channels --group G"
+run info "$WORK/x.dat" --lang fr
+expect_rc 2 "info --lang fr"
+run info "$WORK/x.dat" --bogus
+expect_rc 2 "info --bogus"
+echo "ok"
