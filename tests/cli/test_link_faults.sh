@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Faults on the line: a damaged block is fetched again, a block that never comes ends in
+# the connection prompt, a radio that goes away mid-transfer or never answers ends the
+# command in bounded time with a failure, and no data file is left behind.
+source "$(dirname "$0")/link_helpers.bash"
+
+elapsed_since() { echo $(( $(date +%s) - $1 )); }
+
+timeout 30 "$RQ_CLI" new "$WORK/new.dat" >/dev/null || fail "new"
+
+# --- damaged replies are asked for again and the read succeeds ---
+n=0
+for case in "corrupt-checksum=0x0040 52 00 40 40" "corrupt-payload=0x1000:2 52 10 00 40" \
+            "wrong-address=0x0080 52 00 80 40" "wrong-length=0x00C0 52 00 C0 40" \
+            "garbage=0x0100 52 01 00 40" "stray-ack=0x0140 52 01 40 40"; do
+    read -r fault request <<<"$case"
+    n=$((n + 1))
+    start_sim "fault$n" --fault "$fault"
+    cli read --port "$SIM_DEV" --out "$WORK/c.dat" --yes
+    expect_rc 0 "read with $fault"
+    [ -s "$WORK/c.dat" ] || fail "read with $fault wrote no file"
+    [ "$(grep -c "pc: *$request\$" "$WORK/fault$n.err")" -ge 2 ] ||
+        fail "read with $fault: the block was not asked for again"
+    rm -f "$WORK/c.dat"
+done
+
+# --- a block that never comes: the prompt, Cancel, no file; --retry answers it ---
+start_sim drop --fault drop=0x0400:always
+cli read --port "$WORK/drop" --out "$WORK/d.dat" --yes
+expect_rc nonzero "read with a block that never comes"
+expect_text err "Check Connection. Retry or Cancel? -> cancel" "read with a block that never comes"
+[ ! -e "$WORK/d.dat" ] || fail "a cancelled read wrote a file"
+cli read --port "$WORK/drop" --out "$WORK/d.dat" --yes --retry 2
+expect_rc nonzero "read with retries of a block that never comes"
+[ "$(grep -c 'Check Connection' "$WORK/err")" -eq 3 ] || fail "--retry 2 should meet the prompt 3 times"
+[ ! -e "$WORK/d.dat" ] || fail "a failed read wrote a file"
+# A block lost a few times only: the restart after OK gets it.
+start_sim dropfew --fault drop=0x0400:3
+cli read --port "$WORK/dropfew" --out "$WORK/d.dat" --yes --retry 1
+expect_rc 0 "read after one restart"
+# The identity read offers Retry and Cancel.
+start_sim dropid --fault drop=0x1F40:always
+cli identity --port "$WORK/dropid"
+expect_rc nonzero "identity read with a block that never comes"
+expect_text err "Check Connection. Retry or Cancel? -> cancel" "identity read"
+
+# --- the simulator killed in the middle of a read ---
+start_sim paced --pace
+t0=$(date +%s)
+( sleep 1.5; kill "$SIM_PID" ) &
+cli read --port "$WORK/paced" --out "$WORK/k.dat" --yes
+expect_rc nonzero "read from a radio killed mid-read"
+[ ! -e "$WORK/k.dat" ] || fail "an interrupted read wrote a file"
+[ "$(elapsed_since "$t0")" -lt 20 ] || fail "an interrupted read took too long to end"
+
+# --- the line closed in the middle of a write: the rest is not written ---
+start_sim closing --memory "$WORK/closing.bin" --fault close-after=100
+t0=$(date +%s)
+cli write --port "$WORK/closing" "$WORK/new.dat" --yes
+expect_rc nonzero "write to a radio that went away"
+expect_text err "Check Connection" "write to a radio that went away"
+[ "$(elapsed_since "$t0")" -lt 20 ] || fail "an interrupted write took too long to end"
+wait "$SIM_PID" 2>/dev/null
+# It can be reopened at once: the port was let go.
+start_sim after --memory "$WORK/closing.bin"
+cli read --port "$WORK/after" --out "$WORK/a.dat" --yes
+expect_rc 0 "read after an interrupted write"
+
+# --- a silent radio: one repeat, the port search over the system's ports, the prompt ---
+start_sim silent --fault silent-handshakes=1000000
+RQ7700_REPLY_TIMEOUT_MS=40 CLI_TIMEOUT=100 cli read --port "$WORK/silent" --out "$WORK/s.dat" --yes
+expect_rc nonzero "read from a silent radio"
+expect_text err "Search for communication setting" "read from a silent radio"
+expect_text err "Check Connection. Retry or Cancel? -> cancel" "read from a silent radio"
+[ ! -e "$WORK/s.dat" ] || fail "a read from a silent radio wrote a file"
+
+# --- a port that cannot be opened ---
+cli read --port "$WORK/no-such-device" --out "$WORK/n.dat" --yes
+expect_rc nonzero "read on a missing device"
+expect_text err "Cannot Open Communication Port." "read on a missing device"
+[ "$(grep -A1 -F 'Cannot Open Communication Port.' "$WORK/err" | sed -n 2p)" != "" ] ||
+    fail "the system's reason is missing on the second line"
+echo "faults: ok"
