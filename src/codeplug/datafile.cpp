@@ -378,7 +378,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     for (int attempt = 0; attempt < 16 && !f; ++attempt) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(gen()));
-        temp = folder / ("." + target.filename().string() + suffix);
+        // Named after the target for whoever finds one left by a crash, but short
+        // enough that a long target name still leaves room for it.
+        temp = folder / ("." + target.filename().string().substr(0, 100) + suffix);
         f.reset(std::fopen(temp.c_str(), "wbx"));  // never reuse someone else's file
         if (!f && errno != EEXIST) return false;
     }

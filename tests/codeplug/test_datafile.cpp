@@ -155,6 +155,10 @@ TEST(DataFileIo, AtomicWriteReplacesALongerFileWhole) {
     ASSERT_TRUE(WriteFileAtomically(path, bytes));
     EXPECT_EQ(ReadFileBytes(path), bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    // A name close to the file system's limit still leaves room for the temporary file.
+    const std::string longName = dir.file(std::string(240, 'n') + ".dat");
+    ASSERT_TRUE(WriteFileAtomically(longName, bytes));
+    EXPECT_EQ(ReadFileBytes(longName), bytes);
 }
 
 TEST(DataFileIo, FailedWritesLeaveTheTargetAndNoTemporaryFile) {
