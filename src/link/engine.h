@@ -142,8 +142,9 @@ public:
     void setConfirmStart(bool on) { confirm_ = on; }
 
     // Each returns false when nothing was started: the port did not open (message shown,
-    // exchangeEnded(mode, false) called) or, for a write, a value of the record does not
-    // fit the image (EncodeRefusal shown, port never opened, nothing sent). The document
+    // exchangeEnded(mode, false) called), for a write a value of the record does not fit
+    // the image (EncodeRefusal shown, exchangeEnded(Write, false), port never opened,
+    // nothing sent), or an exchange is already running (nothing happens). The document
     // must outlive the exchange. The record is only changed by a successful read.
     bool startRead(Document& doc);
     bool startWrite(Document& doc);

@@ -529,3 +529,26 @@ TEST(PortSearch, OkAfterGivingUpReopensTheConfiguredPort) {
     EXPECT_TRUE(r.host.succeeded());
     EXPECT_EQ(r.host.opened.back(), (LinkSettings{"sim", 0, 1}));
 }
+
+TEST(Exchange, VersionReplyCountsAsAnAnswerAndKeepsItsText) {
+    LoopbackHost h;
+    Document doc;
+    h.engine.setSettings({"nothing", 0, 1});
+    h.engine.setConfirmStart(false);
+    h.engine.startRead(doc);
+    h.engine.onReply({0x56, 'V', '6', '.', '1', '0', 0xFF, 'x', 'x', 'x'});
+    EXPECT_EQ(h.engine.commStep(), 2);
+    EXPECT_EQ(h.engine.firmwareVersionReply(), "V6.10");
+    // While a block is awaited it does not count: the block would be lost.
+    h.engine.onReply(RadioSimulator::IdentityReply(RadioIdentity{}));
+    h.engine.onReply({0x06});
+    EXPECT_EQ(h.engine.commStep(), 4);
+    for (const Bytes& stray : {Bytes{0x06}, RadioSimulator::IdentityReply(RadioIdentity{}),
+                               Bytes{0x56, 'V', '6', '.', '1', '0', 0xFF, 'x', 'x', 'x'}}) {
+        h.engine.onReply(stray);
+        EXPECT_EQ(h.engine.commStep(), 4);
+    }
+    h.engine.abort();
+    EXPECT_EQ(h.endedSuccess, false);
+    EXPECT_FALSE(h.portOpen());
+}
