@@ -14,10 +14,11 @@ ROOT="$WORK/root"
 mkdir -p "$ROOT"
 
 cleanup() {
-    local pid
+    local rc=$? pid
     for pid in "${SIM_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${SIM_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
+    # Kept after a failure, with the simulators' frame logs, for a look.
+    [ "$rc" -ne 0 ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 

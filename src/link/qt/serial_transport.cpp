@@ -78,7 +78,9 @@ void SerialTransport::onReadyRead() {
 }
 
 void SerialTransport::onError(QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ResourceError) return;
+    // A hung-up line shows as a resource error or, on a pseudo-terminal whose other side
+    // closed, as a read error that repeats on every turn of the loop.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
     if (lost_) return;
     const QString reason = port_.errorString();
     lost_ = true;

@@ -1,0 +1,140 @@
+// The serial transport on a pseudo-terminal, and the port-name rules.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "link/qt/ports.h"
+#include "link/qt/serial_transport.h"
+#include "pty_pair.h"
+
+using rq::linkqt::PortSettings;
+using rq::linkqt::SerialTransport;
+
+class TestSerialTransport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replyIsHandedOverOnceTheExpectedLengthIsIn() {
+        PtyPair radio;
+        QVERIFY(radio.ok());
+        SerialTransport t;
+        QVERIFY(t.open(PortSettings{radio.path(), 0, 1}, nullptr, nullptr));
+        QSignalSpy replies(&t, &SerialTransport::replyReceived);
+
+        t.sendFrame(QByteArray("R\x00\x40\x04", 4), 5);
+        QCOMPARE(radio.read(), QByteArray("R\x00\x40\x04", 4));
+        radio.write("ab");
+        QTest::qWait(100);
+        QCOMPARE(replies.count(), 0);  // 2 of 5: keep collecting
+        radio.write("cde");
+        QVERIFY(replies.wait(2000));
+        QCOMPARE(replies.count(), 1);
+        QCOMPARE(replies.at(0).at(0).toByteArray(), QByteArray("abcde"));
+
+        // More than expected at once: everything waiting is the reply, as one.
+        t.sendFrame("\x02", 1);
+        radio.read();
+        radio.write("PKM41xyz");
+        QVERIFY(replies.wait(2000));
+        QCOMPARE(replies.at(1).at(0).toByteArray(), QByteArray("PKM41xyz"));
+    }
+
+    void bytesOfAnEarlierFrameAreDiscardedBeforeTheNextOne() {
+        PtyPair radio;
+        QVERIFY(radio.ok());
+        SerialTransport t;
+        QVERIFY(t.open(PortSettings{radio.path(), 0, 2}, nullptr, nullptr));
+        QSignalSpy replies(&t, &SerialTransport::replyReceived);
+        t.sendFrame("PROGRAM", 3);
+        radio.read();
+        radio.write("\x06");  // too short for this frame, and late for the next
+        QTest::qWait(100);
+        t.sendFrame("\x02", 1);
+        radio.read();
+        radio.write("Z");
+        QVERIFY(replies.wait(2000));
+        QCOMPARE(replies.count(), 1);
+        QCOMPARE(replies.at(0).at(0).toByteArray(), QByteArray("Z"));
+    }
+
+    void aVanishedLineIsReportedAndClosed() {
+        PtyPair radio;
+        QVERIFY(radio.ok());
+        SerialTransport t;
+        QVERIFY(t.open(PortSettings{radio.path(), 2, 1}, nullptr, nullptr));
+        QSignalSpy lost(&t, &SerialTransport::lineLost);
+        t.sendFrame("PROGRAM", 1);
+        radio.read();
+        radio.close();
+        QVERIFY(lost.wait(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(!t.isOpen(), 1000);
+        t.sendFrame("PROGRAM", 1);  // nothing to reopen: quietly nothing
+        QVERIFY(!t.isOpen());
+    }
+
+    void openFailureGivesTheSystemReason() {
+        SerialTransport t;
+        QString reason;
+        bool permission = true;
+        QVERIFY(!t.open(PortSettings{QStringLiteral("/nonexistent/ttyRQ"), 0, 1}, &reason, &permission));
+        QVERIFY(!reason.isEmpty());
+        QVERIFY(!permission);
+        QVERIFY(!t.open(PortSettings{QString(), 0, 1}, &reason, &permission));
+        QVERIFY(reason.isEmpty());  // no port chosen
+    }
+
+    void handshakingMapsToTheNearestFlowControl() {
+        QCOMPARE(SerialTransport::FlowControlFor(0), QSerialPort::NoFlowControl);
+        QCOMPARE(SerialTransport::FlowControlFor(1), QSerialPort::SoftwareControl);
+        QCOMPARE(SerialTransport::FlowControlFor(2), QSerialPort::HardwareControl);
+        QCOMPARE(SerialTransport::FlowControlFor(3), QSerialPort::HardwareControl);
+    }
+
+    void comPortSetting_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("storedBack");
+        QTest::newRow("number") << "3" << "COM3" << "3";
+        QTest::newRow("padded number") << " 12 " << "COM12" << "12";
+        QTest::newRow("none chosen") << "0" << "" << "";
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("device name") << "ttyUSB0" << "ttyUSB0" << "ttyUSB0";
+        QTest::newRow("device path") << "/dev/serial/by-id/usb-FTDI-if00"
+                                     << "/dev/serial/by-id/usb-FTDI-if00"
+                                     << "/dev/serial/by-id/usb-FTDI-if00";
+        QTest::newRow("simulated") << "sim" << "sim" << "sim";
+    }
+    void comPortSetting() {
+        QFETCH(QString, setting);
+        QFETCH(QString, port);
+        QFETCH(QString, storedBack);
+        QCOMPARE(rq::linkqt::PortFromSetting(setting), port);
+        QCOMPARE(rq::linkqt::SettingFromPort(port), storedBack);
+    }
+
+    void relativeDevicePathsBecomeAbsolute() {
+        QCOMPARE(rq::linkqt::SystemLocation(QStringLiteral("ttyUSB0")), QStringLiteral("ttyUSB0"));
+        QVERIFY(rq::linkqt::SystemLocation(QStringLiteral("./radio")).startsWith(QLatin1Char('/')));
+        QVERIFY(rq::linkqt::IsSimPort(QStringLiteral("SIM")));
+    }
+
+    void permissionProblemSaysHowToFixIt() {
+        PtyPair radio;
+        QVERIFY(radio.ok());
+        // A device we may use but could not open: someone else holds it.
+        const QString busy = rq::linkqt::OpenFailureDetail(radio.path(), QStringLiteral("Permission denied"), true, 1);
+        if (::geteuid() == 0 || ::access(radio.path().toLocal8Bit().constData(), R_OK | W_OK) == 0) {
+            QVERIFY(busy.startsWith(QStringLiteral("Permission denied\n")));
+            QVERIFY(busy.contains(QStringLiteral("in use by another program")));
+        }
+        if (::geteuid() == 0) QSKIP("root may use every device; the group advice needs another user");
+        const QString path = QStringLiteral("/dev/ttyS0");
+        if (::access("/dev/ttyS0", F_OK) != 0 || ::access("/dev/ttyS0", W_OK) == 0)
+            QSKIP("no serial device here that this user may not use");
+        const QString text = rq::linkqt::OpenFailureDetail(path, QStringLiteral("Permission denied"), true, 1);
+        QVERIFY(text.contains(QStringLiteral("sudo usermod -aG ")));
+        QVERIFY(text.contains(QFileInfo(path).group()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialTransport)
+#include "test_serial_transport.moc"
