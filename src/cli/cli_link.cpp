@@ -22,6 +22,7 @@
 #include "codeplug/document.h"
 #include "codeplug/ini.h"
 #include "codeplug/versions.h"
+#include "i18n/captions.h"
 #include "i18n/messages.h"
 
 namespace rq::cli {
@@ -230,9 +231,7 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
     QObject::connect(&session, &linkqt::LinkSession::searching, [&ui, &o](bool on) {
         if (!on) return;
         ui.endProgressLine();
-        std::cerr << (o.language == 2 ? "正在匹配串口配置，可能需要几分钟，请等待。。。"
-                                      : "Search for communication setting,please wait for a few minutes...")
-                  << std::endl;
+        std::cerr << i18n::Caption("FrmProgress.Search", o.language) << std::endl;
     });
     QObject::connect(&session, &linkqt::LinkSession::settingsFound,
                      [&o](const linkqt::PortSettings& s) {
