@@ -1,0 +1,450 @@
+// The main window: menus, toolbar, tree, status bar, view toggles, splitter, child
+// windows, position, about boxes, the port dialog and the print list.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/frm_comset.h"
+#include "app/frm_printlist.h"
+#include "app_fixture.h"
+#include "i18n/captions.h"
+
+using namespace rq;
+using rq::test::AppFixture;
+
+namespace {
+
+QByteArray LanguageIni(int language) {
+    return QByteArray("[language]\nIsFirstRun=0\nCurrentLanguage=") + QByteArray::number(language) + "\n";
+}
+
+// The visible entries of a menu: object names, "-" for a separator.
+QStringList Entries(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible()) continue;
+        out << (a->isSeparator() ? QString("-") : a->objectName());
+    }
+    return out;
+}
+
+template <class T>
+T* Open(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && w->objectName() == name && w->isVisible()) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::SetUpApplication(); }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) w->close();
+        QCoreApplication::processEvents();
+    }
+
+    void menuCaptionsInBothLanguages_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        const char* rows[][3] = {
+            {"mnuFile", "&File", "文件&F"},
+            {"mnuFileNew", "&New", "新建(&N)"},
+            {"mnuFileOpen", "&Open", "打开(&O)"},
+            {"mnuFileSave", "&Save", "保存(&S)"},
+            {"mnuFileSaveAs", "Save &As", "另存为(&A)"},
+            {"mnuFileExit", "E&xit", "退出(&X)"},
+            {"mnuEdit", "&Edit", "编辑(E)"},
+            {"mnuChannelInfo", "&Channel Information", "信道信息(&C)"},
+            {"mnuOptFeature", "&Option Features", "可选功能(&O)"},
+            {"mnuEmbeddedMsg", "Local &Information", "本机信息(&I)"},
+            {"mnuEMG", "Embedded &Message", "嵌入信息(&M)"},
+            {"mnuProgram", "&Program", "编程(&P)"},
+            {"mnuReadFromRadio", "&Read from Radio", "从对讲机读取数据(&R)"},
+            {"mnuWriteToRadio", "&Write to Radio", "向对讲机写入数据(&W)"},
+            {"mnuSet", "&Setup", "设置(&S)"},
+            {"mnuComm", "&Communication Port", "通讯端口(&C)"},
+            {"MnuInitial", "&Initial Setting", "初始化设置(&I)"},
+            {"mnuView", "&View", "视图(&V)"},
+            {"mnuTreeView", "Tree &View", "树视图(&V)"},
+            {"mnuViewToolbar", "&Toolbar", "工具栏(&T)"},
+            {"mnuViewStatusBar", "&Status Bar", "状态栏(&S)"},
+            {"mnuWindow", "&Window", "窗口(&W)"},
+            {"mnuWindowCascade", "&Cascade", "层叠(&C)"},
+            {"mnuCloseAll", "Close All &Windows", "关闭所有窗口(&W)"},
+            {"mnuHelp", "&Help", "帮助(&H)"},
+            {"mnuHelpAbout", "&About Omvarde", "关于 Omvarde(&A)"},
+        };
+        for (const auto& r : rows) QTest::newRow(r[0]) << r[0] << QString(r[1]) << QString(r[2]);
+    }
+    void menuCaptionsInBothLanguages() {
+        QFETCH(QString, name);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        for (int language : {1, 2}) {
+            AppFixture f(1, LanguageIni(language));
+            app::frmMain& w = f.window();
+            const QString expected = language == 1 ? english : chinese;
+            if (auto* menu = w.findChild<QMenu*>(name)) {
+                QCOMPARE(menu->title(), expected);
+                QVERIFY(menu->menuAction()->isVisible());
+            } else {
+                auto* a = w.findChild<QAction*>(name);
+                QVERIFY2(a, qPrintable(name));
+                QCOMPARE(a->text(), expected);
+                QVERIFY(a->isVisible());
+            }
+        }
+    }
+
+    void menuLayout() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        QCOMPARE(Entries(w.findChild<QMenu*>("mnuFile")),
+                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-", "-", "mnuFileExit"}));
+        QCOMPARE(Entries(w.findChild<QMenu*>("mnuEdit")),
+                 QStringList({"mnuChannelInfo", "-", "mnuOptFeature", "-", "-", "mnuEmbeddedMsg", "mnuEMG"}));
+        QCOMPARE(Entries(w.findChild<QMenu*>("mnuView")),
+                 QStringList({"mnuTreeView", "-", "mnuViewToolbar", "mnuViewStatusBar"}));
+        QCOMPARE(Entries(w.findChild<QMenu*>("mnuWindow")),
+                 QStringList({"mnuWindowCascade", "-", "mnuCloseAll", "-"}));
+        QCOMPARE(Entries(w.findChild<QMenu*>("mnuHelp")), QStringList({"-", "mnuHelpAbout"}));
+        QVERIFY(!w.findChild<QMenu*>("mnuFile")->separatorsCollapsible());
+
+        // The top-level menus as the user sees them.
+        QStringList bar;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->isVisible()) bar << a->objectName();
+        QCOMPARE(bar, QStringList({"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuView", "mnuWindow", "mnuHelp"}));
+
+        // Shortcuts and check marks.
+        QCOMPARE(w.findChild<QAction*>("mnuFileNew")->shortcut(), QKeySequence("Ctrl+N"));
+        QCOMPARE(w.findChild<QAction*>("mnuFileOpen")->shortcut(), QKeySequence("Ctrl+O"));
+        for (const char* checked : {"mnuTreeView", "mnuViewToolbar", "mnuViewStatusBar"})
+            QVERIFY(w.findChild<QAction*>(checked)->isChecked());
+        for (const char* hidden : {"mnuFilePrint", "mnuTestMode", "mnuBatchWrite", "mnuDTMF", "mnuFleetSync",
+                                   "mnuTestFreq", "mnuWindowTile", "mnuWindowArrange"})
+            QVERIFY2(!w.findChild<QAction*>(hidden)->isVisible(), hidden);
+    }
+
+    void toolbar() {
+        AppFixture f(1, LanguageIni(2));
+        app::frmMain& w = f.window();
+        auto* bar = w.findChild<QToolBar*>("tbToolBar");
+        const QList<QAction*> actions = bar->actions();
+        QCOMPARE(actions.size(), 13);
+        const QStringList keys = {"新建", "打开", "保存", "", "打印", "", "ReadRadio", "CommSet", "WriteRadio",
+                                  "", "MWriteRadio", "", "About"};
+        const QStringList images = {"New", "Open", "Save", "", "Print", "", "Read", "Comm", "Write",
+                                    "", "MWrite", "", "Help"};
+        const QStringList tips = {"新建(N)", "打开(O)", "保存(S)", "", "打印(P)", "", "从对讲机读取数据(R)",
+                                  "通讯端口(C)", "向对讲机写入数据(W)", "", "", "", "关于 Omvarde(A)"};
+        for (int i = 0; i < 13; ++i) {
+            QAction* a = actions[i];
+            QCOMPARE(a->property("index").toInt(), i + 1);
+            QCOMPARE(a->isSeparator(), keys[i].isEmpty());
+            if (keys[i].isEmpty()) continue;
+            QCOMPARE(a->property("key").toString(), keys[i]);
+            QCOMPARE(a->property("image").toString(), images[i]);
+            QCOMPARE(a->isVisible(), i != 10);
+            if (!tips[i].isEmpty()) QCOMPARE(a->toolTip(), tips[i]);
+        }
+    }
+
+    void treeAndItsClicks() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        auto* tree = w.findChild<QTreeWidget*>("TreeView1");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QString("Omvarde"));
+        QCOMPARE(root->data(0, Qt::UserRole).toString(), QString("N0"));
+        QVERIFY(root->isExpanded());
+        QCOMPARE(root->childCount(), 4);
+        const QStringList keys = {"N1", "N2", "N8", "N9"};
+        const QStringList texts = {"Channel Information", "Option Features", "Local Information",
+                                   "Embedded Message"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(root->child(i)->data(0, Qt::UserRole).toString(), keys[i]);
+            QCOMPARE(root->child(i)->text(0), texts[i]);
+        }
+
+        auto click = [tree](QTreeWidgetItem* item) {
+            const QRect r = tree->visualItemRect(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+        };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(root);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        click(root->child(1));
+        QVERIFY(w.child("FrmOptFeatures"));
+        click(root->child(2));
+        QVERIFY(w.child("FrmEmbMsg"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
+        // An open window is focused, not opened twice.
+        click(root->child(0));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
+        QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), w.child("frmCommChInfo"));
+    }
+
+    void statusBarPanels() {
+        AppFixture f(1, "[language]\nIsFirstRun=0\ncomPort=3\nCurrentLanguage=2\n");
+        app::frmMain& w = f.window();
+        auto panel = [&w](int n) { return w.statusBar()->findChild<QLabel*>(QString("Panel%1").arg(n)); };
+        QCOMPARE(panel(2)->text(), QString("RQ-7700[28.000000 - 29.700000 MHz]"));
+        QCOMPARE(panel(3)->text(), QString("通信口3"));
+        QCOMPARE(panel(4)->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        QVERIFY(!panel(5)->text().isEmpty());
+        auto* clock = w.findChild<QTimer*>("StatusClock");
+        QVERIFY(clock->isActive());
+        QCOMPARE(clock->interval(), 1000);
+    }
+
+    void viewToggles() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* panel = w.findChild<QWidget*>("Picture1");
+        auto* tree = w.findChild<QAction*>("mnuTreeView");
+        tree->trigger();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!tree->isChecked());
+        tree->trigger();
+        QVERIFY(panel->isVisible());
+        QVERIFY(tree->isChecked());
+
+        // The panel's own close button.
+        auto* close = w.findChild<QToolBar*>("Toolbar1")->actions().last();
+        QCOMPARE(close->property("key").toString(), QString("删除"));
+        close->trigger();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!tree->isChecked());
+
+        auto* toolbar = w.findChild<QAction*>("mnuViewToolbar");
+        toolbar->trigger();
+        QVERIFY(!w.findChild<QToolBar*>("tbToolBar")->isVisible());
+        QVERIFY(!toolbar->isChecked());
+        toolbar->trigger();
+        QVERIFY(w.findChild<QToolBar*>("tbToolBar")->isVisible());
+
+        auto* status = w.findChild<QAction*>("mnuViewStatusBar");
+        status->trigger();
+        QVERIFY(!w.statusBar()->isVisible());
+        status->trigger();
+        QVERIFY(w.statusBar()->isVisible());
+    }
+
+    void splitterLimits() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* panel = w.findChild<QWidget*>("Picture1");
+        const int start = panel->width();
+        w.dragSplitter(30);
+        QCOMPARE(panel->width(), start + 30);
+        // Narrower than 300 twips (20 pixels): refused.
+        w.dragSplitter(-(panel->width() - 19));
+        QCOMPARE(panel->width(), start + 30);
+        w.dragSplitter(-(panel->width() - 20));
+        QCOMPARE(panel->width(), 20);
+        // Wider than the window: refused.
+        w.dragSplitter(w.width() * 2);
+        QCOMPARE(panel->width(), 20);
+
+        // Dragged with the mouse.
+        auto* handle = w.findChild<QPushButton*>("CommandMove");
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 50));
+        QMouseEvent move(QEvent::MouseMove, QPointF(42, 50), handle->mapToGlobal(QPointF(42, 50)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(42, 50));
+        QCOMPARE(panel->width(), 60);
+    }
+
+    void windowMenu() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        w.openOrFocus("FrmOptFeatures");
+        w.openOrFocus("FrmEmbMsg");
+        QMenu* menu = w.findChild<QMenu*>("mnuWindow");
+        emit menu->aboutToShow();
+        QStringList listed;
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && !a->isSeparator() && a->objectName().isEmpty()) listed << a->text();
+        QCOMPARE(listed.size(), 3);
+        QVERIFY(listed[0].startsWith("&1 "));
+        w.findChild<QAction*>("mnuCloseAll")->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
+        emit menu->aboutToShow();
+        QCOMPARE(Entries(menu), QStringList({"mnuWindowCascade", "-", "mnuCloseAll", "-"}));
+    }
+
+    void positionIsKept() {
+        AppFixture f;
+        {
+            app::frmMain& w = f.window();
+            // Nothing stored yet: 14500 x 10500 twips at (100, 100).
+            QCOMPARE(w.size(), QSize(14500 / 15, 10500 / 15));
+            QCOMPARE(w.pos(), QPoint(100 / 15, 100 / 15));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.resize(800, 600);
+            QVERIFY(w.close());
+        }
+        QSettings store(f.ctx.positionStore, QSettings::IniFormat);
+        QCOMPARE(store.value("Settings/MainWidth").toString(), QString("12000"));
+        QCOMPARE(store.value("Settings/MainHeight").toString(), QString("9000"));
+        f.main.reset();
+
+        app::frmMain& again = f.window();
+        QCOMPARE(again.size(), QSize(800, 600));
+        // Closed while minimised: the stored position stays.
+        again.show();
+        again.resize(500, 400);
+        again.showMinimized();
+        QTRY_VERIFY(again.isMinimized());
+        QVERIFY(again.close());
+        QSettings after(f.ctx.positionStore, QSettings::IniFormat);
+        QCOMPARE(after.value("Settings/MainWidth").toString(), QString("12000"));
+    }
+
+    void aboutBoxes_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("english") << 1 << "FrmAbout2" << "About Omvarde" << "Version 1.0.0";
+        QTest::newRow("chinese") << 2 << "frmAbout" << "关于 Omvarde" << "版本 1.0.0";
+    }
+    void aboutBoxes() {
+        QFETCH(int, language);
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        QFETCH(QString, version);
+        AppFixture f(1, LanguageIni(language));
+        app::frmMain& w = f.window();
+        w.findChild<QAction*>("mnuHelpAbout")->trigger();
+        auto* dlg = Open<QDialog>(box);
+        QVERIFY(dlg);
+        QVERIFY(dlg->isModal());
+        QCOMPARE(dlg->windowTitle(), caption);
+        QCOMPARE(dlg->findChild<QLabel*>("lblVersion")->text(), version);
+        QCOMPARE(dlg->findChild<QLabel*>("lblTitle")->text(), QApplication::applicationDisplayName());
+        QVERIFY(!dlg->findChild<QLabel*>("lblDisclaimer")->text().isEmpty());
+        auto* sysInfo = dlg->findChild<QPushButton*>("cmdSysInfo");
+        QCOMPARE(sysInfo != nullptr, language == 2);
+        if (sysInfo) QVERIFY(!sysInfo->isVisible());
+        QTest::mouseClick(dlg->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        QVERIFY(!Open<QDialog>(box));
+    }
+
+    void printList() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        w.findChild<QToolBar*>("tbToolBar")->actions()[4]->trigger();
+        auto* dlg = Open<app::FrmPrintList>("FrmPrintList");
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("打印列表"));
+        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_0")->text(), QString("信道信息-组1"));
+        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_4")->text(), QString("嵌入信息"));
+        QCOMPARE(dlg->findChild<QPushButton*>("Command1")->text(), QString("确定(&O)"));
+        QVERIFY(dlg->findChild<QLineEdit*>("Text1_3"));
+        // The buttons do nothing; the close box closes it.
+        QTest::mouseClick(dlg->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QVERIFY(dlg->isVisible());
+        dlg->close();
+    }
+
+    void portDialog() {
+        QStringList present = {"COM3", "COM1"};
+        app::FrmComSet::setPortLister([&present] { return present; });
+        AppFixture f(1, "[language]\nIsFirstRun=0\ncomPort=7\nCurrentLanguage=1\n");
+        app::frmMain& w = f.window();
+        w.findChild<QAction*>("mnuComm")->trigger();
+        auto* dlg = Open<app::FrmComSet>("FrmComSet");
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("Communication Port"));
+        QCOMPARE(dlg->findChild<QLabel*>("Label1")->text(), QString("COM"));
+        QCOMPARE(dlg->findChild<QPushButton*>("CommandOK")->text(), QString("&OK"));
+        QCOMPARE(dlg->findChild<QPushButton*>("CommandCancel")->text(), QString("&Cancel"));
+        auto* combo = dlg->findChild<QComboBox*>("Combo1");
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        QCOMPARE(items, QStringList({"COM3", "COM1", "Simulated radio"}));
+        // COM7 is not present: the first port is shown and OK stores it.
+        QCOMPARE(combo->currentText(), QString("COM3"));
+        auto* timer = dlg->findChild<QTimer*>("ReShowComPortTimer");
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+
+        // A port plugged in while the dialog is open appears; the choice stays.
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        present = {"COM3", "COM1", "COM9"};
+        QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 4, 2000);
+        QCOMPARE(combo->currentText(), QString("COM1"));
+
+        QTest::mouseClick(dlg->findChild<QPushButton*>("CommandOK"), Qt::LeftButton);
+        QCOMPARE(f.ctx.settings.comPort, QString("COM1"));
+        QCOMPARE(QSettings(f.ctx.paths.settingsFile(), QSettings::IniFormat).value("language/comPort").toString(),
+                 QString("1"));
+        app::FrmComSet::setPortLister(nullptr);
+    }
+
+    void portDialogSimulatedRadioAndTypedDevice() {
+        app::FrmComSet::setPortLister([] { return QStringList(); });
+        AppFixture f(2, "[language]\nIsFirstRun=1\n");
+        app::AppSettings& s = f.ctx.settings;
+        {
+            app::FrmComSet dlg(s, f.ctx.paths.settingsFile(), 2);
+            auto* combo = dlg.findChild<QComboBox*>("Combo1");
+            QCOMPARE(combo->count(), 1);
+            QCOMPARE(combo->itemText(0), QString("模拟对讲机"));
+            QCOMPARE(dlg.windowTitle(), QString("通信端口"));
+            QTest::mouseClick(dlg.findChild<QPushButton*>("CommandOK"), Qt::LeftButton);
+            QCOMPARE(s.comPort, QString("sim"));
+        }
+        {
+            app::FrmComSet dlg(s, f.ctx.paths.settingsFile(), 2);
+            auto* combo = dlg.findChild<QComboBox*>("Combo1");
+            QCOMPARE(combo->currentText(), QString("模拟对讲机"));
+            combo->setEditText("/dev/pts/7");
+            dlg.refreshPorts();  // typing is not disturbed by the refresh
+            QCOMPARE(combo->currentText(), QString("/dev/pts/7"));
+            QTest::mouseClick(dlg.findChild<QPushButton*>("CommandOK"), Qt::LeftButton);
+            QCOMPARE(s.comPort, QString("/dev/pts/7"));
+        }
+        {
+            // Cancel changes nothing; the typed device stays on offer.
+            app::FrmComSet dlg(s, f.ctx.paths.settingsFile(), 2);
+            auto* combo = dlg.findChild<QComboBox*>("Combo1");
+            QCOMPARE(combo->currentText(), QString("/dev/pts/7"));
+            combo->setCurrentIndex(combo->count() - 1);
+            QTest::mouseClick(dlg.findChild<QPushButton*>("CommandCancel"), Qt::LeftButton);
+            QCOMPARE(s.comPort, QString("/dev/pts/7"));
+        }
+        QCOMPARE(QSettings(f.ctx.paths.settingsFile(), QSettings::IniFormat).value("language/comPort").toString(),
+                 QString("/dev/pts/7"));
+        app::FrmComSet::setPortLister(nullptr);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
