@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite through ctest.
-#   ./test.sh               normal build in build/
-#   ./test.sh --sanitize    AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh                 normal build in build/
+#   ./test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --fuzz SECONDS  clang + libFuzzer build in build-fuzz/; runs each fuzz target that long
+#   ./test.sh --bench         normal build; times a full read and write against the 9600 baud line
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
 mode=normal
+fuzz_seconds=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitize) mode=sanitize ;;
-        -h|--help) sed -n '2,4p' "$0"; exit 0 ;;
+        --fuzz)
+            mode=fuzz
+            fuzz_seconds="${2:-}"
+            if ! [[ "$fuzz_seconds" =~ ^[0-9]+$ ]] || [ "$fuzz_seconds" -lt 1 ]; then
+                echo "--fuzz needs a number of seconds" >&2; exit 2
+            fi
+            shift ;;
+        --bench) mode=bench ;;
+        -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
     shift
 done
 
 rq_ensure_packages "${RQ_PACKAGES[@]}"
+export QT_QPA_PLATFORM=offscreen
 
 case "$mode" in
     normal)
@@ -27,7 +39,37 @@ case "$mode" in
         export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         dir=build-asan ;;
+    bench)
+        rq_build_targets build bench_transfer
+        exec build/bin/bench_transfer ;;
+    fuzz)
+        rq_ensure_packages "${RQ_FUZZ_PACKAGES[@]}"
+        rq_build_targets build-fuzz fuzz_all -DRQ_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_CXX_COMPILER=clang++-14
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        failed=()
+        for seeds in fuzz/corpus/*/; do
+            t=$(basename "$seeds")
+            # New inputs go to build-fuzz/, never into the committed seeds.
+            mkdir -p "build-fuzz/corpus/$t" build-fuzz/findings
+            max_len=4096
+            [ "$t" = datafile ] && max_len=19000
+            echo "== fuzz_$t for ${fuzz_seconds}s" >&2
+            if ! "build-fuzz/bin/fuzz_$t" -max_total_time="$fuzz_seconds" -max_len="$max_len" -timeout=20 \
+                    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$t-" \
+                    "build-fuzz/corpus/$t" "$seeds" >"build-fuzz/fuzz_$t.log" 2>&1; then
+                failed+=("$t")
+                tail -40 "build-fuzz/fuzz_$t.log" >&2
+            fi
+            grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ *DONE)' \
+                "build-fuzz/fuzz_$t.log" >&2 || true
+        done
+        if [ ${#failed[@]} -gt 0 ]; then
+            echo "fuzzing found problems in: ${failed[*]} (inputs in build-fuzz/findings/)" >&2
+            exit 1
+        fi
+        echo "no findings" >&2
+        exit 0 ;;
 esac
 
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure -j "${RQ_JOBS:-2}" --timeout 600

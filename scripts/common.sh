@@ -4,6 +4,8 @@
 RQ_PACKAGES=(cmake ninja-build g++ ccache pkg-config
              qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
              libgtest-dev fonts-wqy-microhei)
+# Only for ./test.sh --fuzz: clang with libFuzzer.
+RQ_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 rq_ensure_packages() {
     local missing=() p
@@ -27,4 +29,14 @@ rq_build() {
         cmake -S . -B "$dir" -G Ninja "$@" >&2
     fi
     cmake --build "$dir" -j "$jobs" >&2
+}
+
+# rq_build_targets DIR TARGET [cmake options...]: configure like rq_build, build one target.
+rq_build_targets() {
+    local dir="$1" target="$2"; shift 2
+    export CCACHE_BASEDIR="$PWD"
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja "$@" >&2
+    fi
+    cmake --build "$dir" -j "${RQ_JOBS:-2}" --target "$target" >&2
 }
