@@ -317,7 +317,6 @@ void ProtocolEngine::parseIdentity(const Bytes& b) {
     // also when the identity came in during a port search.
     if (m == CommMode::Read || m == CommMode::Write)
         for (std::size_t i = 0; i < kIdentityLength; ++i) image_[kIdentityCopy + i] = b[i];
-    identitySeen_ = true;
 }
 
 void ProtocolEngine::onReply(const Bytes& b) {

@@ -236,7 +236,6 @@ private:
     Bytes collected_;
     Bytes lastFrame_;
     PendingQuestion pending_ = PendingQuestion::None;
-    bool identitySeen_ = false;
 
     std::string identModel_;
     int identBandCode_ = 0;
