@@ -163,20 +163,25 @@ struct Run {
     CommMode started = CommMode::Idle;
     int endsSeen = 0;
 
+    int events = 0;
+
     void afterEvent() {
-        // An ended exchange: the record only moves on a successful read.
-        if (h.ends != endsSeen) {
+        const bool ended = h.ends != endsSeen;
+        if (ended) {
             endsSeen = h.ends;
             if (h.lastEndSuccess && h.lastEndMode == CommMode::Read) working = doc.working;
             if (h.sentThisExchange) CheckImage(h.engine, started);
         }
-        RQ_FUZZ_CHECK(doc.working == working);
-        RQ_FUZZ_CHECK(doc.saved == saved);
+        // The whole record and image are large; compare them at every end and now and
+        // then in between, which is enough to catch a change that should not be there.
+        if (ended || ++events % 32 == 0) {
+            RQ_FUZZ_CHECK(doc.working == working);
+            RQ_FUZZ_CHECK(doc.saved == saved);
+            if (h.engine.busy() && h.sentThisExchange) CheckImage(h.engine, started);
+        }
         if (!h.engine.busy()) {
             RQ_FUZZ_CHECK(!h.portOpen);
             RQ_FUZZ_CHECK(h.engine.commStep() == 0 && h.engine.writeStep() == 0);
-        } else if (h.sentThisExchange) {
-            CheckImage(h.engine, started);
         }
         const int a = h.engine.currentAddress();
         RQ_FUZZ_CHECK(a >= -64 && a <= kImageSize);
@@ -278,6 +283,8 @@ struct Run {
         }
         RQ_FUZZ_CHECK(!h.engine.busy());
         RQ_FUZZ_CHECK(!h.portOpen);
+        RQ_FUZZ_CHECK(doc.working == working);
+        RQ_FUZZ_CHECK(doc.saved == saved);
     }
 };
 

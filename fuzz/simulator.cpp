@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RQ_FUZZ_CHECK(!b.empty());
         RQ_FUZZ_CHECK(lineTime == (radio.pacing() ? RadioSimulator::LineTime(b.size()) : std::chrono::microseconds(0)));
         if (faults) return;
-        if (b.size() == 1) {
-            ok = ok && b[0] == 0x06;
-        } else if (b.size() == 14) {
+        if (b[0] == 0x06) {
+            ok = ok && b.size() == 1;
+        } else if (b[0] == 0x50) {
             ok = ok && b == RadioSimulator::IdentityReply(radio.identity());
         } else {
             RQ_FUZZ_CHECK(b.size() >= 5 && b[0] == 0x57 && b.size() == std::size_t(b[3]) + 5u);
