@@ -386,7 +386,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     }
     if (!f) return false;
 
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
     ok = ok && std::fflush(f.get()) == 0;
 #ifdef RQ_HAVE_FSYNC
     ok = ok && ::fsync(::fileno(f.get())) == 0;
