@@ -70,7 +70,8 @@ struct LinkSession::Impl final : link::EngineHost {
         const bool sim = IsSimPort(s.port);
         if (!transport || sim != transportIsSim) {
             closeLine();
-            transport.reset();
+            // We may be inside one of its signals: let it go once that has returned.
+            if (transport) transport.release()->deleteLater();
             if (sim)
                 transport = std::make_unique<SimTransport>(simMemoryPath);
             else
