@@ -1,4 +1,6 @@
 // rq7700-cli read: the radio's memory into a data file.
+#include <QDir>
+#include <QFileInfo>
 #include <iostream>
 
 #include "cli/cli_link.h"
@@ -20,6 +22,11 @@ int runRead(const std::vector<std::string>& args) {
 
     Document doc;
     BuildDefaultCodeplug(doc, ProgramFolder());
+    // A read that could not be saved would have been for nothing: check the folder first.
+    if (!QFileInfo(QString::fromStdString(out->second)).absoluteDir().exists()) {
+        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n" << out->second << "\n";
+        return 1;
+    }
     const int status = RunExchange(linkqt::LinkSession::Read, doc, o);
     if (status != 0) return status;  // nothing is written after a failed or cancelled read
     if (!SaveDataFile(doc, out->second)) {

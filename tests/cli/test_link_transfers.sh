@@ -57,6 +57,11 @@ printf '[language]\r\ncomPort=%s\r\nHandshaking=0\r\nStopBit=1\r\n' "$WORK/radio
 cli read --out "$WORK/stored.dat" --yes
 expect_rc 0 "read on the stored port"
 
+# --- a file that cannot be saved is refused before the radio is read ---
+cli read --port sim --out "$WORK/missing/folder.dat" --yes
+expect_rc nonzero "read into a missing folder"
+expect_text err "file error." "read into a missing folder"
+
 # --- ports lists the built-in simulated radio ---
 cli ports
 expect_rc 0 "ports"
