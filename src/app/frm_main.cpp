@@ -33,6 +33,7 @@
 #include "app/frm_comset.h"
 #include "app/frm_printlist.h"
 #include "app/frm_progress.h"
+#include "codeplug/datafile.h"
 #include "codeplug/defaults.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
@@ -660,7 +661,7 @@ void frmMain::LoadNewDoc_() { timerReNew_->start(); }
 
 void frmMain::LoadNewDoc() {
     closeAllChildren();
-    LoadNewDocumentTemplate(ctx_.doc, ctx_.paths.programDir.toStdString());
+    LoadNewDocumentTemplate(ctx_.doc, ctx_.paths.dataFolder().toStdString());
     ctx_.doc.fileName = "new.dat";
     ctx_.doc.untitled = true;
     Change_Language();
@@ -671,7 +672,7 @@ void frmMain::LoadNewDoc() {
 
 void frmMain::LoadNewDoc1() {
     closeAllChildren();
-    LoadInitialiseTemplate(ctx_.doc, ctx_.paths.programDir.toStdString());
+    LoadInitialiseTemplate(ctx_.doc, ctx_.paths.dataFolder().toStdString());
     ctx_.doc.fileName = "new.dat";
     ctx_.doc.untitled = true;
     Change_Language();
@@ -682,7 +683,7 @@ void frmMain::LoadNewDoc1() {
 
 void frmMain::initialSetting() {
     closeAllChildren();
-    LoadInitialiseTemplate(ctx_.doc, ctx_.paths.programDir.toStdString());
+    LoadInitialiseTemplate(ctx_.doc, ctx_.paths.dataFolder().toStdString());
     openOrFocus("frmCommChInfo");
     mdi_->cascadeSubWindows();
 }
@@ -849,6 +850,7 @@ bool frmMain::beginExchange(int mode) {
     auto* s = new linkqt::LinkSession(ctx_.doc, *linkPrompts_, ctx_.settings.CurrentLanguage, this);
     s->setPort({ctx_.settings.comPort, ctx_.settings.Handshaking, ctx_.settings.StopBit});
     if (!ctx_.simMemoryPath.isEmpty()) s->setSimMemoryPath(ctx_.simMemoryPath);
+    s->setVersionTest([this](const QString& tag) { return ctx_.versions.IsCompatible(kDataVersion, tag.toStdString()); });
     const auto op = static_cast<linkqt::LinkSession::Operation>(mode);
     if (!s->openLink(op) || (mode != 3 && !s->confirm())) {
         delete s;
@@ -891,6 +893,8 @@ void frmMain::startSession() {}
 
 #endif
 
+// The link shows "Read Data Completed." / "Write Data Completed." itself once this has
+// returned, so the message comes up over the reopened windows.
 void frmMain::onExchangeFinished(bool ok) {
     const int mode = commMode_;
     commMode_ = 0;
@@ -911,9 +915,6 @@ void frmMain::onExchangeFinished(bool ok) {
         Change_Language();
         openOrFocus("frmCommChInfo");
         mdi_->cascadeSubWindows();
-        ui::inform(this, message(int(Msg::ReadCompleted)));
-    } else if (ok && mode == 2) {
-        ui::inform(this, message(int(Msg::WriteCompleted)));
     } else if (ok && mode == 3) {
 #ifdef RQ_HAVE_EDITORS
         auto* emg = new editors::FrmEMG(ctx_.doc.identity, ctx_.settings.CurrentLanguage, this);

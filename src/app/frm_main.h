@@ -55,6 +55,9 @@ public:
     void fileNew();
     void toolbarNew();
     void fileOpen();
+    // A data file named on the command line ("Open with" in a file manager): loaded as
+    // Open loads it, without the file dialog.
+    void openFile(const QString& path) { loadDataFile(path); }
     bool fileSave();
     bool fileSaveAs();
     void printList();

@@ -2,8 +2,10 @@
 // window.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/app_context.h"
 #include "app/frm_main.h"
@@ -14,13 +16,29 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(rq::app::kApplicationTitle);
     QApplication::setApplicationDisplayName(rq::app::kApplicationTitle);
     QApplication::setOrganizationName("Omvarde");
+    // Matches the menu entry, so a Wayland desktop shows its icon and name for the window.
+    QApplication::setDesktopFileName("rq7700");
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Programs the Omvarde RQ-7700 transceiver over a serial cable.");
     parser.addHelpOption();
     QCommandLineOption root("root", "Keep settings and Version.ini under DIR.", "DIR");
     parser.addOption(root);
+    // Lets a smoke test (or a packaging check) start the real program and see it end by
+    // itself, the way a user closing the window would.
+    QCommandLineOption quitAfter("quit-after", "Close the program after MS milliseconds.", "MS");
+    parser.addOption(quitAfter);
+    parser.addPositionalArgument("file", "A data file (*.dat) to open.", "[file]");
     parser.process(app);
+    if (parser.isSet(quitAfter)) {
+        bool ok = false;
+        const int ms = parser.value(quitAfter).toInt(&ok);
+        if (!ok || ms < 0) parser.showHelp(2);
+        QTimer::singleShot(ms, &app, [] {
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
+    }
 
     rq::app::AppContext ctx;
     rq::app::StartupOptions options;
@@ -28,13 +46,20 @@ int main(int argc, char** argv) {
     options.rootOverride = parser.value(root);
     options.systemLanguage = rq::app::SystemLanguageOf(QLocale::system());
     rq::app::Startup(ctx, options);
+    // A program folder without its pictures still works, but it is a broken install:
+    // say so where a packager or a user starting it from a terminal sees it.
+    for (const char* name : {"StartE.jpg", "StartC.jpg", "PIC/BK_1.jpg", "PIC/BK_2.jpg"}) {
+        if (!QFileInfo::exists(ctx.paths.pictureFile(name)))
+            qWarning("rq7700: missing program file %s", qPrintable(ctx.paths.pictureFile(name)));
+    }
 
     std::unique_ptr<rq::app::frmMain> main;
-    auto* splash = new rq::app::frmSplash(ctx.paths.programDir, ctx.settings.CurrentLanguage);
+    auto* splash = new rq::app::frmSplash(ctx.paths.dataFolder(), ctx.settings.CurrentLanguage);
     QObject::connect(splash, &rq::app::frmSplash::finished, [&] {
         main = std::make_unique<rq::app::frmMain>(ctx);
         main->show();
         main->activateWindow();
+        if (!parser.positionalArguments().isEmpty()) main->openFile(QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
     });
     splash->show();
     splash->repaint();

@@ -12,7 +12,14 @@ namespace rq::app {
 
 QString AppPaths::settingsFile() const { return settingsRoot + "/language/mysetup.ini"; }
 QString AppPaths::versionFile() const { return settingsRoot + "/Version.ini"; }
-QString AppPaths::pictureFile(const QString& name) const { return programDir + "/" + name; }
+QString AppPaths::pictureFile(const QString& name) const { return dataFolder() + "/" + name; }
+
+QString InstalledDataFolder(const QString& programDir) {
+    const QString dir = QDir::fromNativeSeparators(programDir);
+    if (QFileInfo(dir).fileName() != QLatin1String("bin")) return {};
+    const QString data = ParentFolder(dir) + "/share/rq7700";
+    return QFileInfo(data).isDir() ? data : QString();
+}
 
 QString ParentFolder(const QString& dir) {
     QString d = QDir::fromNativeSeparators(dir);
@@ -26,9 +33,13 @@ QString ResolveSettingsRoot(const QString& programDir, const QString& rootOverri
     const QString parent = ParentFolder(programDir);
     const QDir root(parent);
     if (root.exists("Version.ini") || root.exists("language")) return parent;
+    // An installed program never writes into its prefix, even when it may (root, or a
+    // prefix in the user's home): its settings live with the user, where rq7700-cli
+    // finds them too.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString user = config.isEmpty() ? QString() : config + "/rq7700";
+    if (!InstalledDataFolder(programDir).isEmpty() && !user.isEmpty()) return user;
     if (QFileInfo(parent).isWritable()) return parent;
-    // An installed program under a system folder keeps its settings with the user.
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     return user.isEmpty() ? parent : user;
 }
 

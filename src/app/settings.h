@@ -12,15 +12,25 @@ namespace rq::app {
 struct AppPaths {
     QString programDir;
     QString settingsRoot;
+    // The shipped files (pictures, Init templates, a default "Version.ini") of an installed
+    // program: <prefix>/share/rq7700. Empty in a portable layout, where they sit in the
+    // program folder.
+    QString dataDir;
 
     QString settingsFile() const;  // settingsRoot + "/language/mysetup.ini"
     QString versionFile() const;   // settingsRoot + "/Version.ini"
-    QString pictureFile(const QString& name) const;  // programDir + "/" + name
+    QString dataFolder() const { return dataDir.isEmpty() ? programDir : dataDir; }
+    QString pictureFile(const QString& name) const;  // dataFolder() + "/" + name
 };
 
+// <prefix>/share/rq7700 when the program folder is the bin folder of an installed prefix
+// that has it; otherwise empty.
+QString InstalledDataFolder(const QString& programDir);
+
 // The parent of the program folder when it is a portable layout (it holds "Version.ini"
-// or "language/") or is writable; otherwise the per-user configuration folder. A non-empty
-// `rootOverride` (the --root option) wins over both.
+// or "language/"); the per-user configuration folder (e.g. ~/.config/rq7700, shared with
+// rq7700-cli) for an installed program; else the parent when it is writable, the per-user
+// folder when not. A non-empty `rootOverride` (the --root option) wins over all.
 QString ResolveSettingsRoot(const QString& programDir, const QString& rootOverride);
 
 // The parent of a folder: the text before its last separator; a path whose only separator

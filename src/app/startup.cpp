@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "app/app_context.h"
@@ -10,9 +11,12 @@ namespace rq::app {
 void Startup(AppContext& ctx, const StartupOptions& options) {
     ctx.paths.programDir = QDir(options.programDir).absolutePath();
     ctx.paths.settingsRoot = ResolveSettingsRoot(ctx.paths.programDir, options.rootOverride);
+    ctx.paths.dataDir = InstalledDataFolder(ctx.paths.programDir);
     QDir(ctx.paths.settingsRoot).mkpath("language");
 
-    ctx.versions = LoadVersionTable(ctx.paths.settingsRoot.toStdString());
+    // A "Version.ini" of the user's own wins over the one an installed program ships.
+    const bool ownVersionFile = QFileInfo::exists(ctx.paths.versionFile()) || ctx.paths.dataDir.isEmpty();
+    ctx.versions = LoadVersionTable((ownVersionFile ? ctx.paths.settingsRoot : ctx.paths.dataDir).toStdString());
     ctx.doc.working.Version.assign(kDataVersion);
 
     // Frequencies are parsed and formatted with "." whatever the user's locale, so the
@@ -23,7 +27,7 @@ void Startup(AppContext& ctx, const StartupOptions& options) {
     ctx.doc.CurrentModelType = "KM41";
     SetCurrentBand(ctx.doc, kBand28);
     ctx.doc.versionTag = "Z700";
-    BuildDefaultCodeplug(ctx.doc, ctx.paths.programDir.toStdString());
+    BuildDefaultCodeplug(ctx.doc, ctx.paths.dataFolder().toStdString());
 
     if (!options.rootOverride.isEmpty()) {
         // A settings root given on the command line keeps everything, the window

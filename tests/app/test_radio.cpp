@@ -1,0 +1,266 @@
+// Reading, writing and the identity-area read through the real main window commands:
+// against the built-in simulated radio, and against a simulated radio behind a
+// pseudo-terminal for the failures, which then go through the real serial transport.
+// First, before any Qt header defines the keyword `emit` that the simulator uses as a name.
+#include "link/simulator.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QTreeWidget>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "app/frm_progress.h"
+#include "app_fixture.h"
+#include "i18n/messages.h"
+
+using namespace rq;
+using rq::test::AppFixture;
+
+namespace {
+
+QString MsgText(i18n::Msg m, int language = 1) { return QString::fromStdString(i18n::Text(m, language)); }
+
+// Runs one command that starts an exchange and waits for its end; records every
+// percentage the progress window showed.
+struct Exchange {
+    QList<int> shown;
+    QString caption;
+    bool modal = false;
+    bool ok = false;
+    int mode = 0;
+
+    bool run(app::frmMain& w, const std::function<void()>& command, int timeoutMs = 20000) {
+        QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+        bool hooked = false;
+        auto hook = [&] {
+            if (hooked || !w.progressWindow()) return;
+            hooked = true;
+            caption = w.progressWindow()->windowTitle();
+            modal = w.progressWindow()->isModal();
+            QObject::connect(w.progressWindow(), &app::FrmProgress::percentShown,
+                             [this](int p) { shown << p; });
+        };
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, hook);
+        poll.start(1);
+        command();
+        hook();
+        if (done.isEmpty() && !done.wait(timeoutMs)) return false;
+        mode = done.first().at(0).toInt();
+        ok = done.first().at(1).toBool();
+        return true;
+    }
+};
+
+// A simulated radio on the far side of a pseudo-terminal.
+class PtyRadio {
+public:
+    PtyRadio() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        path_ = QString::fromLocal8Bit(ptsname(master_));
+        // Keep one end of the slave open so the master never sees a hang-up between opens.
+        slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+        termios t{};
+        tcgetattr(slave_, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave_, TCSANOW, &t);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        radio_.setOutput([this](const std::vector<uint8_t>& bytes, std::chrono::microseconds) {
+            if (::write(master_, bytes.data(), bytes.size()) < 0) return;
+        });
+        notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            uint8_t buf[512];
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) radio_.feed(buf, static_cast<std::size_t>(n));
+        });
+    }
+    ~PtyRadio() {
+        notifier_.reset();
+        if (slave_ >= 0) ::close(slave_);
+        if (master_ >= 0) ::close(master_);
+    }
+    bool ok() const { return !path_.isEmpty() && slave_ >= 0; }
+    QString path() const { return path_; }
+    link::RadioSimulator& radio() { return radio_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+    link::RadioSimulator radio_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace
+
+class RadioTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::SetUpApplication(); }
+
+    void readFromTheSimulatedRadio() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        f.saveAnswer = f.root() + "/before.dat";
+        QVERIFY(w.fileSaveAs());  // so the read visibly renames the document
+        const CodeplugRecord before = f.ctx.doc.working;
+        QPointer<QWidget> oldGrid = w.child("frmCommChInfo");
+        f.prompter.texts.clear();
+
+        Exchange x;
+        QVERIFY(x.run(w, [&w] { w.findChild<QAction*>("mnuReadFromRadio")->trigger(); }));
+        QVERIFY(x.ok);
+        QCOMPARE(x.mode, 1);
+        QCOMPARE(x.caption, QString("Read data from radio"));
+        QVERIFY(x.modal);
+        QVERIFY(!x.shown.isEmpty());
+        QCOMPARE(x.shown.last(), 100);
+        for (int i = 1; i < x.shown.size(); ++i) QVERIFY(x.shown[i] > x.shown[i - 1]);
+        QVERIFY(!w.progressWindow());
+
+        QCOMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::ReadQuestion), "Read Data Completed."}));
+        QVERIFY(!(f.ctx.doc.working == before));
+        QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), QString("new.dat"));
+        QVERIFY(f.ctx.doc.untitled);
+        QCOMPARE(w.windowTitle(), QString("Omvarde[28.000000 - 29.700000 MHz][File Name:new.dat]"));
+        // The channel window was closed and opened anew on the new record.
+        QTRY_VERIFY(oldGrid.isNull());
+        QVERIFY(w.child("frmCommChInfo"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(!w.session());
+    }
+
+    void cancelAtTheQuestion() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        const CodeplugRecord before = f.ctx.doc.working;
+        f.prompter.answers = {ui::Cancel};
+        w.readFromRadio();
+        QCOMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::ReadQuestion)}));
+        QCOMPARE(f.prompter.offered.last(), int(ui::Ok | ui::Cancel));
+        QVERIFY(!w.progressWindow());
+        QVERIFY(!w.session());
+        QVERIFY(f.ctx.doc.working == before);
+
+        // The write waits for its 20 ms timer before it asks.
+        f.prompter.texts.clear();
+        f.prompter.answers = {ui::Cancel};
+        w.writeToRadio();
+        QVERIFY(f.prompter.texts.isEmpty());
+        QVERIFY(w.findChild<QTimer*>("TimerWrite")->isActive());
+        QTRY_COMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::WriteQuestion)}));
+        QVERIFY(!w.session());
+    }
+
+    void writeThenReadBack() {
+        AppFixture f(2, "[language]\nIsFirstRun=1\n");
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
+        f.ctx.doc.working.slot(0, 1).TxFreq.assign("29123400");
+
+        Exchange x;
+        QVERIFY(x.run(w, [&w] { w.findChild<QAction*>("mnuWriteToRadio")->trigger(); }));
+        QVERIFY(x.ok);
+        QCOMPARE(x.mode, 2);
+        QCOMPARE(x.caption, QString("向对讲机写入数据"));
+        QCOMPARE(x.shown.last(), 100);
+        QCOMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::WriteQuestion, 2), "写入数据完成。"}));
+
+        // Changed again here, the read brings the written channel back.
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("28000000");
+        Exchange back;
+        QVERIFY(back.run(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(back.ok);
+        bool found = false;
+        for (int s = 1; s <= f.ctx.doc.working.GroupChannelCount[0]; ++s)
+            found |= f.ctx.doc.working.slot(0, s).RxFreq.raw() == "29123400";
+        QVERIFY(found);
+        QCOMPARE(f.prompter.texts.last(), QString("读取数据完成。"));
+    }
+
+    void identityAreaFromTheTree() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        const ManufacturingRecord before = f.ctx.doc.identity;
+        auto* tree = w.findChild<QTreeWidget*>("TreeView1");
+        QTreeWidgetItem* n9 = tree->topLevelItem(0)->child(3);
+        QCOMPARE(n9->data(0, Qt::UserRole).toString(), QString("N9"));
+        Exchange x;
+        QVERIFY(x.run(w, [&] { emit tree->itemClicked(n9, 0); }));
+        QVERIFY(x.ok);
+        QCOMPARE(x.mode, 3);
+        QVERIFY(x.caption.isEmpty());  // no progress window for this one
+        QVERIFY(f.prompter.texts.isEmpty());
+        QVERIFY(!(f.ctx.doc.identity == before));
+        auto* emg = w.findChild<QDialog*>("FrmEMG");
+        QVERIFY(emg);
+        QVERIFY(emg->isVisible());
+        emg->close();
+    }
+
+    void portThatCannotBeOpened() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = f.root() + "/no-such-device";
+        w.readFromRadio();
+        QCOMPARE(f.prompter.texts.size(), 1);
+        QVERIFY(f.prompter.texts[0].startsWith("Cannot Open Communication Port."));
+        QVERIFY(!w.session());
+        QVERIFY(!w.progressWindow());
+    }
+
+    void failedReadLeavesTheRecord_data() {
+        QTest::addColumn<bool>("silentMidway");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("radio falls silent") << true << "Check Connection. Retry or Cancel?";
+        QTest::newRow("another model") << false << "Model type is wrong.\r\nPC:RQ7700\r\nRadio:KM42";
+    }
+    void failedReadLeavesTheRecord() {
+        QFETCH(bool, silentMidway);
+        QFETCH(QString, message);
+        PtyRadio pty;
+        if (!pty.ok()) QSKIP("no pseudo-terminal available");
+        if (silentMidway)
+            pty.radio().faults().closeAfterBlocks = 30;
+        else
+            pty.radio().identity().model = "KM42";
+
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = pty.path();
+        const Document before = f.ctx.doc;
+        const QString title = w.windowTitle();
+        QPointer<QWidget> grid = w.child("frmCommChInfo");
+        f.prompter.answers = {ui::Ok, ui::Cancel};
+
+        Exchange x;
+        QVERIFY(x.run(w, [&w] { w.readFromRadio(); }, 30000));
+        QVERIFY(!x.ok);
+        QCOMPARE(f.prompter.texts.size(), 2);
+        QCOMPARE(f.prompter.texts[1], message);
+        if (silentMidway) QVERIFY(!x.shown.isEmpty() && x.shown.last() > 0 && x.shown.last() < 100);
+        QVERIFY(f.ctx.doc.working == before.working);
+        QVERIFY(f.ctx.doc.saved == before.saved);
+        QCOMPARE(f.ctx.doc.fileName, before.fileName);
+        QCOMPARE(w.windowTitle(), title);
+        QCOMPARE(w.child("frmCommChInfo"), grid.data());
+        QVERIFY(!w.progressWindow());
+        QVERIFY(!w.session());
+    }
+};
+
+QTEST_MAIN(RadioTest)
+#include "test_radio.moc"
