@@ -46,8 +46,10 @@ const char* kUsage =
 
 std::optional<long> parseNumber(const std::string& text) {
     if (text.empty()) return std::nullopt;
+    // Hexadecimal with 0x, decimal otherwise (a leading 0 is not octal here).
+    const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 0);
+    const long v = std::strtol(text.c_str(), &end, hexadecimal ? 16 : 10);
     if (*end != '\0') return std::nullopt;
     return v;
 }
