@@ -1,0 +1,78 @@
+// Pictures of the windows in both languages, saved under the build folder
+// (screenshots/*.png) so they can be looked at.
+#include <QComboBox>
+#include <QDialog>
+
+#include "app/frm_comset.h"
+#include "app/frm_progress.h"
+#include "app_fixture.h"
+#include "i18n/ui/about.h"
+
+using namespace rq;
+using rq::test::AppFixture;
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+    QString outDir;
+
+    void save(QWidget* w, const QString& name) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        const QString path = outDir + "/" + name + ".png";
+        QVERIFY2(w->grab().save(path), qPrintable(path));
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+private slots:
+    void initTestCase() {
+        test::SetUpApplication();
+        const QString build = qEnvironmentVariable("RQ_BUILD_DIR", QDir::currentPath());
+        outDir = build + "/screenshots";
+        QVERIFY(QDir().mkpath(outDir));
+    }
+
+    void windows_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("en") << 1;
+        QTest::newRow("zh") << 2;
+    }
+    void windows() {
+        QFETCH(int, language);
+        const QString suffix = language == 1 ? "_en" : "_zh";
+        app::FrmComSet::setPortLister([] { return QStringList({"ttyS0", "ttyUSB0"}); });
+        AppFixture f(1, "[language]\nIsFirstRun=0\ncomPort=ttyUSB0\nCurrentLanguage=" +
+                            QByteArray::number(language) + "\n");
+        // The program's own pictures, when they are built, make the background.
+        const QString bin = qEnvironmentVariable("RQ_BUILD_DIR") + "/bin";
+        QDir().mkpath(f.programDir() + "/PIC");
+        for (const char* pic : {"StartE.jpg", "StartC.jpg", "PIC/BK_1.jpg", "PIC/BK_2.jpg"})
+            QFile::copy(bin + "/" + pic, f.programDir() + "/" + pic);
+
+        app::frmMain& w = f.window();
+        w.resize(1000, 700);
+        w.LoadBKPic();
+        w.openOrFocus("FrmOptFeatures");
+        w.openOrFocus("frmCommChInfo");
+        save(&w, "main_window" + suffix);
+
+        app::FrmComSet port(f.ctx.settings, f.ctx.paths.settingsFile(), language, &w);
+        save(&port, "port_dialog" + suffix);
+        port.close();
+
+        app::FrmProgress progress(1, language, &w);
+        progress.allowClose();
+        progress.setPercent(37);
+        save(&progress, "progress_read" + suffix);
+        progress.close();
+
+        std::unique_ptr<ui::AboutBox> about(ui::CreateAboutBox(language, &w));
+        save(about.get(), QString(language == 1 ? "FrmAbout2" : "frmAbout"));
+        about->close();
+        app::FrmComSet::setPortLister(nullptr);
+    }
+};
+
+QTEST_MAIN(ScreenshotTest)
+#include "test_screenshots.moc"
