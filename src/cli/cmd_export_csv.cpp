@@ -1,0 +1,47 @@
+// rq7700-cli export-csv: the channels of a data file as a CSV channel list.
+#include <iostream>
+
+#include "cli/cli_util.h"
+#include "cli/command.h"
+#include "codeplug/csv.h"
+#include "codeplug/datafile.h"
+#include "i18n/messages.h"
+
+namespace rq::cli {
+namespace {
+
+int runExportCsv(const std::vector<std::string>& args) {
+    CliOptions o;
+    std::string error;
+    if (!ParseCliOptions(args, {}, {}, o, error)) return BadUsage("export-csv", error);
+    if (o.positional.size() != 2) return BadUsage("export-csv", "a data file and a CSV file are needed");
+
+    Document doc;
+    if (!LoadDataFileOrReport(doc, o.positional[0], o)) return 1;
+    const std::string text = csv::ExportChannels(doc.working, doc.band);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!WriteFileAtomically(o.positional[1], std::span<const std::uint8_t>(p, text.size()))) {
+        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n" << o.positional[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+const Register reg({
+    "export-csv",
+    "write the channels of a data file as a CSV channel list",
+    "usage: rq7700-cli export-csv FILE.dat OUT.csv [--lang en|zh] [--root DIR]\n"
+    "\n"
+    "Writes every channel of groups A-F, one row each, in the generic CSV layout that\n"
+    "channel-list tools exchange (Location, Name, Frequency, Duplex, Offset, Tone, ...).\n"
+    "Location is 60 x group + channel (group B channel 1 is 61). The extra columns Group,\n"
+    "Channel, Busy, Echo, HiCut, Plus10k, NbAnl and Rb carry what the standard columns\n"
+    "cannot, so import-csv gives back the same channels.\n"
+    "\n"
+    "  --lang zh   messages in Chinese\n"
+    "  --root DIR  the folder that holds Version.ini\n",
+    runExportCsv,
+});
+
+}  // namespace
+}  // namespace rq::cli
