@@ -53,6 +53,20 @@ expect_rc nonzero "read from a radio killed mid-read"
 [ ! -e "$WORK/k.dat" ] || fail "an interrupted read wrote a file"
 [ "$(elapsed_since "$t0")" -lt 20 ] || fail "an interrupted read took too long to end"
 
+# --- the simulator killed in the middle of a write (held at one block until then);
+# SIGTERM reaches it through timeout, and it lets go of the line as a killed one would ---
+start_sim killw --fault drop=0x1000:always
+t0=$(date +%s)
+( for i in $(seq 300); do
+      grep -q "pc: *57 10 00 10" "$WORK/killw.err" && break
+      sleep 0.1
+  done
+  kill "$SIM_PID" ) &
+cli write --port "$WORK/killw" "$WORK/new.dat" --yes
+expect_rc nonzero "write to a radio killed mid-write"
+grep -q "pc: *57 10 00 10" "$WORK/killw.err" || fail "the write never reached the block it was killed at"
+[ "$(elapsed_since "$t0")" -lt 20 ] || fail "an interrupted write took too long to end"
+
 # --- the line closed in the middle of a write: the rest is not written ---
 start_sim closing --memory "$WORK/closing.bin" --fault close-after=100
 t0=$(date +%s)
