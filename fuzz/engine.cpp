@@ -112,18 +112,25 @@ public:
     }
 };
 
-// The part of the image each mode may fill: reads and writes the programmed area
-// (the identity copy at 0x1D90 included), the identity-area read its last 256 bytes.
+// The part of the image each mode may fill: a read its 120 blocks of 64 bytes
+// (0x0000-0x1DFF), a write the encoded area (0x0010-0x1DDF, the identity copy at 0x1D90
+// included), the identity-area read the last 256 bytes.
 bool InsideTransfer(CommMode m, int a) {
-    if (m == CommMode::IdentityArea) return a >= 0x1F00;
-    return a < 0x1DE0;
+    switch (m) {
+    case CommMode::Read: return a < 0x1E00;
+    case CommMode::Write: return a >= 0x0010 && a < 0x1DE0;
+    default: return a >= 0x1F00;
+    }
 }
 
 void CheckImage(const ProtocolEngine& e, CommMode m) {
     static const Image blank = BlankImage();
     const Image& img = e.image();
-    for (int a = 0; a < kImageSize; ++a)
-        if (!InsideTransfer(m, a)) RQ_FUZZ_CHECK(img[a] == blank[a]);
+    for (int a = 0; a < kImageSize; ++a) {
+        if (InsideTransfer(m, a) || img[a] == blank[a]) continue;
+        std::fprintf(stderr, "image byte 0x%04X is 0x%02X after mode %d\n", a, img[a], static_cast<int>(m));
+        RQ_FUZZ_CHECK(img[a] == blank[a]);
+    }
 }
 
 uint8_t Sum(const Bytes& b, std::size_t from) {
