@@ -1,0 +1,63 @@
+// Every caption exists in both languages, and every text the main window shows comes
+// from the tables.
+#include <QMenu>
+#include <QMenuBar>
+#include <set>
+
+#include "app_fixture.h"
+#include "i18n/captions.h"
+
+using namespace rq;
+using rq::test::AppFixture;
+
+class LanguagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::SetUpApplication(); }
+
+    void everyCaptionHasBothLanguages() {
+        // Texts that are empty in one language on purpose.
+        const std::set<std::string> emptyByDesign = {"FrmEMG.Description"};
+        std::set<std::string> keys;
+        const auto all = i18n::AllCaptions();
+        QVERIFY(all.size() > 50);
+        for (const i18n::CaptionEntry& e : all) {
+            QVERIFY2(keys.insert(e.key).second, e.key);  // one meaning per key
+            QVERIFY2(e.en && e.zh, e.key);
+            if (!emptyByDesign.count(e.key)) {
+                QVERIFY2(*e.en, e.key);
+                QVERIFY2(*e.zh, e.key);
+            }
+            QCOMPARE(i18n::Caption(e.key, 1), std::string(e.en));
+            QCOMPARE(i18n::Caption(e.key, 2), std::string(e.zh));
+            // No language, no text.
+            QCOMPARE(i18n::Caption(e.key, 0), std::string());
+            QCOMPARE(i18n::Caption(e.key, 3), std::string());
+        }
+        QCOMPARE(i18n::Caption("no such key", 1), std::string());
+    }
+
+    void mainWindowTextsComeFromTheTables() {
+        for (int language : {1, 2}) {
+            AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n");
+            app::frmMain& w = f.window();
+            for (QAction* a : w.findChildren<QAction*>()) {
+                const QString name = a->objectName();
+                if (!name.startsWith("mnu") && !name.startsWith("Mnu")) continue;
+                const QString text = a->menu() ? a->menu()->title() : a->text();
+                QVERIFY2(!text.isEmpty(), qPrintable(name));
+                QCOMPARE(text, QString::fromStdString(i18n::Caption(name.toStdString(), language)));
+            }
+            // A Chinese interface shows no English menu caption and the other way round.
+            for (QAction* a : w.menuBar()->actions()) {
+                const QString other =
+                    QString::fromStdString(i18n::Caption(a->objectName().toStdString(), 3 - language));
+                QVERIFY(a->menu()->title() != other);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(LanguagesTest)
+#include "test_languages.moc"
