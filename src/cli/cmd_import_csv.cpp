@@ -52,7 +52,7 @@ const Register reg({
     "\n"
     "Reads a channel list in the generic CSV layout (any subset of its columns, in any\n"
     "order, with or without a byte-order mark, # comment lines allowed) and makes it the\n"
-    "channel list of the data file: groups A-F hold exactly the rows of the file. Options,\n"
+    "channel list of each group it has rows for (a group without rows keeps its channels). Options,\n"
     "message lines and everything else of the data file are kept, and so are the tones,\n"
     "scan and channel options of a replaced channel where the file has no column for them.\n"
     "\n"

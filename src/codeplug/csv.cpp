@@ -649,7 +649,7 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
 
     // Everything is good: build the new channel lists in a copy, then take it whole.
     CodeplugRecord work = rec;
-    for (int g = 0; g < GroupCount; ++g) work.GroupChannelCount[g] = 0;
+    for (const Planned& p : plans) work.GroupChannelCount[p.group] = 0;
     ChannelStore store(work, band);
     for (const Planned& p : plans) {
         const StoreResult added = store.StoreGridCell(p.group, p.channelNo, ColRx, CellValue(FormatHz(p.rxHz)));

@@ -35,8 +35,8 @@ struct ImportResult {
 };
 
 // Checks the whole text first; only when every row is good does the record change. Then
-// the channel lists of all six groups are replaced by the rows of the file, through the
-// same store operations as the channel grid. A channel keeps, from the channel of the same
+// the channel list of each group the file has rows for is replaced by those rows, through
+// the same store operations as the channel grid; a group without rows keeps its channels. A channel keeps, from the channel of the same
 // group and number it replaces, whatever the file has no column for (tones, scan, the six
 // options); a new channel takes the grid's defaults. Options, message lines, model and
 // everything else outside the channel lists stay as they were. Emergency channels are

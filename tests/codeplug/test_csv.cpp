@@ -130,16 +130,23 @@ TEST(CsvRoundTrip, ExportThenImportGivesBackTheSameChannels) {
     const auto r = csv::ImportChannels(text, target.working, target.band);
     ASSERT_TRUE(r.ok) << Errors(r);
     EXPECT_EQ(r.channels, 8);
-    for (int g = 0; g < GroupCount; ++g) EXPECT_EQ(target.working.occupied(g), source.occupied(g)) << g;
+    // ... groups A, B and F hold the file's channels, C, D and E (no rows) keep their own ...
     CodeplugRecord expected = source;
+    for (int g : {2, 3, 4}) {
+        expected.GroupChannelCount[g] = target.saved.GroupChannelCount[g];
+        expected.ChannelSlots[g] = target.saved.ChannelSlots[g];
+    }
     expected.OptionalFeatures = target.working.OptionalFeatures;  // options are not in the file
     EXPECT_TRUE(SameChannels(expected, target.working));
-    // ... and the file written from the result is the same file.
-    EXPECT_EQ(csv::ExportChannels(target.working, target.band), text);
+    EXPECT_EQ(target.working.occupied(2), 1);
+    // ... and the channels of the file come out of it unchanged.
+    CodeplugRecord fileOnly = target.working;
+    for (int g : {2, 3, 4}) fileOnly.GroupChannelCount[g] = 0;
+    EXPECT_EQ(csv::ExportChannels(fileOnly, target.band), text);
 
     // The emergency channels that still exist are kept; others move to an existing one.
-    EXPECT_EQ(target.working.emergencyChannel(0), 0);  // channel 1, in both
-    EXPECT_EQ(target.working.emergencyChannel(2), -1);  // group C is empty now
+    EXPECT_EQ(target.working.emergencyChannel(0), 0);   // channel 1, in both
+    EXPECT_EQ(target.working.emergencyChannel(1), 11);  // the old channel 1 is gone: channel 12
 
     // Into the same codeplug: nothing at all changes.
     CodeplugRecord same = source;
@@ -170,7 +177,7 @@ TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
         const auto r = csv::ImportChannels(c.text, doc.working, doc.band);
         ASSERT_TRUE(r.ok) << c.what << "\n" << Errors(r);
         EXPECT_EQ(doc.working.occupied(0), 2) << c.what;
-        EXPECT_EQ(doc.working.occupied(1), 0) << c.what;
+        EXPECT_EQ(doc.working.occupied(1), 1) << c.what;  // no rows for group B: kept
         const ChannelEntry& a1 = doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 1));
         const ChannelEntry& a2 = doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 2));
         EXPECT_EQ(CutText(a1.RxFreq.raw()), "28400000") << c.what;
@@ -240,7 +247,8 @@ TEST(CsvImport, GroupAndChannelColumnsTakePrecedence) {
     EXPECT_NE(FindSlotByChannelNo(doc.working, 2, 7), 0);
     EXPECT_NE(FindSlotByChannelNo(doc.working, 5, 60), 0);
     EXPECT_NE(FindSlotByChannelNo(doc.working, 1, 1), 0);  // from Location 61
-    EXPECT_EQ(doc.working.occupied(0), 0);
+    EXPECT_EQ(doc.working.occupied(2), 1);
+    EXPECT_EQ(doc.working.occupied(0), 1);  // no rows for group A: its channel stays
 }
 
 TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
