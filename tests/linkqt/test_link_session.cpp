@@ -159,6 +159,28 @@ private slots:
         QVERIFY(!s.isOpen());
     }
 
+    void aSimulatedRadioFileOfAnotherSizeIsLeftAlone() {
+        QTemporaryDir dir;
+        const QString memory = dir.filePath(QStringLiteral("notes.txt"));
+        {
+            QFile f(memory);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a radio");
+        }
+        ScriptUi ui;
+        Document doc = freshDocument();
+        LinkSession s(doc, ui, 1);
+        s.setPort({QStringLiteral("sim"), 0, 1});
+        s.setSimMemoryPath(memory);
+        QVERIFY(!s.openLink(LinkSession::Read));
+        QCOMPARE(ui.log.size(), 1);
+        QVERIFY(ui.log[0].startsWith(msg(i18n::Msg::PortError) + QLatin1Char('\n')));
+        QVERIFY(ui.log[0].contains(memory));
+        QFile f(memory);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("not a radio"));
+    }
+
     void aRecordTheRadioCannotTakeIsRefusedBeforeThePortOpens() {
         QTemporaryDir dir;
         const QString memory = dir.filePath(QStringLiteral("radio.bin"));

@@ -46,10 +46,13 @@ bool SimTransport::open(const PortSettings&, QString* reason, bool* permission) 
             return false;
         }
         const QByteArray bytes = f.readAll();
-        // A file of another size is not ours to trust: start from the factory image and
-        // overwrite it on the next save rather than half-load it.
-        if (bytes.size() == link::kImageSize)
-            std::memcpy(radio->memory().data(), bytes.constData(), link::kImageSize);
+        if (bytes.size() != link::kImageSize) {
+            // Not a radio memory (a wrong path?): neither half-load it nor overwrite it.
+            if (reason)
+                *reason = QStringLiteral("%1: not an 8192-byte radio memory").arg(path_);
+            return false;
+        }
+        std::memcpy(radio->memory().data(), bytes.constData(), link::kImageSize);
     }
     radio->setOutput([this](const std::vector<uint8_t>& bytes, std::chrono::microseconds) {
         pending_.append(reinterpret_cast<const char*>(bytes.data()),
@@ -64,7 +67,7 @@ bool SimTransport::open(const PortSettings&, QString* reason, bool* permission) 
         }
     });
     radio_ = std::move(radio);
-    saved_ = f.exists() && f.size() == link::kImageSize ? memoryBytes(*radio_) : QByteArray();
+    saved_ = f.exists() ? memoryBytes(*radio_) : QByteArray();
     if (saved_.isEmpty() && !save(reason)) {
         radio_.reset();
         return false;
