@@ -1,6 +1,7 @@
 // New, Open, Save, Save As and Exit with their questions, and the start of another release
 // for a data file of another version.
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -293,6 +294,30 @@ private slots:
         f.prompter.answers = {ui::No};
         QVERIFY(w.close());
         QCOMPARE(test::ReadText(f.root() + "/exit.dat").size(), qsizetype(kDataFileSize));
+    }
+
+    void bandChangeInTheGridMakesANewDocument() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        CodeplugRecord tmpl = f.ctx.doc.working;
+        tmpl.slot(0, 1).RxFreq.assign("25000000");
+        tmpl.ModelInfo.BandIndex = 1;
+        WriteDataFile(f.programDir() + "/Init/1_RQ-7700_New.dat", tmpl);
+        QWidget* grid = w.child("frmCommChInfo");
+        auto* band = grid->findChild<QComboBox*>("Combo2");
+        QVERIFY(band);
+        const int wide = band->findText(kBand24);
+        QVERIFY(wide >= 0);
+        f.prompter.answers = {ui::Ok};
+        band->setCurrentIndex(wide);
+        emit band->activated(wide);
+        QCOMPARE(f.prompter.texts, QStringList({"All data will be cleared."}));
+        // The new document follows 200 ms later, once the grid's handler has returned.
+        QVERIFY(w.findChild<QTimer*>("TimerReNew")->isActive());
+        QTRY_COMPARE(f.ctx.doc.CurrentBand, std::string(kBand24));
+        QTRY_COMPARE(ChannelRx(f.ctx.doc), QString("25000000"));
+        QCOMPARE(w.windowTitle(), QString("RQ-7700[24.715000 - 30.105000 MHz][File Name:new.dat]"));
+        QVERIFY(w.child("frmCommChInfo"));
     }
 
     void initialSettingKeepsTitleAndName() {
