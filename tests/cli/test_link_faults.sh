@@ -47,9 +47,15 @@ expect_text err "Check Connection. Retry or Cancel? -> cancel" "identity read"
 # --- the simulator killed in the middle of a read ---
 start_sim paced --pace
 t0=$(date +%s)
-( sleep 1.5; kill "$SIM_PID" ) &
+( for i in $(seq 300); do
+      grep -q "pc: *52 " "$WORK/paced.err" && break
+      sleep 0.1
+  done
+  sleep 0.5
+  kill "$SIM_PID" ) &
 cli read --port "$WORK/paced" --out "$WORK/k.dat" --yes
 expect_rc nonzero "read from a radio killed mid-read"
+grep -q "pc: *52 " "$WORK/paced.err" || fail "the read never reached the blocks"
 [ ! -e "$WORK/k.dat" ] || fail "an interrupted read wrote a file"
 [ "$(elapsed_since "$t0")" -lt 20 ] || fail "an interrupted read took too long to end"
 
