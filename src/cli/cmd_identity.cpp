@@ -56,7 +56,8 @@ const Register reg({
     "manufacturing and dealer fields with their labels. Nothing is changed.\n"
     "\n"
     "  --retry N   answer \"Check Connection. Retry or Cancel?\" with Retry up to N times\n"
-    "  --lang zh   labels and messages in Chinese\n",
+    "  --lang zh   labels and messages in Chinese\n"
+    "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n",
     runIdentity,
 });
 
