@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -201,8 +202,8 @@ frmCommChInfo::frmCommChInfo(rq::Document& doc, int language, QWidget* parent)
     const int rowHeight = std::max(probe.sizeHint().height(), d->grid->fontMetrics().height() + 8);
     d->grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     d->grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    d->grid->setMinimumHeight(rowHeight * 25 + d->grid->horizontalHeader()->sizeHint().height() + 4);
-    resize(12560 / kTwipsPerPixel, std::max(9500 / kTwipsPerPixel, rowHeight * 25 + 120));
+    const int gridHeight = rowHeight * 25 + d->grid->horizontalHeader()->sizeHint().height() + 4;
+    resize(12560 / kTwipsPerPixel, gridHeight + 90);
 
     connect(d->combo6, &QComboBox::activated, this, [this](int i) { d->groupChosen(i); });
     connect(d->combo2, &QComboBox::activated, this, [this](int i) { d->bandChosen(i); });
@@ -242,6 +243,14 @@ void frmCommChInfo::applyLanguage(int language) {
     for (int c = 0; c < kGridColumns; ++c) {
         const int text = header->fontMetrics().horizontalAdvance(d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
         header->resizeSection(c, std::max(kColumnTwips[c] / kTwipsPerPixel, text + 12));
+    }
+    if (!isVisible()) {
+        // Wide enough for every column, so only the channel rows ever scroll.
+        int width = 0;
+        for (int c = 0; c < kGridColumns; ++c) width += header->sectionSize(c);
+        width += d->grid->verticalScrollBar()->sizeHint().width() + 2 * d->grid->frameWidth();
+        const QMargins m = layout()->contentsMargins();
+        resize(width + m.left() + m.right(), height());
     }
     d->updateCaption();
 }

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -237,6 +238,38 @@ private slots:
         QCOMPARE(current(), QPoint(1, 1));
         QVERIFY(channel(0, 60));
         QCOMPARE(channel(0, 60)->Echo, int16_t(1));  // stepping through lists stored them unchanged
+    }
+
+    void arrowKeysMoveTheEditor() {
+        click(3, 1);
+        auto* box = qobject_cast<QLineEdit*>(focus());
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Right);  // past the end of the text: next column
+        QCOMPARE(current(), QPoint(2, 3));
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QCOMPARE(current(), QPoint(1, 4));  // channel 4 does not exist: its RX cell
+        QTest::keyClick(focus(), Qt::Key_Up);
+        QCOMPARE(current(), QPoint(1, 3));
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        QCOMPARE(current(), QPoint(2, 3));
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        auto* list = qobject_cast<QComboBox*>(focus());
+        QVERIFY(list);
+        QTest::keyClick(list, Qt::Key_Down);  // a list steps through its entries
+        QCOMPARE(current(), QPoint(3, 3));
+        QTest::keyClick(list, Qt::Key_Left);
+        QCOMPARE(current(), QPoint(2, 3));
+        QCOMPARE(channel(0, 3)->Busy, int16_t(1));
+    }
+
+    void closingStoresThePendingEdit() {
+        click(3, 2);
+        auto* box = qobject_cast<QLineEdit*>(focus());
+        box->selectAll();
+        QTest::keyClicks(box, "29.25");
+        QTest::mouseClick(win->findChild<QPushButton*>("CommandClose"), Qt::LeftButton);
+        QVERIFY(!win->isVisible());
+        QCOMPARE(channel(0, 3)->TxFreq.raw(), std::string("29250000"));
     }
 
     void hiddenOptionColumnsAreSkipped() {

@@ -1,0 +1,75 @@
+// Pictures of every editor window in both languages, for looking at the layout:
+// written to <build>/screenshots (or $RQ_SCREENSHOT_DIR).
+#include <QDir>
+#include <QImage>
+#include <QtTest>
+
+#include "codeplug/document.h"
+#include "editors/editors.h"
+#include "i18n/ui/scripted_prompter.h"
+
+using namespace rq;
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+    QString folder;
+
+    void save(QWidget& w, const QString& name) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QImage image = w.grab().toImage();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 100 && image.height() > 50);
+        QVERIFY(image.save(folder + "/" + name + ".png"));
+    }
+
+private slots:
+    void initTestCase() {
+        folder = qEnvironmentVariable("RQ_SCREENSHOT_DIR");
+        if (folder.isEmpty()) {
+            const QString build = qEnvironmentVariable("RQ_BUILD_DIR");
+            folder = (build.isEmpty() ? QDir::currentPath() : build) + "/screenshots";
+        }
+        QVERIFY(QDir().mkpath(folder));
+    }
+
+    void eachEditorInBothLanguages() {
+        ui::ScriptedPrompter prompter;
+        Document doc;
+        auto& r = doc.working;
+        const char* rx[] = {"28015000", "28145000", "29350000"};
+        for (int i = 0; i < 3; ++i) {
+            auto& ch = r.slot(0, i + 1);
+            ch.ChannelNo = static_cast<int16_t>(i * 2 + 1);
+            ch.InUse = 1;
+            ch.RxFreq.assign(rx[i]);
+            ch.TxFreq.assign(rx[i]);
+            ch.ScanAdd = 1;
+            ch.Echo = 1;
+        }
+        r.GroupChannelCount[0] = 3;
+        r.option(FeatureColumnsOn) = 1;
+        r.option(LsbEnable) = 1;
+        r.EmbeddedMessage.Line1.assignWithNul("OMVARDE RQ-7700");
+        ManufacturingRecord m;
+        m.AreaCode = "0595";
+        m.SerialNumber.assignWithNul("2026121200000001");
+        m.FirmwareVersion = "V6.00";
+        m.RadioType = "RQ-7700";
+        for (int language : {1, 2}) {
+            const QString suffix = language == 1 ? "_en" : "_zh";
+            for (const char* name : {"frmCommChInfo", "FrmOptFeatures", "FrmEmbMsg"}) {
+                std::unique_ptr<QWidget> w(editors::CreateEditor(name, doc, language, nullptr));
+                QVERIFY(w);
+                save(*w, name + suffix);
+            }
+            editors::FrmEMG emg(m, QString(kBand28), language, nullptr);
+            save(emg, "FrmEMG" + suffix);
+        }
+        QVERIFY(prompter.texts.isEmpty());
+    }
+};
+
+QTEST_MAIN(ScreenshotTest)
+#include "test_screenshots.moc"
