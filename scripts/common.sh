@@ -3,7 +3,7 @@
 
 RQ_PACKAGES=(cmake ninja-build g++ ccache pkg-config
              qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
-             libgtest-dev fonts-wqy-microhei)
+             libgtest-dev fonts-wqy-microhei poppler-utils)
 # Only for ./test.sh --fuzz: clang with libFuzzer.
 RQ_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

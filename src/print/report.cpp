@@ -1,0 +1,244 @@
+#include "print/report.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <array>
+#include <cctype>
+
+#include "codeplug/channels.h"
+#include "codeplug/diff.h"
+#include "i18n/captions.h"
+
+namespace rq::print {
+
+namespace {
+
+QString Caption(const char* key, int language) { return QString::fromStdString(i18n::Caption(key, language)); }
+
+// Texts of the report itself, English then Chinese.
+struct Text2 {
+    const char* en;
+    const char* zh;
+    QString in(int language) const { return QString::fromUtf8(language == 2 ? zh : en); }
+};
+constexpr Text2 kChannels{"Channel Information", "信道信息"};
+constexpr Text2 kGroup{"Group", "组"};
+constexpr Text2 kNoChannels{"No channels in this range.", "此范围内没有信道。"};
+constexpr Text2 kLine1{"Line 1", "第一行"};
+constexpr Text2 kLine2{"Line 2", "第二行"};
+constexpr Text2 kModel{"Model", "机型"};
+constexpr Text2 kBand{"Frequency Band", "频段"};
+constexpr Text2 kFile{"Data File", "数据文件"};
+constexpr Text2 kEmergency{"Emergency Channel", "紧急信道"};
+constexpr Text2 kNone{"none", "无"};
+
+// Record text is single-byte; each byte stands for its Latin-1 character.
+QString RecordText(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())).toHtmlEscaped(); }
+
+QString CutField(const std::string& raw) {
+    const auto nul = raw.find('\0');
+    std::string s = nul == std::string::npos ? raw : raw.substr(0, nul);
+    return RecordText(s);
+}
+
+// The options window's label of each word, by the caption key of its control.
+const char* OptionKey(int word) {
+    static const std::array<int, 28> listWords{Tot, RbFrequency, RbTime, CwSideTone, FrequencyStep, LcdDisplay,
+                                               ScanMode, ScanResumeTime, LcdDisplayInTx, SwrProtectValue,
+                                               BatteryProtectMin, BatteryProtectMax, FmSqCloseDelay, AmSqCloseDelay,
+                                               CwUsbLsbSqCloseDelay, SingleTone, ClarifierMode, PushMode, MicGain,
+                                               MonGain, CwSideVolume, BeepVolume, VoxLevel, VoxTime, TxGate, RxNc,
+                                               NrBypass, MicType};
+    static const std::array<int, 18> checkWords{LsbEnable, UsbEnable, FmEnable, AmEnable, PaEnable, CwEnable,
+                                                FeatureColumnsOn, CommonOption, SingleChangeRxTxFrequency, CommonBusy,
+                                                -1, CommonEcho, CommonHiCut, CommonPlus10k, CommonNbAnl, CommonRb,
+                                                SwrProtectEnabled, DcProtectEnabled};
+    static std::array<std::string, OptionWordCount> keys;
+    for (std::size_t i = 0; i < listWords.size(); ++i)
+        if (listWords[i] == word) return (keys[word] = "FrmOptFeatures.Label1_" + std::to_string(i)).c_str();
+    for (std::size_t i = 0; i < checkWords.size(); ++i)
+        if (checkWords[i] == word) return (keys[word] = "FrmOptFeatures.Check1_" + std::to_string(i)).c_str();
+    return nullptr;
+}
+
+const QString kTable = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">";
+
+QString Cell(const QString& s, bool header = false) {
+    return header ? "<th>" + s + "</th>" : "<td>" + s + "</td>";
+}
+
+void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int language) {
+    const CodeplugRecord& rec = doc.working;
+    for (int g = r.firstGroup; g <= r.lastGroup; ++g) {
+        const int from = r.eachGroup || g == r.firstGroup ? r.firstChannel : 1;
+        const int to = r.eachGroup || g == r.lastGroup ? r.lastChannel : ChannelsPerGroup;
+        html += "<h3>" + kGroup.in(language) + " " + QChar('A' + g) + " (" + QString::number(from) + " - " +
+                QString::number(to) + ")</h3>";
+        std::vector<const ChannelEntry*> rows;
+        for (int n = from; n <= to; ++n)
+            if (const int s = FindSlotByChannelNo(rec, g, n)) rows.push_back(&rec.slot(g, s));
+        if (rows.empty()) {
+            html += "<p>" + kNoChannels.in(language) + "</p>";
+            continue;
+        }
+        html += kTable + "<tr>";
+        for (int c = 0; c < ChannelColumnCount; ++c)
+            html += Cell(Caption(("frmCommChInfo.Col" + std::to_string(c)).c_str(), language), true);
+        html += "</tr>";
+        for (const ChannelEntry* ch : rows) {
+            html += "<tr>" + Cell(QString::number(ch->ChannelNo));
+            for (int c = 1; c < ChannelColumnCount; ++c) {
+                const CellText t = ChannelCellText(*ch, c, language, doc.band);
+                html += Cell(QString::fromStdString(t.text).toHtmlEscaped());
+            }
+            html += "</tr>";
+        }
+        html += "</table>";
+        const int emergency = rec.emergencyChannel(g);
+        html += "<p>" + kEmergency.in(language) + " " + QChar('A' + g) + ": " +
+                (emergency >= 0 ? QString::number(emergency + 1) : kNone.in(language)) + "</p>";
+    }
+}
+
+void OptionTable(QString& html, const CodeplugRecord& rec, int language) {
+    html += "<h2>" + Caption("FrmOptFeatures.Caption", language) + "</h2>";
+    html += kTable;
+    for (int w = 0; w < OptionWordCount; ++w) {
+        if (w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount) continue;  // with the channels
+        const char* key = OptionKey(w);
+        QString label = key ? Caption(key, language) : QString::fromStdString(diff::OptionCaption(w));
+        if (label.isEmpty()) label = QString::fromStdString(diff::OptionName(w));
+        html += "<tr>" + Cell(label.toHtmlEscaped()) +
+                Cell(QString::fromStdString(diff::OptionValueText(w, rec.OptionalFeatures[static_cast<std::size_t>(w)]))
+                         .toHtmlEscaped()) +
+                "</tr>";
+    }
+    html += "</table>";
+}
+
+void IdentityTable(QString& html, const Document& doc, const ManufacturingRecord& m, int language) {
+    html += "<h2>" + Caption("FrmEMG.Caption", language) + "</h2>";
+    html += kTable;
+    const auto row = [&](const char* key, const QString& value) {
+        html += "<tr>" + Cell(Caption(key, language)) + Cell(value) + "</tr>";
+    };
+    row("FrmEMG.AreaCode", RecordText(m.AreaCode));
+    row("FrmEMG.ManufactureCode", CutField(m.ManufactureCode.raw()));
+    row("FrmEMG.UserCode", CutField(m.UserCode.raw()));
+    row("FrmEMG.RadioType", RecordText(m.RadioType));
+    row("FrmEMG.Frequency", RecordText(doc.CurrentBand));
+    row("FrmEMG.SerialNumber", CutField(m.SerialNumber.raw()));
+    row("FrmEMG.ProductionDate", CutField(m.ProductionDate.raw()));
+    row("FrmEMG.MaintenanceDate", CutField(m.MaintenanceDate.raw()));
+    row("FrmEMG.Version", RecordText(m.FirmwareVersion));
+    row("FrmEMG.Maintained", CutField(m.MaintenanceDescription.raw()));
+    row("FrmEMG.DealerCode", CutField(m.DealerCode.raw()));
+    row("FrmEMG.StockDate", CutField(m.StockDate.raw()));
+    row("FrmEMG.SellDate", CutField(m.SaleDate.raw()));
+    row("FrmEMG.Seller", CutField(m.Seller.raw()));
+    html += "</table>";
+}
+
+// "A12", "a 12", "12" or "" into (group or -1 for any, channel or -1 for any).
+bool ParseEnd(std::string_view t, int& group, int& channel) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    group = channel = -1;
+    if (t.empty()) return true;
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(t.front())));
+    if (c >= 'A' && c <= 'F') {
+        group = c - 'A';
+        t.remove_prefix(1);
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        if (t.empty()) return true;  // a whole group
+    }
+    if (t.empty() || t.size() > 2) return false;
+    int n = 0;
+    for (char d : t) {
+        if (d < '0' || d > '9') return false;
+        n = n * 10 + (d - '0');
+    }
+    if (n < 1 || n > ChannelsPerGroup) return false;
+    channel = n;
+    return true;
+}
+
+}  // namespace
+
+std::optional<ChannelRange> ParseChannelRange(std::string_view from, std::string_view to) {
+    int g1, c1, g2, c2;
+    if (!ParseEnd(from, g1, c1) || !ParseEnd(to, g2, c2)) return std::nullopt;
+    ChannelRange r;
+    r.firstGroup = g1 >= 0 ? g1 : 0;
+    r.firstChannel = c1 >= 0 ? c1 : 1;
+    // "B" alone as the end means all of B; a bare number ends in the start's group when the
+    // start named one, so "A1".."30" is A1 to A30.
+    r.lastGroup = g2 >= 0 ? g2 : (g1 >= 0 && c2 >= 0 ? g1 : GroupCount - 1);
+    r.lastChannel = c2 >= 0 ? c2 : ChannelsPerGroup;
+    // Neither end names a group: the same channels in every group.
+    r.eachGroup = g1 < 0 && g2 < 0;
+    const bool backwards = r.eachGroup ? r.lastChannel < r.firstChannel
+                                       : r.lastGroup < r.firstGroup ||
+                                             (r.lastGroup == r.firstGroup && r.lastChannel < r.firstChannel);
+    if (backwards) return std::nullopt;
+    return r;
+}
+
+QString ReportHtml(const Document& doc, const Selection& sel, const ManufacturingRecord* identity, int language) {
+    QString html = "<html><head><meta charset=\"utf-8\"></head><body>";
+    const QString file = QString::fromStdString(doc.fileName).toHtmlEscaped();
+    html += "<h1>" + QString::fromStdString(doc.CurrentModel).toHtmlEscaped() + "</h1>";
+    html += "<p>" + kModel.in(language) + ": " + RecordText(doc.CurrentModelType) + "<br>" + kBand.in(language) +
+            ": " + QString::fromStdString(doc.CurrentBand) + "<br>" + kFile.in(language) + ": " + file + "</p>";
+    for (const ChannelRange& r : sel.channels) {
+        html += "<h2>" + kChannels.in(language) + "</h2>";
+        ChannelTable(html, doc, r, language);
+    }
+    if (sel.options) OptionTable(html, doc.working, language);
+    if (sel.messages) {
+        html += "<h2>" + Caption("FrmEmbMsg.Caption", language) + "</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
+        html += "<tr>" + Cell(kLine1.in(language)) + Cell(CutField(doc.working.EmbeddedMessage.Line1.raw())) + "</tr>";
+        html += "<tr>" + Cell(kLine2.in(language)) + Cell(CutField(doc.working.EmbeddedMessage.Line2.raw())) + "</tr>";
+        html += "</table>";
+    }
+    if (sel.identity && identity) IdentityTable(html, doc, *identity, language);
+    html += "</body></html>";
+    return html;
+}
+
+void Render(const QString& html, QPagedPaintDevice& device) {
+    QTextDocument text;
+    QFont font = text.defaultFont();
+    font.setPointSizeF(8);
+    text.setDefaultFont(font);
+    text.setHtml(html);
+    text.print(&device);
+}
+
+bool WritePdf(const QString& path, const QString& html, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);  // twelve channel columns side by side
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setTitle("RQ-7700");
+        writer.setCreator("RQ-7700 Programmer");
+        Render(html, writer);
+    }
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rq::print

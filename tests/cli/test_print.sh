@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# print: the report of a data file as a PDF, read back as text.
+source "$(dirname "$0")/cli_helpers.bash"
+command -v pdftotext >/dev/null || fail "pdftotext (poppler-utils) is needed to read the PDF back"
+
+ROOT="$WORK/root"
+mkdir -p "$ROOT"
+pdf_text() { pdftotext -layout "$1" - 2>/dev/null | sed 's/ﬀ/ff/g; s/ﬁ/fi/g'; }
+
+run new "$WORK/x.dat"
+expect_rc 0 "new"
+# Give group B a second channel with tones so the table shows more than the defaults.
+printf 'Location,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq\n61,28.145,,0,,88.5,88.5\n70,29.600000,-,0.1,TSQL,88.5,123.0\n' >"$WORK/b.csv"
+run import-csv "$WORK/b.csv" "$WORK/x.dat" --root "$ROOT"
+expect_rc 0 "import-csv"
+
+# --- everything ---
+run print "$WORK/x.dat" --pdf "$WORK/all.pdf" --root "$ROOT"
+expect_rc 0 "print"
+[ "$(head -c 5 "$WORK/all.pdf")" = "%PDF-" ] || fail "print: not a PDF"
+text=$(pdf_text "$WORK/all.pdf")
+check() { grep -qE -- "$1" <<<"$text" || { echo "$text" >&2; fail "print: no '$1' in the PDF"; }; }
+check '^Channel Information'
+check 'RX Frequency +TX FreQuency'
+check '^Group B \(1 - 60\)'
+check '^10 +29\.600000 +29\.500000 +Disable +Enable +Disable +Disable +Disable +Disable +Add +123\.0 +123\.0'
+check 'Emergency Channel F: 1'
+check '^Optional Features'
+check 'Time Out Timer\(TOT\)\[s\] +60 s'
+check 'Clarifier Mode +Fine'
+check '^Local Information'
+grep -q 'Embedded Message' <<<"$text" && fail "print: a manufacturing record without a read"
+
+# --- chosen ranges and sections only, in Chinese ---
+run print "$WORK/x.dat" --pdf "$WORK/some.pdf" --channels B5-B10 --sections channels --lang zh --root "$ROOT"
+expect_rc 0 "print --channels --sections --lang zh"
+text=$(pdf_text "$WORK/some.pdf")
+check '^信道信息'
+check '接收频率'
+check '^组 B \(5 - 10\)'
+check '^10 +29\.600000'
+grep -qE '^1 +28\.' <<<"$text" && fail "print: channel 1 is outside B5-B10"
+grep -q '可选功能' <<<"$text" && fail "print: options were not chosen"
+
+# --- refusals: bad range, bad section, missing --pdf, unwritable target, bad data file ---
+run print "$WORK/x.dat" --pdf "$WORK/r.pdf" --channels B10-B5 --root "$ROOT"
+expect_rc 2 "backwards range"
+run print "$WORK/x.dat" --pdf "$WORK/r.pdf" --sections cover --root "$ROOT"
+expect_rc 2 "unknown section"
+run print "$WORK/x.dat" --root "$ROOT"
+expect_rc 2 "no --pdf"
+run print "$WORK/x.dat" --pdf "$WORK/no/such/dir/r.pdf" --root "$ROOT"
+expect_rc 1 "unwritable PDF"
+expect_err "file error." "unwritable PDF"
+head -c 100 "$WORK/x.dat" >"$WORK/short.dat"
+run print "$WORK/short.dat" --pdf "$WORK/r.pdf" --root "$ROOT"
+expect_rc 1 "short data file"
+[ ! -e "$WORK/r.pdf" ] || fail "a refused print left a PDF"
+exit 0
