@@ -1,0 +1,64 @@
+// Channel lists imported from CSV files of any content. A refused file changes nothing;
+// an accepted one leaves channel lists the rest of the program can rely on (counts 0-60,
+// numbers 1-60 and unique in their group, values a write can encode), and exporting
+// them and importing that export gives back the same record.
+#include <set>
+#include <string>
+
+#include "codeplug/csv.h"
+#include "codeplug/defaults.h"
+#include "codeplug/document.h"
+#include "fuzz_input.h"
+#include "link/image.h"
+
+using namespace rq;
+
+namespace {
+
+const Document& BaseDocument() {
+    static const Document doc = [] {
+        Document d;
+        BuildDefaultCodeplug(d, "/nonexistent", [] { return CivilDate{2026, 1, 2}; });
+        return d;
+    }();
+    return doc;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<csv::CsvRow> rows;
+    int badLine = 0, badColumn = 0;
+    (void)csv::ParseCsv(text, rows, badLine, badColumn);
+
+    const Document& base = BaseDocument();
+    CodeplugRecord rec = base.working;
+    const csv::ImportResult r = csv::ImportChannels(text, rec, base.band);
+    for (const auto& e : r.errors) (void)e.Text();
+    if (!r.ok) {
+        RQ_FUZZ_CHECK(!r.errors.empty());
+        RQ_FUZZ_CHECK(rec == base.working);
+        return 0;
+    }
+    int total = 0;
+    for (int g = 0; g < GroupCount; ++g) {
+        RQ_FUZZ_CHECK(rec.GroupChannelCount[g] >= 0 && rec.GroupChannelCount[g] <= ChannelsPerGroup);
+        std::set<int> numbers;
+        for (int s = 1; s <= rec.GroupChannelCount[g]; ++s) {
+            const int n = rec.slot(g, s).ChannelNo;
+            RQ_FUZZ_CHECK(n >= 1 && n <= ChannelsPerGroup);
+            RQ_FUZZ_CHECK(numbers.insert(n).second);
+        }
+        total += rec.GroupChannelCount[g];
+    }
+    RQ_FUZZ_CHECK(r.channels >= 0 && r.channels <= total);
+    RQ_FUZZ_CHECK(!link::CheckEncodable(rec).has_value());
+
+    const std::string exported = csv::ExportChannels(rec, base.band);
+    CodeplugRecord again = rec;
+    const csv::ImportResult back = csv::ImportChannels(exported, again, base.band);
+    RQ_FUZZ_CHECK(back.ok);
+    RQ_FUZZ_CHECK(again == rec);
+    return 0;
+}
