@@ -249,8 +249,6 @@ void frmMain::buildMenus() {
         a->setCheckable(true);
         a->setChecked(true);
     }
-    // The tree item keeps its own mark: it follows the panel, not the click.
-    connect(tree, &QAction::triggered, this, [] {});
 
     QMenu* window = addMenu("mnuWindow");
     addItem(window, "mnuWindowCascade", [this] { mdi_->cascadeSubWindows(); });

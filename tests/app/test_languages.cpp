@@ -2,6 +2,8 @@
 // from the tables.
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <set>
 
 #include "app_fixture.h"
@@ -56,6 +58,24 @@ private slots:
                 QVERIFY(a->menu()->title() != other);
             }
         }
+    }
+
+    void messageBoxesCarryTheApplicationTitle() {
+        AppFixture f(2, "[language]\nIsFirstRun=1\n");
+        app::frmMain& w = f.window();
+        ui::setPrompter(nullptr);  // the real message boxes
+        QString title, text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        w.fileNew();
+        ui::setPrompter(&f.prompter);
+        QCOMPARE(title, QString(app::kApplicationTitle));
+        QCOMPARE(text, QString("所有数据将被清空。"));
     }
 };
 
