@@ -14,11 +14,14 @@ if [ "${1:-}" = "package" ]; then
     exit 0
 fi
 
+# The desktop program needs a display; the splash window comes first, then the main window.
 if [ -x "$bin/rq7700" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
     exec "$bin/rq7700" "$@"
 fi
 
-[ -x "$bin/rq7700" ] && echo "No display found: running the command-line main job instead." >&2
+if [ -x "$bin/rq7700" ]; then
+    echo "No display found: running the command-line main job on the built-in simulated radio instead." >&2
+fi
 work="${RQ_RUN_DIR:-build/run}"
 mkdir -p "$work"
 if "$bin/rq7700-cli" read --help >/dev/null 2>&1; then
