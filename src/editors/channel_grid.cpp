@@ -141,7 +141,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         list->setMaxVisibleItems(20);
         editor = list;
     }
-    if (editor) grid_->editorCreated(editor);
+    if (editor) grid_->editorCreated(editor, index);
     return editor;
 }
 
@@ -272,6 +272,17 @@ void ChannelGrid::commitPending() {
         editor_ = nullptr;
         commitData(ed);
         closeEditor(ed, QAbstractItemDelegate::NoHint);
+        committing_ = false;
+    }
+    showWarnings();
+}
+
+void ChannelGrid::storePending() {
+    if (committing_) return;
+    if (QWidget* ed = editor_) {
+        committing_ = true;
+        commitData(ed);
+        if (editorIndex_.isValid()) delegate_->setEditorData(ed, editorIndex_);
         committing_ = false;
     }
     showWarnings();

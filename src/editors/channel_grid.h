@@ -95,6 +95,8 @@ public:
 
     // Stores the open editor's value and closes it.
     void commitPending();
+    // Stores the open editor's value and leaves it open, showing what was stored.
+    void storePending();
     // Closes the open editor without storing (the record was replaced).
     void discardPending();
     // Moves to a cell as the user would; the editor follows.
@@ -109,7 +111,10 @@ public:
     void nextRow();
     void previousRow();
     void editorLostFocus(QWidget* editor);
-    void editorCreated(QWidget* editor) { editor_ = editor; }
+    void editorCreated(QWidget* editor, const QModelIndex& index) {
+        editor_ = editor;
+        editorIndex_ = index;
+    }
 
 signals:
     // The current cell changed to channel number `channel` (row + 1).
@@ -126,6 +131,7 @@ private:
     ChannelModel* model_;
     CellDelegate* delegate_;
     QPointer<QWidget> editor_;
+    QPersistentModelIndex editorIndex_;
     bool committing_ = false;
     QList<rq::i18n::Msg> warnings_;
     int language_;

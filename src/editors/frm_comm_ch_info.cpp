@@ -255,7 +255,10 @@ void frmCommChInfo::applyLanguage(int language) {
     d->updateCaption();
 }
 
-void frmCommChInfo::commitPendingEdit() { d->grid->commitPending(); }
+void frmCommChInfo::commitPendingEdit() {
+    // The editor stays where it is, so typing can go on after a save or a write.
+    d->grid->storePending();
+}
 
 void frmCommChInfo::reloadFromDocument() {
     d->grid->discardPending();

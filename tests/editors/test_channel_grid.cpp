@@ -289,6 +289,18 @@ private slots:
         QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("28300000"));
         win->commitPendingEdit();
         QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("29100000"));
+        // The editor stays open on the cell, showing what was stored; typing goes on.
+        QCOMPARE(focus(), box);
+        QCOMPARE(box->text(), QString("29.100000"));
+        QTest::keyClicks(box, "29.2");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("29200000"));
+
+        click(3, 1);
+        QTest::keyClicks(focus(), "35");
+        win->commitPendingEdit();  // a typo is refused, and the box shows the stored value again
+        QCOMPARE(prompter->texts, QStringList({"Frequency is out of range."}));
+        QCOMPARE(qobject_cast<QLineEdit*>(focus())->text(), QString("29.200000"));
     }
 
     void frequencyBoxRefusesWhatIsNotTyped() {
