@@ -803,7 +803,8 @@ void frmMain::StartVersionProgram(const QString& tag) {
                    ui::Icon::Warning);
         return;
     }
-    if (session_) session_->abort();
+    // Leaving the event loop ends the program; a running exchange closes its port as the
+    // main window and its session are destroyed.
     endProgram();
 }
 
