@@ -16,7 +16,12 @@ namespace {
 
 const QString kSaveQuestion = "File has been modify,save it now?";
 
-void Modify(Document& doc, const char* rx = "28500000") { doc.working.slot(0, 1).RxFreq.assign(rx); }
+// A change as an editor would make it. The message line is a field no window in these
+// tests shows, so a window that stores its own view of a channel cannot undo the change.
+void Modify(Document& doc, const char* rx = "28500000") {
+    doc.working.slot(0, 1).RxFreq.assign(rx);
+    doc.working.EmbeddedMessage.Line1.assignWithNul(rx);
+}
 
 QString ChannelRx(const Document& doc) { return QString::fromStdString(doc.working.slot(0, 1).RxFreq.raw()); }
 
