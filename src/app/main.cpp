@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     parser.addOption(root);
     // Lets a smoke test (or a packaging check) start the real program and see it end by
     // itself, the way a user closing the window would.
-    QCommandLineOption quitAfter("quit-after", "Close the program after MS milliseconds.", "MS");
+    QCommandLineOption quitAfter("quit-after", "Close the program after MS milliseconds (status 3 if it stays open).", "MS");
     parser.addOption(quitAfter);
     parser.addPositionalArgument("file", "A data file (*.dat) to open.", "[file]");
     parser.process(app);
@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
         const int ms = parser.value(quitAfter).toInt(&ok);
         if (!ok || ms < 0) parser.showHelp(2);
         QTimer::singleShot(ms, &app, [] {
+            // A question that keeps the window open (unsaved changes) ends the run a
+            // second later with status 3, so a script sees it rather than hanging.
+            QTimer::singleShot(1000, qApp, [] { QCoreApplication::exit(3); });
             QApplication::closeAllWindows();
             QApplication::quit();
         });

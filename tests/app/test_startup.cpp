@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "app/frm_splash.h"
@@ -101,6 +102,18 @@ private slots:
         QCOMPARE(app::ResolveSettingsRoot(program, {}), dir.path() + "/release");
         // The command line wins.
         QCOMPARE(app::ResolveSettingsRoot(program, dir.path()), QDir(dir.path()).absolutePath());
+        // An installed prefix (bin/ beside share/rq7700) keeps settings with the user even
+        // when the prefix is writable, and its shipped files come from share/rq7700.
+        const QString prefix = dir.path() + "/prefix";
+        QDir().mkpath(prefix + "/bin");
+        QDir().mkpath(prefix + "/share/rq7700");
+        QCOMPARE(app::InstalledDataFolder(prefix + "/bin"), prefix + "/share/rq7700");
+        QCOMPARE(app::ResolveSettingsRoot(prefix + "/bin", {}),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/rq7700");
+        QCOMPARE(app::InstalledDataFolder(program), QString());
+        // A portable folder unpacked there still keeps the layout beside the program.
+        test::WriteText(prefix + "/Version.ini", "[Version]\n");
+        QCOMPARE(app::ResolveSettingsRoot(prefix + "/bin", {}), prefix);
         // The parent folder rule.
         QCOMPARE(app::ParentFolder("/opt/rq/bin"), QString("/opt/rq"));
         QCOMPARE(app::ParentFolder("/bin"), QString("/bin"));

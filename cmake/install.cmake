@@ -1,0 +1,87 @@
+# How the programs are installed and packaged.
+#
+#   <prefix>/bin/rq7700, rq7700-cli, rq7700-sim
+#   <prefix>/share/rq7700/           pictures, PIC/, Init/ (when shipped), a default Version.ini
+#   <prefix>/share/applications/     the menu entry
+#   <prefix>/share/icons/hicolor/    the icon
+#   <prefix>/share/mime/packages/    the data-file type
+#
+# The desktop program recognises this layout by <prefix>/share/rq7700 beside its bin
+# folder: it then reads its shipped files from there and keeps "language/mysetup.ini" and
+# its window position in the user's configuration folder, so nothing is ever written into
+# the prefix. The folder names are fixed for that reason (no GNUInstallDirs).
+#
+#   cmake --install build --prefix /opt/rq7700
+#   (cd build && cpack -G DEB)          or ./run.sh package
+
+set(RQ_INSTALL_DATADIR share/rq7700)
+
+foreach(program rq7700 rq7700-cli rq7700-sim)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION bin)
+  endif()
+endforeach()
+
+if(TARGET rq7700_pictures)
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/StartE.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/StartC.jpg
+          DESTINATION ${RQ_INSTALL_DATADIR})
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_1.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_2.jpg
+          DESTINATION ${RQ_INSTALL_DATADIR}/PIC)
+endif()
+# Band templates go along when the program folder has any (bin/Init).
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/ DESTINATION ${RQ_INSTALL_DATADIR}/Init
+        OPTIONAL FILES_MATCHING PATTERN "*.dat")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/Version.ini DESTINATION ${RQ_INSTALL_DATADIR})
+
+# Desktop integration.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700-mime.xml DESTINATION share/mime/packages
+        RENAME rq7700.xml)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/rq7700)
+
+# The PNG sizes of the icon are drawn at build time from the same shapes as the SVG.
+set(RQ_ICON_SIZES 32 48 64 128 256)
+add_executable(rq7700-icon ${PROJECT_SOURCE_DIR}/packaging/make_icon.cpp)
+target_link_libraries(rq7700-icon PRIVATE Qt6::Gui)
+set_target_properties(rq7700-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+set(icon_pngs)
+foreach(size ${RQ_ICON_SIZES})
+  list(APPEND icon_pngs ${CMAKE_BINARY_DIR}/icons/${size}x${size}/rq7700.png)
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/rq7700.png
+          DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_command(OUTPUT ${icon_pngs}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:rq7700-icon> ${CMAKE_BINARY_DIR}/icons ${RQ_ICON_SIZES}
+  DEPENDS rq7700-icon
+  COMMENT "Drawing the program icon")
+add_custom_target(rq7700_icons ALL DEPENDS ${icon_pngs})
+
+# The Debian package. Its dependencies are the Qt 6 runtime libraries (and, where
+# dpkg-shlibdeps is present, whatever else the programs link); the C++ toolchain is not
+# needed to run it. Menu, MIME and icon caches are refreshed by the triggers of
+# desktop-file-utils, shared-mime-info and hicolor-icon-theme.
+set(CPACK_PACKAGE_NAME rq7700)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "RQ-7700 Programmer developers")
+set(CPACK_PACKAGE_CONTACT "RQ-7700 Programmer developers <rq7700@example.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programmer for the Omvarde RQ-7700 10-metre transceiver")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Reads, edits and writes the memory of the Omvarde RQ-7700 over a serial cable, and keeps it in data files. Includes rq7700-cli for scripts and rq7700-sim, a simulated radio on a pseudo-terminal.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY rq7700)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6printsupport6 (>= 6.4)")
+# Wayland sessions and Chinese captions look right only with these.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-wqy-microhei | fonts-noto-cjk")
+find_program(RQ_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(RQ_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+set(CPACK_GENERATOR DEB)
+include(CPack)

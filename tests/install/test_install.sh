@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# test_install.sh CMAKE BUILD_DIR
+# Installs BUILD_DIR into a fresh prefix, then starts rq7700-cli and rq7700 (offscreen)
+# from there with an empty home folder. Passes when the installed programs find their
+# shipped files, keep their settings in the user's configuration folder, and leave the
+# prefix exactly as installed.
+set -euo pipefail
+cmake_exe=$1
+build=$2
+
+if [ ! -x "$build/bin/rq7700" ]; then
+    echo "rq7700 is not built: nothing to install" >&2
+    exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/rq7700-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$cmake_exe" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "cmake --install"; }
+
+# The layout the programs and the desktop rely on.
+for f in bin/rq7700 bin/rq7700-cli bin/rq7700-sim; do
+    [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
+done
+for f in share/rq7700/StartE.jpg share/rq7700/StartC.jpg share/rq7700/PIC/BK_1.jpg \
+         share/rq7700/PIC/BK_2.jpg share/rq7700/Version.ini share/applications/rq7700.desktop \
+         share/mime/packages/rq7700.xml share/icons/hicolor/scalable/apps/rq7700.svg \
+         share/icons/hicolor/48x48/apps/rq7700.png share/icons/hicolor/256x256/apps/rq7700.png; do
+    [ -s "$prefix/$f" ] || fail "$f is missing or empty"
+done
+desktop=$prefix/share/applications/rq7700.desktop
+exec_cmd=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$prefix/bin/$exec_cmd" ] || fail "the menu entry starts '$exec_cmd', which is not in bin/"
+grep -q '^Name\[zh_CN\]=' "$desktop" || fail "the menu entry has no Chinese name"
+mime=$(sed -n 's/^MimeType=\([^;]*\);.*/\1/p' "$desktop")
+grep -q "type=\"$mime\"" "$prefix/share/mime/packages/rq7700.xml" ||
+    fail "the menu entry opens '$mime', which the MIME file does not define"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate"
+fi
+if command -v update-mime-database >/dev/null; then
+    # The data-file type, built into a throwaway database, recognises a data file by
+    # its tag even under another name.
+    mkdir -p "$work/mime/packages"
+    cp "$prefix/share/mime/packages/rq7700.xml" "$work/mime/packages/"
+    update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database rejects the MIME file"
+    grep -q "^application/x-rq7700-data" "$work/mime/types" || fail "MIME type not registered"
+    grep -q 'Z700' "$work/mime/magic" || fail "the Z700 tag is not in the MIME magic"
+fi
+
+snapshot() { (cd "$prefix" && find . -printf '%p %y %s %T@ %m\n' | LC_ALL=C sort); }
+snapshot >"$work/before"
+
+# A user with nothing configured yet, starting the programs from a folder of their own.
+home=$work/home
+mkdir -p "$home" "$work/cwd"
+cd "$work/cwd"
+run() {
+    env -u RQ7700_SIM_MEMORY -u XDG_CONFIG_DIRS HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+        XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen "$@"
+}
+mkdir -p -m 700 "$work/runtime"
+
+run "$prefix/bin/rq7700-cli" new new.dat >/dev/null || fail "rq7700-cli new"
+run "$prefix/bin/rq7700-cli" info new.dat >/dev/null || fail "rq7700-cli info"
+run "$prefix/bin/rq7700-cli" read --port sim --out radio.dat --yes >/dev/null 2>"$work/read.err" ||
+    { cat "$work/read.err" >&2; fail "rq7700-cli read from the built-in simulated radio"; }
+[ "$(stat -c %s radio.dat)" = 18863 ] || fail "the data file read is not 18863 bytes"
+run "$prefix/bin/rq7700-cli" channels radio.dat >/dev/null || fail "rq7700-cli channels"
+
+# The desktop program, started as the menu entry starts it, with a data file to open,
+# closes itself after the splash has handed over to the main window.
+status=0
+run timeout 60 "$prefix/bin/$exec_cmd" --quit-after 4000 new.dat >"$work/gui.out" 2>"$work/gui.err" || status=$?
+[ "$status" = 0 ] || { cat "$work/gui.err" >&2; fail "rq7700 exited with $status (3: it did not close)"; }
+if grep -q "missing program file" "$work/gui.err"; then
+    cat "$work/gui.err" >&2
+    fail "rq7700 does not find its shipped files"
+fi
+[ -s "$home/.config/rq7700/language/mysetup.ini" ] ||
+    fail "rq7700 kept no mysetup.ini in the user's configuration folder"
+grep -q '^CurrentLanguage=' "$home/.config/rq7700/language/mysetup.ini" || fail "mysetup.ini lacks CurrentLanguage"
+position=$(grep -rl --include='*.ini' '^MainWidth=' "$home/.config" || true)
+[ -n "$position" ] || fail "rq7700 saved no window position in the user's configuration folder"
+
+snapshot >"$work/after"
+if ! diff -u "$work/before" "$work/after" >&2; then
+    fail "the installed programs wrote into their installation folder"
+fi
+echo "install layout: programs, shipped files, menu entry and MIME type in place; nothing written into the prefix"
