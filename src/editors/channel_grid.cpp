@@ -16,6 +16,9 @@
 namespace rq::editors {
 
 namespace {
+// Set on an in-place list once the user has chosen an entry in it.
+constexpr const char* kChosen = "rqChosen";
+
 // The list entry equal to `text`, else the first entry.
 int MatchListItem(const QComboBox* list, const QString& text) {
     const int i = list->findText(text, Qt::MatchExactly);
@@ -139,6 +142,9 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         list->setObjectName(QStringLiteral("Combo8_%1").arg(col - 2));
         for (const auto& t : ListTexts(col, language_)) list->addItem(QString::fromStdString(t));
         list->setMaxVisibleItems(20);
+        list->setProperty(kChosen, false);
+        // activated: a choice made by the user, by key, wheel or pop-up.
+        connect(list, &QComboBox::activated, list, [list] { list->setProperty(kChosen, true); });
         editor = list;
     }
     if (editor) grid_->editorCreated(editor, index);
@@ -148,16 +154,26 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* box = qobject_cast<QLineEdit*>(editor)) {
-        box->setText(text);
+        box->setText(text);  // also clears the modified flag
         if (!text.isEmpty()) box->selectAll();
     } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
         list->setCurrentIndex(MatchListItem(list, text));
+        list->setProperty(kChosen, false);
     }
 }
 
+// Only what the user typed or chose is stored. Passing through a cell changes nothing:
+// a value the record holds in a finer form than the cell shows, or one outside the
+// list, stays as it is; and an editor left over from a record that has since been
+// replaced can never write into the new one.
 void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    if (auto* box = qobject_cast<QLineEdit*>(editor)) model->setData(index, box->text(), Qt::EditRole);
-    else if (auto* list = qobject_cast<QComboBox*>(editor)) model->setData(index, list->currentIndex(), Qt::EditRole);
+    if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+        if (box->isModified()) model->setData(index, box->text(), Qt::EditRole);
+        box->setModified(false);
+    } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
+        if (list->property(kChosen).toBool()) model->setData(index, list->currentIndex(), Qt::EditRole);
+        list->setProperty(kChosen, false);
+    }
 }
 
 void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

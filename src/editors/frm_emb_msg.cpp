@@ -36,7 +36,13 @@ struct FrmEmbMsg::Impl : QObject {
         return i == 0 ? doc->working.EmbeddedMessage.Line1 : doc->working.EmbeddedMessage.Line2;
     }
 
-    void store(int i) { StoreLine(field(i), lines[i]->text()); }
+    // Only a line the user changed is stored, so a line that is merely visited keeps
+    // its bytes, and a box left over from a replaced record never writes into the new one.
+    void store(int i) {
+        if (!lines[i]->isModified()) return;
+        StoreLine(field(i), lines[i]->text());
+        lines[i]->setModified(false);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut)
@@ -88,10 +94,7 @@ void FrmEmbMsg::applyLanguage(int language) {
 }
 
 void FrmEmbMsg::commitPendingEdit() {
-    // The box being typed into, and any box whose text no longer matches the record
-    // (focus may have left the program without a focus change inside the window).
-    for (int i = 0; i < 2; ++i)
-        if (d->lines[i]->hasFocus() || d->lines[i]->text() != LineText(d->field(i))) d->store(i);
+    for (int i = 0; i < 2; ++i) d->store(i);
 }
 
 void FrmEmbMsg::reloadFromDocument() {

@@ -272,6 +272,30 @@ private slots:
         QCOMPARE(channel(0, 3)->TxFreq.raw(), std::string("29250000"));
     }
 
+    void passingThroughCellsStoresNothing() {
+        // Finer than the cell shows, and outside its list: both stay as the radio had them.
+        doc->working.slot(0, 2).RxFreq.assign("28123456");
+        doc->working.slot(0, 2).Busy = 7;
+        doc->saved = doc->working;
+        win->reloadFromDocument();
+        QCOMPARE(cell(3, 3), QString());
+        click(3, 1);
+        for (int col = 1; col <= 11; ++col) QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(current(), QPoint(1, 4));
+        QCOMPARE(doc->working, doc->saved);
+    }
+
+    void leftOverEditorNeverWritesIntoAReplacedRecord() {
+        click(3, 1);
+        QTest::keyClicks(focus(), "29.5");
+        win->commitPendingEdit();  // the main window stores before it replaces the record
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("29500000"));
+        const Document replaced = MakeDocument();
+        doc->working = replaced.working;
+        win->close();
+        QCOMPARE(doc->working, replaced.working);
+    }
+
     void hiddenOptionColumnsAreSkipped() {
         doc->working.option(FeatureColumnsOn) = 0;
         emit rq::editors::EditorHub::instance().featureColumnsChanged(doc.get());

@@ -75,9 +75,33 @@ private slots:
         win->commitPendingEdit();
         QCOMPARE(stored(1), line(1)->text().toStdString());  // 32 characters, no NUL
 
-        line(1)->clear();
+        line(1)->selectAll();
+        QTest::keyClick(line(1), Qt::Key_Delete);
         win->commitPendingEdit();
         QCOMPARE(stored(1), Padded(""));
+    }
+
+    void untouchedLinesKeepTheirBytes() {
+        // Text, NUL, then something other than blanks: shown up to the NUL, never rewritten
+        // by a mere visit, nor by a box left over after the record was replaced.
+        std::string raw = Padded("AB");
+        raw[5] = 'Z';
+        doc->working.EmbeddedMessage.Line1.assign(raw);
+        doc->saved = doc->working;
+        open();
+        QCOMPARE(line(0)->text(), QString("AB"));
+        line(0)->setFocus();
+        QTest::keyClick(line(0), Qt::Key_Return);
+        win->commitPendingEdit();
+        QCOMPARE(doc->working, doc->saved);
+
+        line(0)->setFocus();
+        QTest::keyClicks(line(0), "C");
+        win->commitPendingEdit();
+        QCOMPARE(stored(0), Padded("ABC"));
+        doc->working = CodeplugRecord{};
+        win->close();
+        QCOMPARE(doc->working, CodeplugRecord{});
     }
 
     void keysOutsideTypingAreRefused() {
