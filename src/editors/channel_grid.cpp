@@ -400,6 +400,16 @@ void ChannelGrid::keyPressEvent(QKeyEvent* event) {
         enterCurrentCell();
         return;
     }
+    // Typing on a cell without an editor opens it and goes into it, as in a spreadsheet.
+    const QString text = event->text();
+    if (!editor_ && !text.isEmpty() && text.at(0).isPrint() && currentIndex().column() >= 1) {
+        enterCurrentCell();
+        if (QWidget* ed = editor_) {
+            if (auto* box = qobject_cast<QLineEdit*>(ed)) box->clear();
+            QCoreApplication::sendEvent(ed, event);
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
 }
 

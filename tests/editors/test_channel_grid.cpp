@@ -296,6 +296,19 @@ private slots:
         QCOMPARE(doc->working, replaced.working);
     }
 
+    void typingOnTheGridOpensTheEditor() {
+        click(3, 0);  // the channel-number column takes no editor
+        QCOMPARE(focus(), grid());
+        QTest::keyClick(grid(), Qt::Key_Right);
+        QTest::keyClick(focus(), Qt::Key_Escape);
+        win->commitPendingEdit();
+        grid()->setFocus();
+        QVERIFY(!qobject_cast<QLineEdit*>(focus()));
+        for (const char c : std::string("29.4")) QTest::keyClick(focus(), c);  // keys go where the focus is
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("29400000"));
+    }
+
     void hiddenOptionColumnsAreSkipped() {
         doc->working.option(FeatureColumnsOn) = 0;
         emit rq::editors::EditorHub::instance().featureColumnsChanged(doc.get());
