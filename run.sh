@@ -10,7 +10,10 @@ rq_build build
 
 bin=build/bin
 if [ "${1:-}" = "package" ]; then
-    (cd build && cpack -G DEB)
+    # A Debian package of the programs; `sudo apt install ./build/rq7700_*.deb` installs
+    # it together with the Qt 6 libraries it needs.
+    (cd build && cpack -G DEB >&2)
+    ls build/rq7700_*.deb
     exit 0
 fi
 
