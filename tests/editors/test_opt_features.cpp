@@ -218,7 +218,7 @@ private slots:
             QVERIFY(!box(i)->isChecked());
             QVERIFY(!box(i)->isEnabled());
         }
-        for (int c = 3; c <= 8; ++c) QVERIFY(!view->isColumnHidden(c));
+        for (int c = 3; c <= 8; ++c) QVERIFY(!view->isColumnHidden(c) && view->columnWidth(c) >= 60);
         QCOMPARE(word(CommonOption), int16_t(1));  // hidden words are carried through
         QCOMPARE(word(SingleChangeRxTxFrequency), int16_t(1));
         QCOMPARE(doc->working.emergencyChannel(5), int16_t(6));
