@@ -230,6 +230,11 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    case QEvent::Wheel:
+        // The wheel scrolls the grid; it never changes a list the pointer happens to pass.
+        if (box) return false;
+        QCoreApplication::sendEvent(grid_->viewport(), event);
+        return true;
     case QEvent::FocusOut: {
         // Focus going to a message box, a list's own pop-up, a menu or another program
         // leaves the editor as it is; focus moving on inside the window commits it.

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -260,6 +262,22 @@ private slots:
         QTest::keyClick(list, Qt::Key_Left);
         QCOMPARE(current(), QPoint(2, 3));
         QCOMPARE(channel(0, 3)->Busy, int16_t(1));
+    }
+
+    void wheelOverAListScrollsTheGrid() {
+        click(3, 3);
+        auto* list = qobject_cast<QComboBox*>(focus());
+        QVERIFY(list);
+        const QPoint at = list->rect().center();
+        for (int i = 0; i < 5; ++i) {
+            QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list, &wheel);
+        }
+        QCOMPARE(list->currentIndex(), 0);
+        QVERIFY(grid()->verticalScrollBar()->value() > 0);
+        win->commitPendingEdit();
+        QCOMPARE(doc->working, doc->saved);
     }
 
     void closingStoresThePendingEdit() {
