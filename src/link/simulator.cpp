@@ -110,7 +110,7 @@ void RadioSimulator::resetLine() {
     programming_ = false;
 }
 
-void RadioSimulator::emit(std::vector<uint8_t> bytes) {
+void RadioSimulator::sendToHost(std::vector<uint8_t> bytes) {
     if (closed_ || bytes.empty() || !out_) return;
     out_(bytes, pacing_ ? LineTime(bytes.size()) : std::chrono::microseconds(0));
 }
@@ -176,17 +176,17 @@ void RadioSimulator::serveRead(int address, int length) {
             r.back() = Sum(r.data() + 1, r.size() - 2);
             break;
         case BlockFault::Kind::StrayAck:
-            emit({kAck});
+            sendToHost({kAck});
             break;
         case BlockFault::Kind::Garbage: {
             std::vector<uint8_t> g(7);
             for (auto& x : g) x = static_cast<uint8_t>((garbageSeed_ = garbageSeed_ * 1103515245u + 12345u) >> 16);
-            emit(g);
+            sendToHost(g);
             return;
         }
         }
     }
-    emit(std::move(r));
+    sendToHost(std::move(r));
     countBlock();
 }
 
@@ -205,12 +205,12 @@ void RadioSimulator::takeWrite(int address, int length, const uint8_t* data, uin
         const int a = address + i;
         if (a >= 0 && a < kImageSize) memory_[a] = data[i];
     }
-    if (struck && kind == BlockFault::Kind::StrayAck) emit({kAck});
+    if (struck && kind == BlockFault::Kind::StrayAck) sendToHost({kAck});
     if (struck && kind == BlockFault::Kind::Garbage) {
-        emit({0x13, 0x37, 0x00});
+        sendToHost({0x13, 0x37, 0x00});
         return;
     }
-    emit({kAck});
+    sendToHost({kAck});
     countBlock();
 }
 
@@ -229,7 +229,7 @@ void RadioSimulator::process() {
                 ++handshakes_;
                 if (handshakes_ <= faults_.silentHandshakes) continue;
                 programming_ = true;
-                emit({kAck});
+                sendToHost({kAck});
             } else {
                 in_.erase(in_.begin());
             }
@@ -244,16 +244,16 @@ void RadioSimulator::process() {
             in_.erase(in_.begin());
             ++identityRequests_;
             if (identityRequests_ <= faults_.silentIdentityRequests) break;
-            emit(IdentityReply(identity_));
+            sendToHost(IdentityReply(identity_));
             break;
         case kAck:
             in_.erase(in_.begin());
-            emit({kAck});
+            sendToHost({kAck});
             break;
         case 0x45:
             in_.erase(in_.begin());
             programming_ = false;
-            emit({kAck});
+            sendToHost({kAck});
             break;
         case 0x52: {
             if (in_.size() < 4) return;

@@ -103,7 +103,7 @@ public:
 
 private:
     void process();
-    void emit(std::vector<uint8_t> bytes);
+    void sendToHost(std::vector<uint8_t> bytes);
     bool strike(int address, BlockFault::Kind& kind);
     void serveRead(int address, int length);
     void takeWrite(int address, int length, const uint8_t* data, uint8_t checksum);
