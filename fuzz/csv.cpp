@@ -1,7 +1,9 @@
 // Channel lists imported from CSV files of any content. A refused file changes nothing;
 // an accepted one leaves channel lists the rest of the program can rely on (counts 0-60,
 // numbers 1-60 and unique in their group, values a write can encode), and exporting
-// them and importing that export gives back the same record.
+// them and importing that export gives back the same channels (the export lists them in
+// channel-number order, so only the slot order may differ).
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -22,6 +24,19 @@ const Document& BaseDocument() {
         return d;
     }();
     return doc;
+}
+
+// The record with each group's occupied slots in channel-number order and the slots
+// behind them cleared: slot order and leftovers carry no meaning.
+CodeplugRecord Normalised(CodeplugRecord rec) {
+    for (int g = 0; g < GroupCount; ++g) {
+        auto& slots = rec.ChannelSlots[g];
+        const int n = rec.occupied(g);
+        std::sort(slots.begin(), slots.begin() + n,
+                  [](const ChannelEntry& a, const ChannelEntry& b) { return a.ChannelNo < b.ChannelNo; });
+        std::fill(slots.begin() + n, slots.end(), ChannelEntry{});
+    }
+    return rec;
 }
 
 }  // namespace
@@ -59,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CodeplugRecord again = rec;
     const csv::ImportResult back = csv::ImportChannels(exported, again, base.band);
     RQ_FUZZ_CHECK(back.ok);
-    RQ_FUZZ_CHECK(again == rec);
+    RQ_FUZZ_CHECK(Normalised(again) == Normalised(rec));
     return 0;
 }
