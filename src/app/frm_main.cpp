@@ -916,7 +916,8 @@ void frmMain::onExchangeFinished(bool ok) {
         mdi_->cascadeSubWindows();
     } else if (ok && mode == 3) {
 #ifdef RQ_HAVE_EDITORS
-        auto* emg = new editors::FrmEMG(ctx_.doc.identity, ctx_.settings.CurrentLanguage, this);
+        auto* emg = new editors::FrmEMG(ctx_.doc.identity, QString::fromStdString(ctx_.doc.CurrentBand),
+                                        ctx_.settings.CurrentLanguage, this);
         emg->setAttribute(Qt::WA_DeleteOnClose);
         emg->open();
 #endif

@@ -185,6 +185,9 @@ void DecodeOptions(const Image& img, CodeplugRecord& rec) {
         else if (p.bytes == 1) v = img[p.address];
         else v = (img[p.address] >> p.bit) & 1;
         if ((p.word == BeepVolume || p.word == CwSideVolume) && v > kVolumeMax) v = 0;
+        // 0xFF is what an empty group's emergency channel is written as; read it back
+        // as "none" so a read followed by opening the grid does not look like an edit.
+        if (IsEmergencyWord(p.word) && v == 0xFF) v = -1;
         rec.OptionalFeatures[p.word] = static_cast<int16_t>(static_cast<uint16_t>(v));
     }
 }

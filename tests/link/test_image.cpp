@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "codeplug/channels.h"
 #include "codeplug/document.h"
 #include "link/image.h"
 #include "link/simulator.h"
@@ -363,4 +364,17 @@ TEST(ImageMap, IdentityAreaFields) {
     DecodeIdentityArea(RadioSimulator::FactoryImage(), f);
     EXPECT_EQ(f.AreaCode, "0595");
     EXPECT_EQ(f.MaintenanceDescription.raw().substr(0, 20), std::string("Factory calibration") + '\0');
+}
+
+// A radio's empty groups carry 0xFF as their emergency channel. Reading it as "none"
+// keeps the grid's emergency check from changing a record that was just read.
+TEST(ImageMap, EmergencyChannelsOfAReadRecordAreAlreadyConsistent) {
+    CodeplugRecord rec = ValidRecord();
+    EXPECT_EQ(rec.emergencyChannel(0), 0);
+    EXPECT_EQ(rec.emergencyChannel(1), 4);
+    for (int g = 2; g < GroupCount; ++g) EXPECT_EQ(rec.emergencyChannel(g), -1) << g;
+    const CodeplugRecord before = rec;
+    ChannelStore(rec, BandLimits{}).RecheckEmergencyChannels();
+    for (int g = 0; g < GroupCount; ++g)
+        EXPECT_EQ(rec.emergencyChannel(g), before.emergencyChannel(g)) << g;
 }
