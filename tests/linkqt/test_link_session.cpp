@@ -253,7 +253,7 @@ private slots:
         LinkSession s(doc, ui, 1);
         s.setPort({radio.line.path(), 0, 1});
         s.setSearchPorts({});
-        s.setReplyTimeout(50);
+        s.setReplyTimeout(300);
         QSignalSpy finished(&s, &LinkSession::finished);
         QVERIFY(runToEnd(s, finished, LinkSession::Read));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
