@@ -2,16 +2,21 @@
 // window.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
+
+#include <cstdio>
 
 #include "app/app_context.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 
 int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(rq::app::kApplicationTitle);
     QApplication::setApplicationDisplayName(rq::app::kApplicationTitle);
@@ -28,6 +33,9 @@ int main(int argc, char** argv) {
     // itself, the way a user closing the window would.
     QCommandLineOption quitAfter("quit-after", "Close the program after MS milliseconds (status 3 if it stays open).", "MS");
     parser.addOption(quitAfter);
+    // For the benchmark: how long until the user sees something, and until they can work.
+    QCommandLineOption timing("timing", "Print start-up times on stderr.");
+    parser.addOption(timing);
     parser.addPositionalArgument("file", "A data file (*.dat) to open.", "[file]");
     parser.process(app);
     if (parser.isSet(quitAfter)) {
@@ -62,9 +70,17 @@ int main(int argc, char** argv) {
         main = std::make_unique<rq::app::frmMain>(ctx);
         main->show();
         main->activateWindow();
+        if (parser.isSet(timing)) {
+            // Queued behind the show events, so it fires once the window has been laid out and painted.
+            QTimer::singleShot(0, qApp, [&sinceStart] {
+                std::fprintf(stderr, "main window ready: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            });
+        }
         if (!parser.positionalArguments().isEmpty()) main->openFile(QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
     });
     splash->show();
     splash->repaint();
+    if (parser.isSet(timing))
+        std::fprintf(stderr, "first window shown: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
     return app.exec();
 }

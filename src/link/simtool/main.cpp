@@ -239,22 +239,44 @@ int main(int argc, char** argv) {
     bool lineClosed = false;
     radio.setOnLineClosed([&] { lineClosed = true; });
 
+    // A pseudo-terminal moves the program's bytes at once; when paced, each one reaches
+    // the radio only when a 9600 baud line would have delivered it, so both directions
+    // of a benchmark cost what they cost on a real cable.
+    std::deque<std::pair<uint8_t, Clock::time_point>> incoming;
+
     int status = 0;
     std::vector<uint8_t> in;
     while (!lineClosed) {
-        int waitMs = 200;
-        if (!outgoing.empty()) {
-            const auto due = outgoing.front().second - Clock::now();
-            waitMs = static_cast<int>(
-                std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
-        }
-        in.clear();
-        const auto w = pty.read(in, waitMs);
+        std::chrono::microseconds wait = std::chrono::milliseconds(200);
+        auto nextDue = [&](const auto& queue) {
+            if (queue.empty()) return;
+            const auto due = std::chrono::ceil<std::chrono::microseconds>(queue.front().second - Clock::now());
+            wait = std::min(wait, std::max(due, std::chrono::microseconds(0)));
+        };
+        nextDue(outgoing);
+        nextDue(incoming);
+        std::vector<uint8_t> received;
+        const auto w = pty.read(received, wait);
         if (w == rq::simtool::PseudoTerminal::Wait::Stopped) break;
         if (w == rq::simtool::PseudoTerminal::Wait::Failed) {
             std::cerr << "rq7700-sim: the line failed\n";
             status = 1;
             break;
+        }
+        in.clear();
+        if (opt.pace) {
+            auto t = incoming.empty() ? Clock::now() : std::max(Clock::now(), incoming.back().second);
+            for (uint8_t b : received) {
+                t += RadioSimulator::LineTime(1);
+                incoming.emplace_back(b, t);
+            }
+            const auto now = Clock::now();
+            while (!incoming.empty() && incoming.front().second <= now) {
+                in.push_back(incoming.front().first);
+                incoming.pop_front();
+            }
+        } else {
+            in = std::move(received);
         }
         if (!in.empty()) {
             if (opt.log) std::cerr << "pc:    " << hex(in.data(), in.size()) << std::endl;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,10 @@ public:
     const std::string& devicePath() const { return devicePath_; }
 
     enum class Wait { Data, Timeout, Stopped, Failed };
-    // Waits at most timeoutMs (0: just look) for bytes from the program and appends them to
-    // `out`. Stopped means a stop signal arrived.
-    Wait read(std::vector<uint8_t>& out, int timeoutMs);
+    // Waits at most `timeout` (0: just look) for bytes from the program and appends them to
+    // `out`. Stopped means a stop signal arrived. Microseconds, because a paced line hands
+    // over a byte every 1.04 ms and millisecond waits would add up over a transfer.
+    Wait read(std::vector<uint8_t>& out, std::chrono::microseconds timeout);
     // Writes what the line takes now; returns the count written (bytes the program never
     // collects are dropped rather than blocking the simulator).
     size_t write(const uint8_t* data, size_t size);

@@ -1,5 +1,6 @@
 #include "link/simtool/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -66,10 +67,12 @@ bool PseudoTerminal::open(std::string* error) {
     return true;
 }
 
-PseudoTerminal::Wait PseudoTerminal::read(std::vector<uint8_t>& out, int timeoutMs) {
+PseudoTerminal::Wait PseudoTerminal::read(std::vector<uint8_t>& out, std::chrono::microseconds timeout) {
     if (g_stop) return Wait::Stopped;
     pollfd p{master_, POLLIN, 0};
-    const int n = ::poll(&p, 1, timeoutMs);
+    const long long us = std::max<long long>(0, timeout.count());
+    const timespec ts{static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000) * 1000};
+    const int n = ::ppoll(&p, 1, &ts, nullptr);
     if (g_stop) return Wait::Stopped;
     if (n < 0) return errno == EINTR ? Wait::Timeout : Wait::Failed;
     if (n == 0) return Wait::Timeout;
