@@ -247,6 +247,7 @@ void LinkSession::abort() {
 }
 
 bool LinkSession::isRunning() const { return d->running; }
+const std::array<uint8_t, 8192>& LinkSession::image() const { return d->engine.image(); }
 bool LinkSession::isOpen() const { return d->transport && d->transport->isOpen(); }
 QString LinkSession::lastOpenError() const { return d->lastOpenError; }
 

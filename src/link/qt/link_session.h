@@ -35,6 +35,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +102,9 @@ public:
 
     bool isRunning() const;
     bool isOpen() const;
+    // The radio image of the last exchange: after a read what the radio holds, after a
+    // write what was sent (backups and verified writes keep and compare it).
+    const std::array<uint8_t, 8192>& image() const;
     // For diagnostics and tests: the last opening failure's system reason.
     QString lastOpenError() const;
 

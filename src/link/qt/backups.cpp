@@ -1,0 +1,378 @@
+#include "link/qt/backups.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "codeplug/datafile.h"
+#include "i18n/messages.h"
+
+namespace rq::linkqt {
+
+namespace {
+
+constexpr int kWriteFirst = 0x0010;
+constexpr int kWriteEnd = 0x1DE0;  // one past the last written byte
+constexpr int kWriteBlock = 16;
+const char* const kStamp = "yyyyMMdd-HHmmss-zzz";
+
+// Texts of this module, English then Chinese.
+struct Text2 {
+    const char* en;
+    const char* zh;
+    QString in(int language) const { return QString::fromUtf8(language == 2 ? zh : en); }
+};
+constexpr Text2 kNotKept{"The radio's memory could not be read and kept, so nothing was written.",
+                         "未能读取并保存电台原有数据，因此没有写入。"};
+constexpr Text2 kBackupFailed{"The backup could not be saved:", "无法保存备份："};
+constexpr Text2 kVerified{"Verified: the radio holds exactly what was written.", "校验通过：电台中的数据与写入的数据完全一致。"};
+constexpr Text2 kVerifyUnread{"Verification failed: the radio could not be read back.",
+                              "校验失败：无法读回电台数据。"};
+constexpr Text2 kVerifyDiffers{"Verification failed: blocks that differ from what was written:",
+                               "校验失败：以下数据块与写入的数据不一致："};
+
+QString BlockText(int address) { return QString::asprintf("0x%04X-0x%04X", address, address + kWriteBlock - 1); }
+
+// "20261212-233612-123-read.dat" -> its time.
+std::optional<QDateTime> StampOf(const QString& fileName) {
+    static const QRegularExpression re("^(\\d{8}-\\d{6}-\\d{3})-[A-Za-z-]+(-\\d+)?\\.(img|dat)$");
+    const auto m = re.match(fileName);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDateTime t = QDateTime::fromString(m.captured(1), kStamp);
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
+bool WriteWhole(const QString& path, const void* data, std::size_t n, QString* error) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    if (WriteFileAtomically(path.toStdString(), std::span<const std::uint8_t>(p, n))) return true;
+    if (error) *error = path;
+    return false;
+}
+
+}  // namespace
+
+QString DefaultBackupFolder() {
+    if (const QString env = qEnvironmentVariable("RQ7700_BACKUP_DIR"); !env.isEmpty()) return env;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    return base + "/rq7700/backups";
+}
+
+std::optional<BackupFiles> SaveBackup(const QString& folder, const QString& kind, const link::Image& image,
+                                      const Document& doc, const QDateTime& when, QString* error) {
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = folder;
+        return std::nullopt;
+    }
+    const QString stem = folder + "/" + when.toString(kStamp) + "-" + kind;
+    QString name = stem;
+    for (int n = 2; QFileInfo::exists(name + ".img") || QFileInfo::exists(name + ".dat"); ++n)
+        name = stem + "-" + QString::number(n);
+    BackupFiles files{name + ".img", name + ".dat"};
+
+    // Stored as a save would store it, so that it opens like any other data file.
+    Document copy = doc;
+    PrepareSave(copy);
+    const auto bytes = EncodeDataFile(copy.saved);
+    if (!WriteWhole(files.image, image.data(), image.size(), error) ||
+        !WriteWhole(files.data, bytes.data(), bytes.size(), error)) {
+        QFile::remove(files.image);
+        QFile::remove(files.data);
+        return std::nullopt;
+    }
+    PruneBackups(folder, when);
+    return files;
+}
+
+int PruneBackups(const QString& folder, const QDateTime& now) {
+    int removed = 0;
+    const QDateTime limit = now.addDays(-kBackupDays);
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) {
+        const auto t = StampOf(f.fileName());
+        if (t && *t < limit && QFile::remove(f.absoluteFilePath())) ++removed;
+    }
+    return removed;
+}
+
+QStringList ListBackups(const QString& folder) {
+    // Newest first: by the time in the name, then by the number a same-moment pair got.
+    static const QRegularExpression counter("-(\\d+)\\.dat$");
+    std::vector<std::pair<QString, QString>> found;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({"*.dat"}, QDir::Files)) {
+        const auto t = StampOf(f.fileName());
+        if (!t) continue;
+        const auto m = counter.match(f.fileName());
+        const int n = m.hasMatch() ? m.captured(1).toInt() : 1;
+        found.emplace_back(t->toString(kStamp) + QString("-%1").arg(n, 6, 10, QChar('0')), f.absoluteFilePath());
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList out;
+    for (const auto& f : found) out << f.second;
+    return out;
+}
+
+bool LoadBackup(const QString& backup, Document& doc, QString* error) {
+    QString stem = backup;
+    if (stem.endsWith(".dat") || stem.endsWith(".img")) stem.chop(4);
+    const QString data = stem + ".dat", image = stem + ".img";
+    if (QFileInfo::exists(data)) {
+        const auto bytes = ReadFileBytes(data.toStdString());
+        const auto rec = bytes ? DecodeDataFile(*bytes) : std::nullopt;
+        if (!rec) {
+            if (error) *error = data;
+            return false;
+        }
+        doc.saved = *rec;
+        AfterLoad(doc);
+        doc.fileName = data.toStdString();
+        doc.untitled = false;
+        return true;
+    }
+    const auto bytes = ReadFileBytes(image.toStdString());
+    if (!bytes || bytes->size() != static_cast<std::size_t>(link::kImageSize)) {
+        if (error) *error = QFileInfo::exists(image) ? image : backup;
+        return false;
+    }
+    link::Image img{};
+    std::copy(bytes->begin(), bytes->end(), img.begin());
+    // The identity copy keeps the radio's reply; its byte 7 is the band code.
+    const int band = img[link::kIdentityCopy + 7] == 1 ? 1 : 0;
+    link::DecodeImage(img, doc, band);
+    doc.fileName = image.toStdString();
+    doc.untitled = false;
+    return true;
+}
+
+std::optional<link::Image> ImageToSend(const CodeplugRecord& record) {
+    link::Image image = link::BlankImage();
+    if (link::EncodeImage(record, image)) return std::nullopt;
+    return image;
+}
+
+std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& readBack) {
+    std::vector<int> out;
+    for (int a = kWriteFirst; a < kWriteEnd; a += kWriteBlock)
+        if (!std::equal(sent.begin() + a, sent.begin() + a + kWriteBlock, readBack.begin() + a)) out.push_back(a);
+    return out;
+}
+
+// ------------------------------------------------------------------------------------
+
+// Passes everything to the client's LinkUi except the completion messages of the inner
+// exchanges: the guarded exchange says itself when the whole of it is complete.
+class GuardedExchange::QuietUi final : public LinkUi {
+public:
+    QuietUi(LinkUi& ui, int language) : ui_(ui), language_(language) {}
+    int ask(const QString& text, int buttons, LinkIcon icon) override {
+        if (buttons == Ok && (text == completed(i18n::Msg::ReadCompleted) || text == completed(i18n::Msg::WriteCompleted)))
+            return Ok;
+        return ui_.ask(text, buttons, icon);
+    }
+    void startRelease(const QString& tag) override { ui_.startRelease(tag); }
+
+private:
+    QString completed(i18n::Msg m) const { return QString::fromStdString(i18n::Text(m, language_)); }
+    LinkUi& ui_;
+    int language_;
+};
+
+GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, int language, GuardOptions options, Configure configure,
+                                 QObject* parent)
+    : QObject(parent),
+      doc_(doc),
+      ui_(ui),
+      language_(language),
+      options_(std::move(options)),
+      configure_(std::move(configure)),
+      quiet_(std::make_unique<QuietUi>(ui, language)) {
+    if (options_.backupFolder.isEmpty()) options_.backupFolder = DefaultBackupFolder();
+}
+
+// The sessions are children: each ends its own exchange as it goes.
+GuardedExchange::~GuardedExchange() = default;
+
+LinkSession* GuardedExchange::makeSession(Document& target, bool quiet) {
+    auto* s = new LinkSession(target, quiet ? static_cast<LinkUi&>(*quiet_) : ui_, language_, this);
+    if (configure_) configure_(*s);
+    if (found_) s->setPort(*found_);
+    connect(s, &LinkSession::progress, this, [this](int p) {
+        const int n = stepCount();
+        emit progress(n > 1 ? (stepIndex_ * 100 + p) / n : p);
+    });
+    connect(s, &LinkSession::searching, this, &GuardedExchange::searching);
+    connect(s, &LinkSession::settingsFound, this, [this](const PortSettings& p) {
+        found_ = p;
+        emit settingsFound(p);
+    });
+    const bool intoDocument = &target == &doc_;
+    connect(s, &LinkSession::aboutToApplyRead, this, [this, intoDocument] {
+        if (intoDocument) emit aboutToApplyRead();
+    });
+    connect(s, &LinkSession::finished, this, [this, s](bool ok) {
+        if (s == session_) stepFinished(ok);
+    });
+    return s;
+}
+
+int GuardedExchange::stepCount() const {
+    if (op_ != LinkSession::Write) return 1;
+    return options_.verify ? 3 : 2;
+}
+
+bool GuardedExchange::openLink(LinkSession::Operation op) {
+    op_ = op;
+    // A write's own completion message waits for the backup and verification steps.
+    main_ = makeSession(doc_, op == LinkSession::Write);
+    session_ = main_;
+    return main_->openLink(op);
+}
+
+bool GuardedExchange::confirm() { return main_ && main_->confirm(); }
+
+void GuardedExchange::start() {
+    if (!main_ || running_) return;
+    running_ = true;
+    differing_.clear();
+    if (op_ != LinkSession::Write) {
+        step_ = Step::Single;
+        stepIndex_ = 0;
+        main_->start();
+        return;
+    }
+    const auto image = ImageToSend(doc_.working);
+    if (!image) {
+        // The session refuses it with its own message.
+        step_ = Step::Write;
+        main_->start();
+        return;
+    }
+    sent_ = *image;
+    // The first read opens the port itself.
+    main_->abort();
+    runStep(Step::ReadBefore);
+}
+
+void GuardedExchange::runStep(Step step) {
+    if (!running_) return;
+    step_ = step;
+    stepIndex_ = step == Step::ReadBefore ? 0 : step == Step::Write ? 1 : 2;
+    LinkSession* s = nullptr;
+    if (step == Step::Write) {
+        s = main_;
+        if (found_) s->setPort(*found_);
+    } else {
+        scratch_ = doc_;
+        s = makeSession(scratch_, true);
+    }
+    session_ = s;
+    if (!s->openLink(step == Step::Write ? LinkSession::Write : LinkSession::Read)) {
+        // The port message has been shown.
+        if (step == Step::Verify) tell(kVerifyUnread.in(language_), LinkIcon::Critical);
+        finish(false);
+        return;
+    }
+    s->start();
+}
+
+void GuardedExchange::stepFinished(bool ok) {
+    LinkSession* s = session_;
+    switch (step_) {
+    case Step::Single:
+        if (ok && op_ == LinkSession::Read) keep("read", s->image(), doc_);
+        finish(ok);
+        return;
+    case Step::ReadBefore:
+        if (!ok) {
+            tell(kNotKept.in(language_), LinkIcon::Critical);
+            finish(false);
+            return;
+        }
+        // The write sends the radio's identity reply back at 0x1D90; the copy just read
+        // is the best knowledge of it before the write asks again.
+        std::copy(s->image().begin() + link::kIdentityCopy, s->image().begin() + link::kIdentityCopy + 14,
+                  sent_.begin() + link::kIdentityCopy);
+        if (!keep("before-write", s->image(), scratch_) || !keep("write", sent_, doc_)) {
+            tell(kNotKept.in(language_), LinkIcon::Critical);
+            finish(false);
+            return;
+        }
+        s->deleteLater();
+        emit stepDone("before-write");
+        // Let the finished read return before the next one opens the port.
+        QTimer::singleShot(0, this, [this] { runStep(Step::Write); });
+        return;
+    case Step::Write:
+        if (!ok) {
+            finish(false);
+            return;
+        }
+        sent_ = main_->image();  // exactly what went out
+        emit stepDone("write");
+        if (!options_.verify) {
+            finish(true);
+            tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)), LinkIcon::Information);
+            return;
+        }
+        QTimer::singleShot(0, this, [this] { runStep(Step::Verify); });
+        return;
+    case Step::Verify: {
+        if (!ok) {
+            finish(false);
+            tell(kVerifyUnread.in(language_), LinkIcon::Critical);
+            return;
+        }
+        differing_ = DifferingBlocks(sent_, s->image());
+        s->deleteLater();
+        if (differing_.empty()) {
+            finish(true);
+            tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
+                     kVerified.in(language_),
+                 LinkIcon::Information);
+            return;
+        }
+        QString text = kVerifyDiffers.in(language_);
+        for (int a : differing_) text += "\n" + BlockText(a);
+        finish(false);
+        tell(text, LinkIcon::Critical);
+        return;
+    }
+    case Step::None:
+        return;
+    }
+}
+
+void GuardedExchange::finish(bool ok) {
+    if (!running_) return;
+    running_ = false;
+    step_ = Step::None;
+    emit finished(ok);
+}
+
+void GuardedExchange::tell(const QString& text, LinkIcon icon) { ui_.ask(text, Ok, icon); }
+
+bool GuardedExchange::keep(const QString& kind, const link::Image& image, const Document& doc) {
+    QString why;
+    const auto files = SaveBackup(options_.backupFolder, kind, image, doc, QDateTime::currentDateTime(), &why);
+    if (!files) {
+        tell(kBackupFailed.in(language_) + "\n" + QDir::toNativeSeparators(why), LinkIcon::Critical);
+        return false;
+    }
+    backups_ << *files;
+    return true;
+}
+
+void GuardedExchange::abort() {
+    const bool wasRunning = running_;
+    if (session_) session_->abort();
+    // Between two steps no session runs: end here.
+    if (wasRunning && running_ && !(session_ && session_->isRunning())) finish(false);
+}
+
+bool GuardedExchange::isRunning() const { return running_; }
+
+}  // namespace rq::linkqt

@@ -1,0 +1,146 @@
+// Radio backups and verified writes.
+//
+// Every successful read and every write leaves a timestamped pair in the backups folder:
+// the raw 8192-byte radio image ("*.img") and the codeplug decoded from it as a data file
+// ("*.dat"). Before a write the radio is read first and what it held is kept, so a write
+// can never destroy the only copy of the radio's memory; the image about to be sent is
+// kept too. Backups older than a year are pruned whenever a new one is made.
+//
+// A verified write reads the radio back after writing and compares the written range
+// byte for byte with what was sent; any block that differs is reported as an error.
+//
+// GuardedExchange runs all of this with the same client interface as LinkSession, so the
+// main window and the command line drive it exactly as they drive a single session.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "codeplug/document.h"
+#include "link/image.h"
+#include "link/qt/link_session.h"
+
+namespace rq::linkqt {
+
+// RQ7700_BACKUP_DIR when set; else "rq7700/backups" in the user's data folder
+// (e.g. ~/.local/share/rq7700/backups).
+QString DefaultBackupFolder();
+
+inline constexpr int kBackupDays = 365;
+
+struct BackupFiles {
+    QString image;  // the raw radio image
+    QString data;   // the data file
+};
+
+// Writes "yyyyMMdd-HHmmss-zzz-KIND.img" and ".dat" into `folder` (created when missing),
+// then prunes what is older than a year. No value, with `error` set, when either file
+// cannot be written; a half-made pair is removed.
+std::optional<BackupFiles> SaveBackup(const QString& folder, const QString& kind, const link::Image& image,
+                                      const Document& doc, const QDateTime& when,
+                                      QString* error = nullptr);
+
+// Removes backup files whose name says they were made more than kBackupDays before
+// `now`. Files that do not look like backups are left alone. Returns how many went.
+int PruneBackups(const QString& folder, const QDateTime& now);
+
+// The backups of a folder, newest first, by their data file path.
+QStringList ListBackups(const QString& folder);
+
+// Loads a backup into `doc` for writing back: BACKUP is its data file, its image file or
+// the name without extension. The data file is preferred; an image alone is decoded with
+// the band code its identity copy holds. False with `error` set when neither can be used.
+bool LoadBackup(const QString& backup, Document& doc, QString* error = nullptr);
+
+// The image a write sends for `record`: a blank image with the record encoded into it.
+// No value when the record does not fit the image.
+std::optional<link::Image> ImageToSend(const CodeplugRecord& record);
+
+// Start addresses of the 16-byte write blocks of the written range (0x0010-0x1DDF) whose
+// bytes differ between what was sent and what was read back.
+std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& readBack);
+
+struct GuardOptions {
+    QString backupFolder;  // empty: DefaultBackupFolder()
+    bool verify = false;   // read back after a write and compare
+};
+
+// One read, write or identity read with backups and, when asked, verification. The client
+// calls openLink, confirm, start and waits for finished exactly as with LinkSession.
+// `configure` sets up every session it makes (port, simulated radio, version test,
+// time-out); settings found by a port search carry over to the sessions that follow.
+//
+// A write runs three or four exchanges on the same port: read (kept as "before-write"),
+// the write itself (the image sent kept as "write"), and with verify a read-back. If the
+// first read or its backup fails, nothing is written. Progress runs 0-100 once over all
+// of them. The completion message "Write Data Completed." comes only once the write, and
+// its verification when asked, succeeded; a verification failure is shown as an error
+// naming each block that differs, and finished(false) follows.
+class GuardedExchange : public QObject {
+    Q_OBJECT
+public:
+    using Configure = std::function<void(LinkSession&)>;
+
+    GuardedExchange(Document& doc, LinkUi& ui, int language, GuardOptions options, Configure configure,
+                    QObject* parent = nullptr);
+    ~GuardedExchange() override;
+
+    bool openLink(LinkSession::Operation op);
+    bool confirm();
+    void start();
+    void abort();
+    bool isRunning() const;
+
+    // After the exchange: the backups made, and the blocks a verification found different.
+    QList<BackupFiles> backups() const { return backups_; }
+    std::vector<int> differingBlocks() const { return differing_; }
+
+signals:
+    void progress(int percent);
+    void searching(bool active);
+    void settingsFound(const rq::linkqt::PortSettings& settings);
+    void aboutToApplyRead();
+    void finished(bool ok);
+    // Between two exchanges of a write: "before-write" done, "write" done. For tests and
+    // for a caption that says which step runs.
+    void stepDone(const QString& step);
+
+private:
+    class QuietUi;
+    enum class Step { None, ReadBefore, Write, Verify, Single };
+
+    LinkSession* makeSession(Document& target, bool quiet);
+    void runStep(Step step);
+    void stepFinished(bool ok);
+    void finish(bool ok);
+    void tell(const QString& text, LinkIcon icon);
+    bool keep(const QString& kind, const link::Image& image, const Document& doc);
+    int stepCount() const;
+
+    Document& doc_;
+    LinkUi& ui_;
+    int language_;
+    GuardOptions options_;
+    Configure configure_;
+    std::unique_ptr<QuietUi> quiet_;
+    LinkSession::Operation op_ = LinkSession::Read;
+    Step step_ = Step::None;
+    int stepIndex_ = 0;
+    bool running_ = false;
+    std::optional<PortSettings> found_;
+    QPointer<LinkSession> session_;   // the session of the step that runs
+    LinkSession* main_ = nullptr;      // the session openLink made (reused for the write)
+    Document scratch_;                 // what the extra reads decode into
+    link::Image sent_{};
+    QList<BackupFiles> backups_;
+    std::vector<int> differing_;
+};
+
+}  // namespace rq::linkqt

@@ -1,0 +1,235 @@
+// Radio backups and verified writes: the backup files, pruning, loading a backup, and the
+// guarded exchange on the built-in simulated radio, including a radio that does not keep
+// what was written.
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "codeplug/datafile.h"
+#include "codeplug/defaults.h"
+#include "codeplug/document.h"
+#include "i18n/messages.h"
+#include "link/image.h"
+#include "link/qt/backups.h"
+
+using namespace rq;
+using linkqt::GuardedExchange;
+using linkqt::LinkSession;
+
+namespace {
+
+class ScriptUi final : public linkqt::LinkUi {
+public:
+    QStringList log;
+    int ask(const QString& text, int, linkqt::LinkIcon) override {
+        log << text;
+        return linkqt::Ok;
+    }
+    bool saw(const QString& part) const {
+        for (const QString& t : log)
+            if (t.contains(part)) return true;
+        return false;
+    }
+};
+
+QString msg(i18n::Msg m) { return QString::fromStdString(i18n::Text(m, 1)); }
+
+Document freshDocument() {
+    Document doc;
+    BuildDefaultCodeplug(doc, "");
+    return doc;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// One guarded exchange against the built-in radio whose memory is in `memory`.
+struct Run {
+    Document& doc;
+    ScriptUi ui;
+    GuardedExchange x;
+    QSignalSpy finished;
+    Run(Document& d, const QString& memory, const QString& backups, bool verify)
+        : doc(d),
+          x(d, ui, 1, linkqt::GuardOptions{backups, verify},
+            [memory](LinkSession& s) {
+                s.setPort({"sim", 0, 1});
+                s.setSimMemoryPath(memory);
+            }),
+          finished(&x, &GuardedExchange::finished) {}
+    bool go(LinkSession::Operation op) {
+        if (!x.openLink(op) || !x.confirm()) return false;
+        x.start();
+        return finished.count() > 0 || finished.wait(60000);
+    }
+    bool ok() const { return finished.count() == 1 && finished.at(0).at(0).toBool(); }
+};
+
+}  // namespace
+
+class TestBackups : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupFilesArePairsNamedByTimeAndKind() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("deep/backups");  // made when missing
+        Document doc = freshDocument();
+        doc.working.EmbeddedMessage.Line1.assignWithNul("KEPT");
+        link::Image img = link::BlankImage();
+        img[0x20] = 0x42;
+        const QDateTime when(QDate(2026, 3, 5), QTime(14, 7, 9, 25));
+        QString why;
+        const auto files = linkqt::SaveBackup(folder, "read", img, doc, when, &why);
+        QVERIFY2(files.has_value(), qPrintable(why));
+        QCOMPARE(QFileInfo(files->image).fileName(), QString("20260305-140709-025-read.img"));
+        QCOMPARE(QFileInfo(files->data).fileName(), QString("20260305-140709-025-read.dat"));
+        QCOMPARE(readAll(files->image).size(), link::kImageSize);
+        QCOMPARE(quint8(readAll(files->image).at(0x20)), quint8(0x42));
+        QCOMPARE(readAll(files->data).size(), qsizetype(kDataFileSize));
+        QVERIFY(readAll(files->data).startsWith("Z700"));
+
+        // The same moment again does not overwrite the first pair.
+        const auto again = linkqt::SaveBackup(folder, "read", img, doc, when);
+        QVERIFY(again.has_value());
+        QCOMPARE(QFileInfo(again->data).fileName(), QString("20260305-140709-025-read-2.dat"));
+
+        // The data file of a backup loads back into a document that can be written.
+        Document back;
+        QVERIFY(linkqt::LoadBackup(files->data, back));
+        QCOMPARE(back.working.EmbeddedMessage.Line1, doc.working.EmbeddedMessage.Line1);
+        QVERIFY(linkqt::LoadBackup(files->data.chopped(4), back));  // name without extension
+        QCOMPARE(linkqt::ListBackups(folder).first(), again->data);
+
+        // A folder that cannot be made: no backup, and the reason names it.
+        QVERIFY(!linkqt::SaveBackup(files->data + "/x", "read", img, doc, when, &why));
+        QVERIFY(why.contains(files->data));
+    }
+
+    void pruningRemovesWhatIsOlderThanAYear() {
+        QTemporaryDir dir;
+        const QDateTime now(QDate(2026, 12, 12), QTime(12, 0));
+        for (const char* name : {"20251212-115959-000-read.img", "20251212-115959-000-read.dat",
+                                 "20251212-120001-000-write.dat", "20261201-080000-000-before-write.img",
+                                 "20200101-000000-000-notes.txt", "my-own-file.dat"})
+            QVERIFY(writeAll(dir.filePath(name), "x"));
+        QCOMPARE(linkqt::PruneBackups(dir.path(), now), 2);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, (QStringList{"20200101-000000-000-notes.txt", "20251212-120001-000-write.dat",
+                                    "20261201-080000-000-before-write.img", "my-own-file.dat"}));
+    }
+
+    void differingBlocksCoverTheWrittenRangeOnly() {
+        const link::Image a = link::BlankImage();
+        link::Image b = a;
+        b[0x0000] ^= 1;  // before the written range
+        b[0x0010] ^= 1;
+        b[0x001F] ^= 1;  // same block
+        b[0x1DDF] ^= 1;  // last written byte
+        b[0x1DE0] ^= 1;  // after it
+        b[0x1F00] ^= 1;  // identity area
+        QCOMPARE(linkqt::DifferingBlocks(a, b), (std::vector<int>{0x0010, 0x1DD0}));
+        QVERIFY(linkqt::DifferingBlocks(a, a).empty());
+    }
+
+    void aVerifiedWriteKeepsTheRadiosMemoryFirst() {
+        QTemporaryDir dir;
+        const QString memory = dir.filePath("radio.bin");
+        const QString backups = dir.filePath("backups");
+        // A first read makes the radio's memory file and a "read" backup.
+        Document doc = freshDocument();
+        {
+            Run r(doc, memory, backups, false);
+            QSignalSpy applied(&r.x, &GuardedExchange::aboutToApplyRead);
+            QVERIFY(r.go(LinkSession::Read));
+            QVERIFY(r.ok());
+            QCOMPARE(applied.count(), 1);
+            QCOMPARE(r.x.backups().size(), 1);
+            QVERIFY(r.x.backups().at(0).image.endsWith("-read.img"));
+            QCOMPARE(readAll(r.x.backups().at(0).image).left(0x1E00), readAll(memory).left(0x1E00));
+            QVERIFY(r.ui.saw(msg(i18n::Msg::ReadCompleted)));  // a plain read says so itself
+        }
+        const QByteArray factory = readAll(memory);
+        QCOMPARE(factory.size(), link::kImageSize);
+
+        Document other = freshDocument();
+        other.working.EmbeddedMessage.Line2.assignWithNul("CHANGED");
+        Run w(other, memory, backups, true);
+        QSignalSpy progress(&w.x, &GuardedExchange::progress);
+        QVERIFY(w.go(LinkSession::Write));
+        QVERIFY2(w.ok(), qPrintable(w.ui.log.join(" | ")));
+        QVERIFY(w.x.differingBlocks().empty());
+        QCOMPARE(w.ui.log.last(), msg(i18n::Msg::WriteCompleted) + "\nVerified: the radio holds exactly what was written.");
+        QCOMPARE(w.ui.log.count(msg(i18n::Msg::WriteCompleted)), 0);  // never before verification
+        QVERIFY(!w.ui.saw(msg(i18n::Msg::ReadCompleted)));
+        // Progress runs once from 0 to 100 over the three exchanges.
+        int last = 0;
+        for (const auto& p : progress) {
+            QVERIFY(p.at(0).toInt() >= last || p.at(0).toInt() == 0);
+            last = std::max(last, p.at(0).toInt());
+        }
+        QCOMPARE(last, 100);
+
+        QCOMPARE(w.x.backups().size(), 2);
+        QVERIFY(w.x.backups().at(0).image.endsWith("-before-write.img"));
+        QVERIFY(w.x.backups().at(1).image.endsWith("-write.img"));
+        const QByteArray before = readAll(w.x.backups().at(0).image);
+        QCOMPARE(before.left(0x1E00), factory.left(0x1E00));
+        QCOMPARE(readAll(w.x.backups().at(1).image).left(0x1E00), readAll(memory).left(0x1E00));
+        QVERIFY(readAll(memory).left(0x1E00) != factory.left(0x1E00));
+    }
+
+    void aRadioThatDoesNotKeepTheDataFailsVerification() {
+        QTemporaryDir dir;
+        const QString memory = dir.filePath("radio.bin");
+        Document doc = freshDocument();
+        Run w(doc, memory, dir.filePath("backups"), true);
+        // Between the write and the read-back, two bytes of the radio's memory change.
+        connect(&w.x, &GuardedExchange::stepDone, this, [&](const QString& step) {
+            if (step != "write") return;
+            QByteArray m = readAll(memory);
+            m[0x0105] = char(m[0x0105] ^ 0x10);
+            m[0x1C00] = char(m[0x1C00] ^ 0x01);
+            QVERIFY(writeAll(memory, m));
+        });
+        QVERIFY(w.go(LinkSession::Write));
+        QCOMPARE(w.finished.at(0).at(0).toBool(), false);
+        QCOMPARE(w.x.differingBlocks(), (std::vector<int>{0x0100, 0x1C00}));
+        QCOMPARE(w.ui.log.last(),
+                 QString("Verification failed: blocks that differ from what was written:\n0x0100-0x010F\n0x1C00-0x1C0F"));
+        QVERIFY(!w.ui.saw(msg(i18n::Msg::WriteCompleted)));
+    }
+
+    void nothingIsWrittenWhenTheBackupCannotBeMade() {
+        QTemporaryDir dir;
+        const QString memory = dir.filePath("radio.bin");
+        Document doc = freshDocument();
+        {
+            Run r(doc, memory, dir.filePath("backups"), false);
+            QVERIFY(r.go(LinkSession::Read));
+        }
+        const QByteArray factory = readAll(memory);
+        QVERIFY(writeAll(dir.filePath("file"), "x"));
+        Document other = freshDocument();
+        other.working.EmbeddedMessage.Line2.assignWithNul("CHANGED");
+        Run w(other, memory, dir.filePath("file/backups"), false);
+        QVERIFY(w.go(LinkSession::Write));
+        QCOMPARE(w.finished.at(0).at(0).toBool(), false);
+        QVERIFY(w.ui.saw("The backup could not be saved:"));
+        QVERIFY(w.ui.saw("nothing was written"));
+        QCOMPARE(readAll(memory), factory);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackups)
+#include "test_backups.moc"
