@@ -24,6 +24,7 @@
 #include "codeplug/versions.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
+#include "link/qt/backups.h"
 
 namespace rq::cli {
 
@@ -136,6 +137,10 @@ bool ParseLinkOptions(const std::vector<std::string>& args,
             out.yes = true;
             continue;
         }
+        if (a == "--verify") {
+            out.verify = true;
+            continue;
+        }
         if (!takesValue) {
             if (a.size() > 1 && a[0] == '-') {
                 error = "unknown option " + a;
@@ -214,26 +219,30 @@ linkqt::PortSettings ChosenPort(const LinkOptions& o) {
 int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o) {
     app();
     TerminalUi ui(o);
-    linkqt::LinkSession session(doc, ui, o.language);
-    session.setPort(ChosenPort(o));
+    const linkqt::PortSettings port = ChosenPort(o);
     const VersionTable versions = LoadVersionTable(SettingsRoot(o));
-    session.setVersionTest([versions](const QString& tag) {
-        return versions.IsCompatible(kDataVersion, CutText(tag.toStdString()));
+    linkqt::GuardOptions guard;
+    guard.verify = o.verify;
+    linkqt::GuardedExchange session(doc, ui, o.language, guard, [port, versions](linkqt::LinkSession& s) {
+        s.setPort(port);
+        s.setVersionTest([versions](const QString& tag) {
+            return versions.IsCompatible(kDataVersion, CutText(tag.toStdString()));
+        });
+        if (const QString ms = qEnvironmentVariable("RQ7700_REPLY_TIMEOUT_MS"); !ms.isEmpty()) {
+            // A shorter reply time-out makes the port search over many ports bearable on a
+            // line known to answer quickly (a pseudo-terminal); 300 ms otherwise.
+            if (const int v = ms.toInt(); v > 0) s.setReplyTimeout(v);
+        }
     });
-    if (const QString ms = qEnvironmentVariable("RQ7700_REPLY_TIMEOUT_MS"); !ms.isEmpty()) {
-        // A shorter reply time-out makes the port search over many ports bearable on a
-        // line known to answer quickly (a pseudo-terminal); 300 ms otherwise.
-        if (const int v = ms.toInt(); v > 0) session.setReplyTimeout(v);
-    }
 
     bool ok = false;
-    QObject::connect(&session, &linkqt::LinkSession::progress, [&ui](int p) { ui.progress(p); });
-    QObject::connect(&session, &linkqt::LinkSession::searching, [&ui, &o](bool on) {
+    QObject::connect(&session, &linkqt::GuardedExchange::progress, [&ui](int p) { ui.progress(p); });
+    QObject::connect(&session, &linkqt::GuardedExchange::searching, [&ui, &o](bool on) {
         if (!on) return;
         ui.endProgressLine();
         std::cerr << i18n::Caption("FrmProgress.Search", o.language) << std::endl;
     });
-    QObject::connect(&session, &linkqt::LinkSession::settingsFound,
+    QObject::connect(&session, &linkqt::GuardedExchange::settingsFound,
                      [&o](const linkqt::PortSettings& s) {
                          // Kept where the settings already live; the command line creates
                          // no settings file of its own.
@@ -245,7 +254,7 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
                          ini->Set("language", "StopBit", std::to_string(s.stopBits));
                          ini->Save(path);
                      });
-    QObject::connect(&session, &linkqt::LinkSession::finished, [&](bool success) {
+    QObject::connect(&session, &linkqt::GuardedExchange::finished, [&](bool success) {
         ui.endProgressLine();
         ok = success;
         // Let the completion message come through before the loop ends.

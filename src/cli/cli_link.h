@@ -18,6 +18,7 @@ namespace rq::cli {
 struct LinkOptions {
     std::string port;      // --port; empty: the stored "comPort"
     bool yes = false;      // --yes answers the Read/Write confirmation
+    bool verify = false;   // --verify reads a write back and compares it
     int retries = 0;       // --retry N: OK to the connection prompt up to N times
     int language = 1;      // --lang en|zh
     std::string root;      // --root DIR: the settings root folder
@@ -44,6 +45,8 @@ linkqt::PortSettings ChosenPort(const LinkOptions& o);
 
 // Runs one exchange to its end on the terminal: opens the port, asks the confirmation
 // (read, write), shows progress on stderr when it is a terminal, answers the prompts.
+// Reads and writes leave their backups (a write reads and keeps the radio's memory
+// first); with --verify a write is read back and compared.
 // Returns the exit status: 0 only when the exchange succeeded.
 int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o);
 

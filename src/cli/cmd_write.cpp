@@ -28,12 +28,20 @@ int runWrite(const std::vector<std::string>& args) {
 const Register reg({
     "write",
     "write a data file into the radio",
-    "usage: rq7700-cli write [--port P] FILE.dat [--yes] [--retry N] [--lang en|zh] [--root DIR]\n"
+    "usage: rq7700-cli write [--port P] FILE.dat [--verify] [--yes] [--retry N] [--lang en|zh]\n"
+    "                        [--root DIR]\n"
     "\n"
     "Writes the data file into the radio on port P (a port name, a device path or `sim`;\n"
     "without --port the stored \"comPort\" is used). A radio of another model or band is\n"
     "refused before anything is written.\n"
     "\n"
+    "Before writing, the radio is read and what it held is kept in the backups folder\n"
+    "(RQ7700_BACKUP_DIR, else ~/.local/share/rq7700/backups) with the image about to be\n"
+    "sent; if that read fails, nothing is written. `rq7700-cli restore` writes a backup\n"
+    "back.\n"
+    "\n"
+    "  --verify    read the radio back after writing and compare every written byte;\n"
+    "              blocks that differ are listed and the exit status is 1\n"
     "  --yes       answer \"Do you wish continue?\" with OK (needed without a terminal)\n"
     "  --retry N   answer \"Check Connection. Retry or Cancel?\" with OK up to N times\n"
     "  --lang zh   messages in Chinese\n"

@@ -7,6 +7,8 @@ base="${RQ_TEST_TMP:-${TMPDIR:-/tmp}}"
 mkdir -p "$base"
 dir=$(mktemp -d "$base/$(basename "$script" .sh).XXXXXX") || exit 1
 export TMPDIR="$dir"
+# Reads and writes keep backups; a test's stay in its own folder.
+export RQ7700_BACKUP_DIR="$dir/backups"
 bash "$script"
 rc=$?
 if [ "$rc" -eq 0 ]; then

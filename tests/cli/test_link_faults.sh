@@ -60,17 +60,19 @@ grep -q "pc: *52 " "$WORK/paced.err" || fail "the read never reached the blocks"
 [ "$(elapsed_since "$t0")" -lt 20 ] || fail "an interrupted read took too long to end"
 
 # --- the simulator killed in the middle of a write (held at one block until then);
-# SIGTERM reaches it through timeout, and it lets go of the line as a killed one would ---
-start_sim killw --fault drop=0x1000:always
+# SIGTERM reaches it through timeout, and it lets go of the line as a killed one would.
+# The block is one only a write sends (the read that keeps the radio's memory first
+# asks for 64-byte blocks) ---
+start_sim killw --fault drop=0x1010:always
 t0=$(date +%s)
 ( for i in $(seq 300); do
-      grep -q "pc: *57 10 00 10" "$WORK/killw.err" && break
+      grep -q "pc: *57 10 10 10" "$WORK/killw.err" && break
       sleep 0.1
   done
   kill "$SIM_PID" ) &
 cli write --port "$WORK/killw" "$WORK/new.dat" --yes
 expect_rc nonzero "write to a radio killed mid-write"
-grep -q "pc: *57 10 00 10" "$WORK/killw.err" || fail "the write never reached the block it was killed at"
+grep -q "pc: *57 10 10 10" "$WORK/killw.err" || fail "the write never reached the block it was killed at"
 [ "$(elapsed_since "$t0")" -lt 20 ] || fail "an interrupted write took too long to end"
 
 # --- the line closed in the middle of a write: the rest is not written ---
