@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include "app/frm_comset.h"
+#include "app/interchange.h"
 #include "app/frm_printlist.h"
 #include "app/frm_progress.h"
 #include "codeplug/datafile.h"
@@ -45,6 +46,7 @@
 #endif
 #ifdef RQ_HAVE_LINKQT
 #include "link/qt/link_session.h"
+#include "link/qt/backups.h"
 #endif
 
 namespace rq::app {
@@ -155,7 +157,7 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
 
 frmMain::~frmMain() = default;
 
-linkqt::LinkSession* frmMain::session() const { return session_.data(); }
+linkqt::GuardedExchange* frmMain::session() const { return session_.data(); }
 FrmProgress* frmMain::progressWindow() const { return progress_.data(); }
 
 QString frmMain::caption(const char* key) const {
@@ -198,6 +200,10 @@ void frmMain::buildMenus() {
     addItem(file, "mnuFileOpen", &frmMain::fileOpen)->setShortcut(QKeySequence("Ctrl+O"));
     addItem(file, "mnuFileSave", [this] { fileSave(); });
     addItem(file, "mnuFileSaveAs", [this] { fileSaveAs(); });
+    file->addSeparator();
+    addItem(file, "mnuFileImportCsv", [this] { ImportChannelsCommand(*this); });
+    addItem(file, "mnuFileExportCsv", [this] { ExportChannelsCommand(*this); });
+    addItem(file, "mnuFileCompare", [this] { CompareCommand(*this); });
     addItem(file, "mnuFilePrint", nullptr, false);
     file->addSeparator();
     file->addSeparator();
@@ -226,6 +232,12 @@ void frmMain::buildMenus() {
     QMenu* set = addMenu("mnuSet");
     addItem(set, "mnuComm", &frmMain::commSettings);
     addItem(set, "MnuInitial", &frmMain::initialSetting);
+    set->addSeparator();
+    QAction* verify = addItem(set, "mnuVerifyWrite", [this] {
+        SetVerifyWrites(ctx_.positionStore, action("mnuVerifyWrite")->isChecked());
+    });
+    verify->setCheckable(true);
+    verify->setChecked(VerifyWrites(ctx_.positionStore));
 
     QMenu* tools = addMenu("mnuTools");
     addItem(tools, "mnuRadioInfo", nullptr, false);
@@ -773,6 +785,7 @@ bool frmMain::fileSaveAs() {
 void frmMain::printList() {
     auto* dlg = new FrmPrintList(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
+    ConnectPrintList(*dlg, *this, identityRead_);
     dlg->open();
 }
 
@@ -846,31 +859,36 @@ void frmMain::ReadRMGDataFromRadio() {
 
 bool frmMain::beginExchange(int mode) {
     commMode_ = mode;
-    auto* s = new linkqt::LinkSession(ctx_.doc, *linkPrompts_, ctx_.settings.CurrentLanguage, this);
-    s->setPort({ctx_.settings.comPort, ctx_.settings.Handshaking, ctx_.settings.StopBit});
-    if (!ctx_.simMemoryPath.isEmpty()) s->setSimMemoryPath(ctx_.simMemoryPath);
-    s->setVersionTest([this](const QString& tag) { return ctx_.versions.IsCompatible(kDataVersion, tag.toStdString()); });
+    // Every read and write is kept in the backups folder; a write reads the radio first.
+    linkqt::GuardOptions guard;
+    guard.verify = VerifyWrites(ctx_.positionStore);
+    auto* s = new linkqt::GuardedExchange(ctx_.doc, *linkPrompts_, ctx_.settings.CurrentLanguage, guard,
+                                          [this](linkqt::LinkSession& one) {
+        one.setPort({ctx_.settings.comPort, ctx_.settings.Handshaking, ctx_.settings.StopBit});
+        if (!ctx_.simMemoryPath.isEmpty()) one.setSimMemoryPath(ctx_.simMemoryPath);
+        one.setVersionTest([this](const QString& tag) { return ctx_.versions.IsCompatible(kDataVersion, tag.toStdString()); });
+    }, this);
     const auto op = static_cast<linkqt::LinkSession::Operation>(mode);
     if (!s->openLink(op) || (mode != 3 && !s->confirm())) {
         delete s;
         commMode_ = 0;
         return false;
     }
-    connect(s, &linkqt::LinkSession::progress, this, [this](int percent) {
+    connect(s, &linkqt::GuardedExchange::progress, this, [this](int percent) {
         if (progress_ && progress_->isVisible()) progress_->setPercent(percent);
     });
-    connect(s, &linkqt::LinkSession::searching, this, [this](bool active) {
+    connect(s, &linkqt::GuardedExchange::searching, this, [this](bool active) {
         if (progress_) progress_->setSearching(active);
     });
-    connect(s, &linkqt::LinkSession::settingsFound, this, [this](const linkqt::PortSettings& found) {
+    connect(s, &linkqt::GuardedExchange::settingsFound, this, [this](const linkqt::PortSettings& found) {
         ctx_.settings.comPort = found.port;
         ctx_.settings.Handshaking = found.handshaking;
         ctx_.settings.StopBit = found.stopBits;
         SaveLinkSettings(ctx_.paths.settingsFile(), ctx_.settings);
         updatePortPanel();
     });
-    connect(s, &linkqt::LinkSession::aboutToApplyRead, this, &frmMain::closeAllChildren);
-    connect(s, &linkqt::LinkSession::finished, this, &frmMain::onExchangeFinished);
+    connect(s, &linkqt::GuardedExchange::aboutToApplyRead, this, &frmMain::closeAllChildren);
+    connect(s, &linkqt::GuardedExchange::finished, this, &frmMain::onExchangeFinished);
     session_ = s;
     return true;
 }
@@ -915,6 +933,7 @@ void frmMain::onExchangeFinished(bool ok) {
         openOrFocus("frmCommChInfo");
         mdi_->cascadeSubWindows();
     } else if (ok && mode == 3) {
+        identityRead_ = true;
 #ifdef RQ_HAVE_EDITORS
         auto* emg = new editors::FrmEMG(ctx_.doc.identity, QString::fromStdString(ctx_.doc.CurrentBand),
                                         ctx_.settings.CurrentLanguage, this);

@@ -23,6 +23,7 @@ class QFrame;
 
 namespace rq::linkqt {
 class LinkSession;
+class GuardedExchange;
 }
 
 namespace rq::app {
@@ -83,7 +84,8 @@ public:
     void dragSplitter(int dx);
 
     FrmProgress* progressWindow() const;
-    linkqt::LinkSession* session() const;
+    // The exchange that runs (a read, or a write with its backups and verification).
+    linkqt::GuardedExchange* session() const;
     AppContext& context() { return ctx_; }
 
 signals:
@@ -147,7 +149,8 @@ private:
 
     int commMode_ = 0;
     QPointer<FrmProgress> progress_;
-    QPointer<linkqt::LinkSession> session_;
+    QPointer<linkqt::GuardedExchange> session_;
+    bool identityRead_ = false;  // a manufacturing record came from a radio this run
     std::unique_ptr<LinkPrompts> linkPrompts_;
 };
 

@@ -115,7 +115,8 @@ private slots:
         AppFixture f;
         app::frmMain& w = f.window();
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuFile")),
-                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-", "-", "mnuFileExit"}));
+                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-", "mnuFileImportCsv",
+                              "mnuFileExportCsv", "mnuFileCompare", "-", "-", "mnuFileExit"}));
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuEdit")),
                  QStringList({"mnuChannelInfo", "-", "mnuOptFeature", "-", "-", "mnuEmbeddedMsg", "mnuEMG"}));
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuView")),

@@ -1,0 +1,193 @@
+// File menu: import and export of channel lists, comparing with another data file; the
+// print list dialog's actions; Setup > Verify Writes and the backups of a write.
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "app_fixture.h"
+#include "app/frm_progress.h"
+#include "app/interchange.h"
+#include "codeplug/datafile.h"
+#include "i18n/messages.h"
+
+using namespace rq;
+using rq::test::AppFixture;
+
+namespace {
+
+QAction* Action(app::frmMain& w, const char* name) {
+    QAction* a = w.findChild<QAction*>(name);
+    if (!a) qFatal("no action %s", name);
+    return a;
+}
+
+}  // namespace
+
+class InterchangeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::SetUpApplication(); }
+
+    void menuItemsInBothLanguages() {
+        for (int language : {1, 2}) {
+            AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n");
+            app::frmMain& w = f.window();
+            QCOMPARE(f.ctx.settings.CurrentLanguage, language);
+            const bool en = language == 1;
+            QCOMPARE(Action(w, "mnuFileImportCsv")->text(), en ? QString("&Import Channels...") : QString("导入信道(&I)..."));
+            QCOMPARE(Action(w, "mnuFileExportCsv")->text(), en ? QString("&Export Channels...") : QString("导出信道(&E)..."));
+            QCOMPARE(Action(w, "mnuFileCompare")->text(), en ? QString("Co&mpare With...") : QString("比较(&M)..."));
+            QCOMPARE(Action(w, "mnuVerifyWrite")->text(), en ? QString("&Verify Writes") : QString("写入后校验(&V)"));
+            QVERIFY(w.findChild<QMenu*>("mnuFile")->actions().contains(Action(w, "mnuFileImportCsv")));
+            QVERIFY(w.findChild<QMenu*>("mnuSet")->actions().contains(Action(w, "mnuVerifyWrite")));
+        }
+    }
+
+    void exportThenImportThroughTheFileMenu() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        Document& doc = f.ctx.doc;
+        const QString csv = f.root() + "/list.csv";
+
+        f.saveAnswer = csv;
+        Action(w, "mnuFileExportCsv")->trigger();
+        QVERIFY(f.dialogs.last().startsWith("save:Channel List (*.csv):"));
+        const QByteArray exported = test::ReadText(csv);
+        QVERIFY(exported.startsWith("Location,Name,Frequency,"));
+
+        // Changed in the program, then the exported list brings the channels back.
+        const CodeplugRecord before = doc.working;
+        doc.working.slot(0, 1).RxFreq.assign("29000000");
+        f.openAnswer = csv;
+        Action(w, "mnuFileImportCsv")->trigger();
+        QCOMPARE(f.prompter.texts.last(), QString("Channels imported: 6"));
+        QCOMPARE(doc.working.slot(0, 1).RxFreq, before.slot(0, 1).RxFreq);
+        QVERIFY(w.child("frmCommChInfo"));  // the grid shows the new lists
+
+        // A file in another tool's style with an error changes nothing and says where.
+        test::WriteText(csv, "# from elsewhere\r\nLocation,Frequency\r\n1,28.4\r\n2,35.0\r\n");
+        const CodeplugRecord kept = doc.working;
+        Action(w, "mnuFileImportCsv")->trigger();
+        QVERIFY(f.prompter.texts.last().startsWith("Nothing was imported. The file has these errors:\n"));
+        QVERIFY(f.prompter.texts.last().contains("line 4, column 2 (Frequency): 35.000000 MHz is outside the band"));
+        QVERIFY(doc.working == kept);
+
+        // Cancelled dialogs do nothing.
+        f.openAnswer.clear();
+        const int shown = f.prompter.texts.size();
+        Action(w, "mnuFileImportCsv")->trigger();
+        QCOMPARE(f.prompter.texts.size(), shown);
+    }
+
+    void compareWithAnotherDataFile() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        Document& doc = f.ctx.doc;
+        const QString other = f.root() + "/other.dat";
+        QVERIFY(SaveDataFile(doc, other.toStdString()));
+        doc.working.slot(1, 1).TxFreq.assign("28155000");
+        doc.working.option(Tot) = 3;
+
+        f.openAnswer = other;
+        Action(w, "mnuFileCompare")->trigger();
+        auto* dlg = w.findChild<QDialog*>("FrmCompare");
+        QVERIFY(dlg);
+        const QString text = dlg->findChild<QPlainTextEdit*>("Text1")->toPlainText();
+        QVERIFY2(text.contains("Group B channel 1 TX: 28.145000 -> 28.155000"), qPrintable(text));
+        QVERIFY(text.contains("Option Tot: 60 s -> 90 s"));
+        QCOMPARE(text.count('\n'), 1);
+        dlg->close();
+
+        // Against itself: no differences.
+        QVERIFY(SaveDataFile(doc, other.toStdString()));
+        Action(w, "mnuFileCompare")->trigger();
+        QTRY_VERIFY(w.findChild<QDialog*>("FrmCompare"));
+        const auto dialogs = w.findChildren<QDialog*>("FrmCompare");
+        QCOMPARE(dialogs.last()->findChild<QPlainTextEdit*>("Text1")->toPlainText(), QString("The files are the same."));
+
+        // A file that is not a data file is refused with its message.
+        test::WriteText(other, "not a data file");
+        Action(w, "mnuFileCompare")->trigger();
+        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::UnknownDataFileVersion, 1)));
+    }
+
+    void printListDialogPrintsTheChosenSections() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        QString printed;
+        app::ShowPrintPreview = [&printed](const QString& html, QWidget*) { printed = html; };
+        w.printList();
+        auto* dlg = w.findChild<QDialog*>("FrmPrintList");
+        QVERIFY(dlg);
+        const auto check = [dlg](int i) { return dlg->findChild<QCheckBox*>(QString("Check1_%1").arg(i)); };
+        QVERIFY(!check(4)->isEnabled());  // no manufacturing record was read
+
+        dlg->findChild<QPushButton*>("CommandSelAll")->click();
+        for (int i = 0; i < 4; ++i) QVERIFY(check(i)->isChecked());
+        QVERIFY(!check(4)->isChecked());
+        dlg->findChild<QPushButton*>("CommandClrAll")->click();
+        for (int i = 0; i < 5; ++i) QVERIFY(!check(i)->isChecked());
+
+        // Nothing chosen: OK does nothing.
+        dlg->findChild<QPushButton*>("Command1")->click();
+        QVERIFY(printed.isEmpty());
+        QVERIFY(dlg->isVisible());
+
+        // A wrong range is reported and nothing printed.
+        check(0)->setChecked(true);
+        dlg->findChild<QLineEdit*>("Text1_0")->setText("B9");
+        dlg->findChild<QLineEdit*>("Text1_1")->setText("B2");
+        dlg->findChild<QPushButton*>("Command1")->click();
+        QVERIFY(printed.isEmpty());
+        QVERIFY(f.prompter.texts.last().contains("B9 -- B2"));
+
+        dlg->findChild<QLineEdit*>("Text1_0")->setText("B1");
+        dlg->findChild<QLineEdit*>("Text1_1")->setText("B60");
+        check(3)->setChecked(true);
+        dlg->findChild<QPushButton*>("Command1")->click();
+        QVERIFY(printed.contains("Group B (1 - 60)"));
+        QVERIFY(printed.contains("28.145000"));
+        QVERIFY(!printed.contains("Group A"));
+        QVERIFY(printed.contains("Local Information"));
+        QVERIFY(!printed.contains("Optional Features"));
+        QTRY_VERIFY(!w.findChild<QDialog*>("FrmPrintList") || !w.findChild<QDialog*>("FrmPrintList")->isVisible());
+    }
+
+    void verifyWritesSettingAndTheBackupsOfAWrite() {
+        AppFixture f;
+        qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
+        {
+            app::frmMain& w = f.window();
+            QVERIFY(!Action(w, "mnuVerifyWrite")->isChecked());
+            Action(w, "mnuVerifyWrite")->trigger();
+            QVERIFY(app::VerifyWrites(f.ctx.positionStore));
+        }
+        f.main.reset();
+        app::frmMain& w = f.window();
+        QVERIFY(Action(w, "mnuVerifyWrite")->isChecked());  // kept across runs
+
+        f.ctx.settings.comPort = "sim";
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
+        QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+        f.prompter.answers = {ui::Ok};
+        w.writeToRadio();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(done.at(0).at(1).toBool(), true);
+        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, 1)) +
+                                              "\nVerified: the radio holds exactly what was written.");
+        const QStringList kept = QDir(f.root() + "/backups").entryList({"*.dat"}, QDir::Files, QDir::Name);
+        QCOMPARE(kept.size(), 2);
+        QVERIFY(kept.at(0).endsWith("-before-write.dat"));
+        QVERIFY(kept.at(1).endsWith("-write.dat"));
+        qunsetenv("RQ7700_BACKUP_DIR");
+    }
+};
+
+QTEST_MAIN(InterchangeTest)
+#include "test_interchange.moc"
