@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
@@ -19,7 +21,12 @@ public:
     PtyPair() {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-        path_ = QString::fromLocal8Bit(ptsname(master_));
+        const QString device = QString::fromLocal8Bit(ptsname(master_));
+        // The code under test opens a link to the device, never the device itself: once the
+        // radio side closes, the link goes with it, so a reopen fails for certain instead of
+        // landing on whatever pseudo-terminal another test was given the freed number for.
+        path_ = dir_.filePath(QStringLiteral("rq-") + device.section(QLatin1Char('/'), -1));
+        if (!QFile::link(device, path_)) return;
         // Held open so the line survives the code under test closing and reopening it.
         hold_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
         termios t{};
@@ -73,9 +80,11 @@ public:
         if (hold_ >= 0) ::close(hold_);
         if (master_ >= 0) ::close(master_);
         hold_ = master_ = -1;
+        QFile::remove(path_);
     }
 
 private:
+    QTemporaryDir dir_;
     int master_ = -1;
     int hold_ = -1;
     QString path_;
