@@ -50,7 +50,9 @@ const Register reg({
     "  --lang zh   messages in Chinese\n"
     "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n"
     "\n"
-    "Exit status 0 only when the read succeeded; no file is written otherwise.\n",
+    "Exit status 0 only when the read succeeded; no file is written otherwise.\n"
+    "A successful read is also kept as a backup (radio image and data file) in\n"
+    "RQ7700_BACKUP_DIR, else ~/.local/share/rq7700/backups; see `rq7700-cli restore`.\n",
     runRead,
 });
 
