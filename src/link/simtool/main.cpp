@@ -263,6 +263,10 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
+        // Logged as the program sent it, one frame a line, even when pacing then hands the
+        // bytes to the radio one at a time.
+        if (opt.log && !received.empty())
+            std::cerr << "pc:    " << hex(received.data(), received.size()) << std::endl;
         in.clear();
         if (opt.pace) {
             auto t = incoming.empty() ? Clock::now() : std::max(Clock::now(), incoming.back().second);
@@ -279,7 +283,6 @@ int main(int argc, char** argv) {
             in = std::move(received);
         }
         if (!in.empty()) {
-            if (opt.log) std::cerr << "pc:    " << hex(in.data(), in.size()) << std::endl;
             radio.feed(in);
             // A write exchange ends with the end frame; that is when the radio commits.
             if (!opt.memory.empty() && !radio.programming() && radio.memory() != saved &&
