@@ -669,20 +669,13 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 void frmMain::LoadNewDoc_() { timerReNew_->start(); }
 
-void frmMain::LoadNewDoc() {
-    closeAllChildren();
-    LoadNewDocumentTemplate(ctx_.doc, ctx_.paths.dataFolder().toStdString());
-    ctx_.doc.fileName = "new.dat";
-    ctx_.doc.untitled = true;
-    Change_Language();
-    openOrFocus("frmCommChInfo");
-    setDocumentTitle();
-    mdi_->cascadeSubWindows();
-}
+void frmMain::LoadNewDoc() { startUntitledDocument(LoadNewDocumentTemplate); }
 
-void frmMain::LoadNewDoc1() {
+void frmMain::LoadNewDoc1() { startUntitledDocument(LoadInitialiseTemplate); }
+
+void frmMain::startUntitledDocument(bool (*loadTemplate)(Document&, std::string_view)) {
     closeAllChildren();
-    LoadInitialiseTemplate(ctx_.doc, ctx_.paths.dataFolder().toStdString());
+    loadTemplate(ctx_.doc, ctx_.paths.dataFolder().toStdString());
     ctx_.doc.fileName = "new.dat";
     ctx_.doc.untitled = true;
     Change_Language();

@@ -101,6 +101,10 @@ protected:
 private:
     class LinkPrompts;
 
+    // New (with the new-document template) and start-up / band change (with the
+    // initialise template) differ only in the template they lay over the defaults.
+    void startUntitledDocument(bool (*loadTemplate)(Document&, std::string_view));
+
     QString caption(const char* key) const;
     QString message(int msg) const;
     void buildMenus();
