@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "temp_files.h"
+
 namespace fs = std::filesystem;
 using namespace rq;
 
@@ -20,27 +22,11 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
     return v;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("rq-datafile-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
+// Every test names its folder after this file.
+struct TempDir : test::TempDir {
+    TempDir() : test::TempDir("rq-datafile") {}
 };
-
-void WriteRaw(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+using test::WriteRaw;
 
 }  // namespace
 

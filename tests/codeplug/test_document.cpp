@@ -11,6 +11,7 @@
 #include "codeplug/datafile.h"
 #include "codeplug/channels.h"
 #include "codeplug/defaults.h"
+#include "temp_files.h"
 
 namespace fs = std::filesystem;
 using namespace rq;
@@ -18,27 +19,11 @@ using Status = LoadResult::Status;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("rq-document-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
+// Every test names its folder after this file.
+struct TempDir : test::TempDir {
+    TempDir() : test::TempDir("rq-document") {}
 };
-
-void WriteRaw(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+using test::WriteRaw;
 
 // A default document with something in most places, saved copy equal to it.
 Document SampleDocument() {
