@@ -10,6 +10,7 @@
 #include "codeplug/csv.h"
 #include "codeplug/defaults.h"
 #include "codeplug/document.h"
+#include "base_document.h"
 #include "fuzz_input.h"
 #include "link/image.h"
 
@@ -17,14 +18,7 @@ using namespace rq;
 
 namespace {
 
-const Document& BaseDocument() {
-    static const Document doc = [] {
-        Document d;
-        BuildDefaultCodeplug(d, "/nonexistent", [] { return CivilDate{2026, 1, 2}; });
-        return d;
-    }();
-    return doc;
-}
+using fuzz::BaseDocument;
 
 // The record with each group's occupied slots in channel-number order and the slots
 // behind them cleared: slot order and leftovers carry no meaning.

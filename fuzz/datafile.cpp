@@ -16,6 +16,7 @@
 #include "codeplug/datafile.h"
 #include "codeplug/defaults.h"
 #include "codeplug/document.h"
+#include "base_document.h"
 #include "fuzz_input.h"
 #include "link/image.h"
 
@@ -23,14 +24,7 @@ using namespace rq;
 
 namespace {
 
-const Document& BaseDocument() {
-    static const Document doc = [] {
-        Document d;
-        BuildDefaultCodeplug(d, "/nonexistent", [] { return CivilDate{2026, 1, 2}; });
-        return d;
-    }();
-    return doc;
-}
+using fuzz::BaseDocument;
 
 const std::string& ScratchPath() {
     static const std::string path = [] {

@@ -18,6 +18,7 @@
 
 #include "codeplug/defaults.h"
 #include "codeplug/document.h"
+#include "base_document.h"
 #include "fuzz_input.h"
 #include "link/engine.h"
 #include "link/prompt.h"
@@ -295,14 +296,7 @@ struct Run {
     }
 };
 
-const Document& BaseDocument() {
-    static const Document doc = [] {
-        Document d;
-        BuildDefaultCodeplug(d, "/nonexistent", [] { return CivilDate{2026, 1, 2}; });
-        return d;
-    }();
-    return doc;
-}
+using fuzz::BaseDocument;
 
 }  // namespace
 
