@@ -27,9 +27,10 @@ struct Range {
 };
 Range RangeOf(CommMode m) {
     switch (m) {
-    case CommMode::Read: return {64, -64, 0x1DE0};
-    case CommMode::Write: return {16, 0x0000, 0x1DE0};
-    case CommMode::IdentityArea: return {16, 0x1EF0, 0x2000};
+    // `start` is one block before the first address: every block advances first.
+    case CommMode::Read: return {kReadBlock, -kReadBlock, kTransferEnd};
+    case CommMode::Write: return {kWriteBlock, kWriteFirst - kWriteBlock, kTransferEnd};
+    case CommMode::IdentityArea: return {16, kIdentityArea - 16, kImageSize};
     default: return {0, 0, 0};
     }
 }

@@ -33,6 +33,13 @@ inline constexpr int kMessageLine1 = 0x1DA0;   // 32 bytes each
 inline constexpr int kMessageLine2 = 0x1DC0;
 inline constexpr int kIdentityArea = 0x1F00;   // 256 bytes
 
+// What the exchanges move: a read fetches 64-byte blocks from 0x0000, a write sends
+// 16-byte blocks from 0x0010 (it never touches 0x0000-0x000F); both stop before kTransferEnd.
+inline constexpr int kReadBlock = 64;
+inline constexpr int kWriteBlock = 16;
+inline constexpr int kWriteFirst = 0x0010;
+inline constexpr int kTransferEnd = 0x1DE0;
+
 // Image address of the 18-byte block of channel n (1-60) of group g (0-5).
 constexpr int ChannelBlockAddress(int group, int channelNo) {
     return kChannelBase + kChannelStride * (60 * group + channelNo - 1);

@@ -15,9 +15,6 @@ namespace rq::linkqt {
 
 namespace {
 
-constexpr int kWriteFirst = 0x0010;
-constexpr int kWriteEnd = 0x1DE0;  // one past the last written byte
-constexpr int kWriteBlock = 16;
 const char* const kStamp = "yyyyMMdd-HHmmss-zzz";
 
 // Texts of this module, English then Chinese.
@@ -35,7 +32,7 @@ constexpr Text2 kVerifyUnread{"Verification failed: the radio could not be read 
 constexpr Text2 kVerifyDiffers{"Verification failed: blocks that differ from what was written:",
                                "校验失败：以下数据块与写入的数据不一致："};
 
-QString BlockText(int address) { return QString::asprintf("0x%04X-0x%04X", address, address + kWriteBlock - 1); }
+QString BlockText(int address) { return QString::asprintf("0x%04X-0x%04X", address, address + link::kWriteBlock - 1); }
 
 // "20261212-233612-123-read.dat" -> its time.
 std::optional<QDateTime> StampOf(const QString& fileName) {
@@ -156,8 +153,8 @@ std::optional<link::Image> ImageToSend(const CodeplugRecord& record) {
 
 std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& readBack) {
     std::vector<int> out;
-    for (int a = kWriteFirst; a < kWriteEnd; a += kWriteBlock)
-        if (!std::equal(sent.begin() + a, sent.begin() + a + kWriteBlock, readBack.begin() + a)) out.push_back(a);
+    for (int a = link::kWriteFirst; a < link::kTransferEnd; a += link::kWriteBlock)
+        if (!std::equal(sent.begin() + a, sent.begin() + a + link::kWriteBlock, readBack.begin() + a)) out.push_back(a);
     return out;
 }
 
