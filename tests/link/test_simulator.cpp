@@ -25,7 +25,9 @@ struct Radio {
 };
 
 std::vector<uint8_t> WriteFrame(int address, std::vector<uint8_t> data, int checksumDelta = 0) {
-    std::vector<uint8_t> f{0x57, uint8_t(address >> 8), uint8_t(address & 0xFF), uint8_t(data.size())};
+    std::vector<uint8_t> f;
+    f.reserve(data.size() + 5);
+    f.assign({0x57, uint8_t(address >> 8), uint8_t(address & 0xFF), uint8_t(data.size())});
     f.insert(f.end(), data.begin(), data.end());
     unsigned sum = 0;
     for (std::size_t i = 1; i < f.size(); ++i) sum += f[i];
