@@ -5,7 +5,9 @@ command -v pdftotext >/dev/null || fail "pdftotext (poppler-utils) is needed to 
 
 ROOT="$WORK/root"
 mkdir -p "$ROOT"
-pdf_text() { pdftotext -layout "$1" - 2>/dev/null | sed 's/ﬀ/ff/g; s/ﬁ/fi/g'; }
+# Leading blanks are dropped: how far pdftotext indents a column depends on the rest of
+# the page (the data file's path is printed too), not on the report.
+pdf_text() { pdftotext -layout "$1" - 2>/dev/null | sed 's/ﬀ/ff/g; s/ﬁ/fi/g; s/^ *//'; }
 
 run new "$WORK/x.dat"
 expect_rc 0 "new"
