@@ -16,9 +16,11 @@ namespace rq::csv {
 namespace {
 
 // The standard columns in the order the other tools write them, then our own.
-constexpr std::array<const char*, 29> kColumns{
+// No Power column: the radio has no per-channel power, and those tools refuse a row whose
+// Power cell is empty, while an absent column gives their default.
+constexpr std::array<const char*, 28> kColumns{
     "Location", "Name",     "Frequency", "Duplex",     "Offset",   "Tone",   "rToneFreq", "cToneFreq",
-    "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",  "Skip",      "Power",
+    "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",  "Skip",
     "Comment",  "URCALL",   "RPT1CALL",  "RPT2CALL",   "DVCODE",   "Group",  "Channel",   "Busy",
     "Echo",     "HiCut",    "Plus10k",   "NbAnl",      "Rb"};
 
@@ -213,11 +215,16 @@ struct Planned {
     Tone decode, encode;
     std::optional<int> scan;                    // list position 0 Del, 1 Add
     std::array<std::optional<int>, 6> options;  // kOptionColumns order
+    std::string otherMode;  // the Mode cell when it is not one the radio has
+    bool named = false;     // a Name the radio cannot keep
+    bool commented = false;  // a Comment the radio cannot keep
 };
 
 class RowChecker {
 public:
-    RowChecker(const std::vector<std::string>& header, const BandLimits& band) : header_(header), band_(band) {
+    // `placing`: the caller places the rows itself, Location, Group and Channel are not read.
+    RowChecker(const std::vector<std::string>& header, const BandLimits& band, bool placing)
+        : header_(header), band_(band), placing_(placing) {
         for (std::size_t i = 0; i < header.size(); ++i) {
             const std::string name = Lower(Trim(header[i]));
             if (!index_.count(name)) index_[name] = static_cast<int>(i);
@@ -248,18 +255,20 @@ public:
         skipped_ = false;
 
         const std::size_t beforePlace = errors.size();
-        Place(p);
-        placed_ = errors.size() == beforePlace;
+        if (!placing_) Place(p);
+        placed_ = !placing_ && errors.size() == beforePlace;
         place_ = {p.group, p.channelNo};
         if (!Frequency("Frequency", freq, p.rxHz)) p.rxHz = -1;
         Transmit(p);
         Tones(p);
         Switches(p);
+        Dropped(p);
         if (errors.size() != before) return std::nullopt;
         return p;
     }
 
     bool skipped() const { return skipped_; }
+    bool badLocation() const { return badLocation_; }
     // Group and channel of the last row checked, when its place was readable (even if
     // another cell of it was refused), so that a later row can be told it repeats it.
     std::optional<std::pair<int, int>> place() const {
@@ -329,6 +338,7 @@ private:
         const std::string loc = Cell("Location");
         const auto v = ParseCount(loc);
         if (!v || *v < 1 || *v > GroupCount * ChannelsPerGroup) {
+            if (v) badLocation_ = true;
             Error("Location", "\"" + loc + "\" is not a location 1-360");
             return;
         }
@@ -455,8 +465,19 @@ private:
         }
     }
 
+    // What the radio has no place for: only counted, for the import's summary.
+    void Dropped(Planned& p) {
+        const std::string mode = Cell("Mode");
+        const std::string m = Lower(mode);
+        if (!m.empty() && m != "fm" && m != "nfm") p.otherMode = mode;
+        p.named = !Cell("Name").empty();
+        p.commented = !Cell("Comment").empty();
+    }
+
     const std::vector<std::string>& header_;
     BandLimits band_;
+    bool placing_ = false;
+    bool badLocation_ = false;
     std::map<std::string, int> index_;
     const CsvRow* row_ = nullptr;
     std::vector<ImportError>* errors_ = nullptr;
@@ -586,7 +607,61 @@ std::string ExportChannels(const CodeplugRecord& rec, const BandLimits& band) {
     return out;
 }
 
-ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const BandLimits& band) {
+struct ImportPlan::Rows {
+    std::vector<Planned> plans;
+    bool replaceGroups = false;
+};
+
+ImportPlan::ImportPlan() = default;
+ImportPlan::~ImportPlan() = default;
+ImportPlan::ImportPlan(ImportPlan&&) noexcept = default;
+ImportPlan& ImportPlan::operator=(ImportPlan&&) noexcept = default;
+
+std::optional<std::pair<int, int>> ParseChannelName(std::string_view text) {
+    text = Trim(text);
+    if (text.size() < 2) return std::nullopt;
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (c < 'A' || c >= 'A' + GroupCount) return std::nullopt;
+    const auto n = ParseCount(text.substr(1));
+    if (!n || *n < 1 || *n > ChannelsPerGroup) return std::nullopt;
+    return std::pair<int, int>{c - 'A', static_cast<int>(*n)};
+}
+
+std::string ChannelName(int group, int channelNo) {
+    return std::string(1, static_cast<char>('A' + group)) + std::to_string(channelNo);
+}
+
+std::string ImportResult::Summary() const {
+    const auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    const auto names = [](const std::vector<std::string>& list) {
+        std::string s;
+        for (const auto& n : list) s += (s.empty() ? "" : ", ") + n;
+        return s;
+    };
+    std::string s = count(channels, "channel", "channels") + " imported";
+    std::vector<std::string> parts;
+    if (!added.empty()) parts.push_back(std::to_string(added.size()) + " new");
+    if (!replaced.empty()) parts.push_back(std::to_string(replaced.size()) + " replaced: " + names(replaced));
+    std::string inner;
+    for (std::size_t i = 0; i < parts.size(); ++i) inner += (i ? ", " : "") + parts[i];
+    if (!removed.empty())
+        inner += (inner.empty() ? "" : "; ") + std::to_string(removed.size()) + " removed: " + names(removed);
+    if (!inner.empty()) s += " (" + inner + ")";
+    if (skipped) s += "; " + count(skipped, "row", "rows") + " without a frequency skipped";
+    if (otherModeRows)
+        s += "; " + count(otherModeRows, "row", "rows") + " had" +
+             " a mode the radio does not have (" + names(otherModes) + ")";
+    if (namesDropped && commentsDropped) s += "; names and comments are not kept by the radio";
+    else if (namesDropped) s += "; names are not kept by the radio";
+    else if (commentsDropped) s += "; comments are not kept by the radio";
+    return s + ".";
+}
+
+ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const BandLimits& band,
+                         const ImportOptions& options, ImportPlan& plan) {
+    plan.rows_.reset();
     ImportResult result;
     std::vector<CsvRow> rows;
     int badLine = 0, badColumn = 0;
@@ -611,7 +686,8 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
         return result;
     }
     const std::vector<std::string> header = rows[k].cells;
-    RowChecker checker(header, band);
+    const bool placing = options.placeFrom.has_value();
+    RowChecker checker(header, band, placing);
     if (!checker.Has("Location")) {
         result.errors.push_back({rows[k].line, 1, {}, "the header line has no Location column"});
         return result;
@@ -620,6 +696,12 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
         result.errors.push_back({rows[k].line, static_cast<int>(header.size()) + 1, {}, "the header has no Frequency column"});
         return result;
     }
+
+    // With a starting channel, rows take consecutive places from it, group A channel 1
+    // being place 0 and group F channel 60 the last.
+    constexpr int kPlaces = GroupCount * ChannelsPerGroup;
+    int nextPlace = placing ? options.placeFrom->first * ChannelsPerGroup + options.placeFrom->second - 1 : 0;
+    int firstRowNotFitting = 0, rowsNotFitting = 0;
 
     std::vector<Planned> plans;
     std::map<std::pair<int, int>, int> seen;  // (group, channel) -> line
@@ -631,6 +713,18 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
             ++result.skipped;
             continue;
         }
+        if (placing) {
+            if (nextPlace >= kPlaces) {
+                if (!rowsNotFitting++) firstRowNotFitting = row.line;
+            } else if (plan) {
+                plan->group = nextPlace / ChannelsPerGroup;
+                plan->channelNo = nextPlace % ChannelsPerGroup + 1;
+            }
+            ++nextPlace;
+            if (plan && rowsNotFitting == 0) plans.push_back(*plan);
+            continue;
+        }
+        if (checker.badLocation()) result.suggestPlacement = true;
         const auto place = checker.place();
         if (!place) continue;
         const auto key = *place;
@@ -645,24 +739,73 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
         seen[key] = row.line;
         if (plan) plans.push_back(*plan);
     }
+    if (rowsNotFitting) {
+        // Half a list is no good to anyone: the whole file is refused.
+        result.errors.push_back({firstRowNotFitting, checker.ColumnOf("Location"), "Location",
+                                 "the file has " + std::to_string(rowsNotFitting) +
+                                     (rowsNotFitting == 1 ? " row" : " rows") + " more than the channels from " +
+                                     ChannelName(options.placeFrom->first, options.placeFrom->second) +
+                                     " to F60 can take"});
+        std::stable_sort(result.errors.begin(), result.errors.end(),
+                         [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
+    }
     if (!result.errors.empty()) return result;
 
-    // Everything is good: build the new channel lists in a copy, then take it whole.
+    // What applying will do, told before it is done.
+    std::map<std::pair<int, int>, bool> named;
+    for (const Planned& p : plans) {
+        named[{p.group, p.channelNo}] = true;
+        const std::string name = ChannelName(p.group, p.channelNo);
+        if (FindSlotByChannelNo(rec, p.group, p.channelNo)) result.replaced.push_back(name);
+        else result.added.push_back(name);
+        if (!p.otherMode.empty()) {
+            ++result.otherModeRows;
+            if (std::find(result.otherModes.begin(), result.otherModes.end(), p.otherMode) == result.otherModes.end())
+                result.otherModes.push_back(p.otherMode);
+        }
+        result.namesDropped = result.namesDropped || p.named;
+        result.commentsDropped = result.commentsDropped || p.commented;
+    }
+    if (options.replaceGroups) {
+        for (int g = 0; g < GroupCount; ++g) {
+            const bool touched = std::any_of(plans.begin(), plans.end(), [g](const Planned& p) { return p.group == g; });
+            if (!touched) continue;
+            std::vector<int> gone;
+            for (int s = 1; s <= rec.occupied(g); ++s)
+                if (!named.count({g, rec.slot(g, s).ChannelNo})) gone.push_back(rec.slot(g, s).ChannelNo);
+            std::sort(gone.begin(), gone.end());
+            for (int n : gone) result.removed.push_back(ChannelName(g, n));
+        }
+    }
+    result.channels = static_cast<int>(plans.size());
+    result.ok = true;
+    plan.rows_ = std::make_unique<ImportPlan::Rows>();
+    plan.rows_->plans = std::move(plans);
+    plan.rows_->replaceGroups = options.replaceGroups;
+    return result;
+}
+
+bool ApplyImport(const ImportPlan& plan, CodeplugRecord& rec, const BandLimits& band) {
+    if (!plan.rows_) return false;
+    const std::vector<Planned>& plans = plan.rows_->plans;
+    // Built in a copy, then taken whole.
     CodeplugRecord work = rec;
-    for (const Planned& p : plans) work.GroupChannelCount[p.group] = 0;
+    if (plan.rows_->replaceGroups)
+        for (const Planned& p : plans) work.GroupChannelCount[p.group] = 0;
     ChannelStore store(work, band);
     for (const Planned& p : plans) {
-        const StoreResult added = store.StoreGridCell(p.group, p.channelNo, ColRx, CellValue(FormatHz(p.rxHz)));
-        const int slot = store.FindSlot(p.group, p.channelNo);
-        if (added.effect != StoreResult::Effect::Added || slot == 0) {
-            result.errors.push_back({p.line, 0, {}, "the channel could not be stored"});
-            return result;
-        }
-        ChannelEntry& ch = work.slot(p.group, slot);
         const int oldSlot = FindSlotByChannelNo(rec, p.group, p.channelNo);
         const ChannelEntry* old = oldSlot ? &rec.slot(p.group, oldSlot) : nullptr;
-        // What the file has no column for comes from the channel it replaces.
-        if (old) {
+        const bool inPlace = store.FindSlot(p.group, p.channelNo) != 0;
+        const StoreResult rx = store.StoreGridCell(p.group, p.channelNo, ColRx, CellValue(FormatHz(p.rxHz)));
+        const int slot = store.FindSlot(p.group, p.channelNo);
+        const bool stored = inPlace ? rx.effect == StoreResult::Effect::Changed || rx.effect == StoreResult::Effect::Unchanged
+                                    : rx.effect == StoreResult::Effect::Added;
+        if (!stored || slot == 0 || rx.warning) return false;
+        ChannelEntry& ch = work.slot(p.group, slot);
+        // What the file has no column for comes from the channel it replaces (kept in
+        // place when merging, copied when its group was emptied first).
+        if (old && !inPlace) {
             ch.InUse = old->InUse;
             ch.ScanAdd = old->ScanAdd;
             ch.Busy = old->Busy;
@@ -677,7 +820,7 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
             ch.EncodeType = old->EncodeType;
             ch.EncodeCtcss = old->EncodeCtcss;
             ch.EncodeDcs = old->EncodeDcs;
-        } else {
+        } else if (!old) {
             // The slot still holds whatever it last held; a new channel starts without tones.
             StoreTone(store, ch, ColDecode, {});
             StoreTone(store, ch, ColEncode, {});
@@ -685,8 +828,9 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
 
         if (p.tx == Planned::Tx::Off)
             ch.TxFreq.assign("FFFFFFFF");
-        else if (p.tx == Planned::Tx::Hz)
-            store.StoreGridCell(p.group, p.channelNo, ColTx, CellValue(FormatHz(p.txHz)));
+        else
+            store.StoreGridCell(p.group, p.channelNo, ColTx,
+                                CellValue(FormatHz(p.tx == Planned::Tx::Hz ? p.txHz : p.rxHz)));
         // A fine offset belongs to the frequency it was read with.
         ch.RxFreqFine = old && old->RxFreq == ch.RxFreq ? old->RxFreqFine : 0;
         ch.TxFreqFine = old && old->TxFreq == ch.TxFreq ? old->TxFreqFine : 0;
@@ -704,8 +848,17 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
     for (int g = 0; g < GroupCount; ++g) work.emergencyChannel(g) = rec.emergencyChannel(g);
     store.RecheckEmergencyChannels();
     rec = work;
-    result.ok = true;
-    result.channels = static_cast<int>(plans.size());
+    return true;
+}
+
+ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const BandLimits& band,
+                            const ImportOptions& options) {
+    ImportPlan plan;
+    ImportResult result = CheckImport(text, rec, band, options, plan);
+    if (result.ok && !ApplyImport(plan, rec, band)) {
+        result.ok = false;
+        result.errors.push_back({0, 0, {}, "the channels could not be stored"});
+    }
     return result;
 }
 

@@ -3,8 +3,11 @@
 // our own at the end for a lossless round trip. Standard C++ only.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codeplug/codecs.h"
@@ -27,21 +30,75 @@ struct ImportError {
     std::string Text() const;
 };
 
+// Which channels an import touches and where its rows go.
+struct ImportOptions {
+    // Off (the default): only the channels the file names are written; every other
+    // channel stays. On: the channel list of each group the file has rows for becomes
+    // exactly the file's rows for it.
+    bool replaceGroups = false;
+    // When set (group 0-5, channel 1-60): the rows go in file order from this channel,
+    // spilling into the next group when one is full; Location, Group and Channel are
+    // ignored. For lists numbered for another radio.
+    std::optional<std::pair<int, int>> placeFrom;
+};
+
 struct ImportResult {
     bool ok = false;
     std::vector<ImportError> errors;  // every problem of the file, in file order
-    int channels = 0;                 // channels in the record afterwards (on success)
-    int skipped = 0;                  // rows without a frequency
+    // A Location outside 1-360 (lists from other radios often start at 0): placing the
+    // rows from a chosen channel is the way to take such a file.
+    bool suggestPlacement = false;
+    int channels = 0;                   // rows stored (on success)
+    int skipped = 0;                    // rows without a frequency
+    std::vector<std::string> added;     // channels that did not exist, "A6", in file order
+    std::vector<std::string> replaced;  // existing channels the file overwrote
+    std::vector<std::string> removed;   // channels dropped by replacing whole groups
+    int otherModeRows = 0;              // rows whose Mode the radio does not have
+    std::vector<std::string> otherModes;  // those modes, each once, as the file spells them
+    bool namesDropped = false;          // a stored row had a Name
+    bool commentsDropped = false;       // a stored row had a Comment
+    // "5 channels imported (3 new, 2 replaced: A6, A12); 2 rows had a mode the radio does
+    // not have (USB, CW); names and comments are not kept by the radio."
+    std::string Summary() const;
 };
 
-// Checks the whole text first; only when every row is good does the record change. Then
-// the channel list of each group the file has rows for is replaced by those rows, through
-// the same store operations as the channel grid; a group without rows keeps its channels. A channel keeps, from the channel of the same
-// group and number it replaces, whatever the file has no column for (tones, scan, the six
-// options); a new channel takes the grid's defaults. Options, message lines, model and
+// "A1", "c12": a group letter and a channel number 1-60.
+std::optional<std::pair<int, int>> ParseChannelName(std::string_view text);
+std::string ChannelName(int group, int channelNo);
+
+// The rows of a checked file, ready to be applied to the record they were checked against.
+class ImportPlan {
+public:
+    ImportPlan();
+    ~ImportPlan();
+    ImportPlan(ImportPlan&&) noexcept;
+    ImportPlan& operator=(ImportPlan&&) noexcept;
+    struct Rows;
+
+private:
+    friend ImportResult CheckImport(std::string_view, const CodeplugRecord&, const BandLimits&,
+                                    const ImportOptions&, ImportPlan&);
+    friend bool ApplyImport(const ImportPlan&, CodeplugRecord&, const BandLimits&);
+    std::unique_ptr<Rows> rows_;
+};
+
+// Checks the whole text against the record without changing it. On success `plan` holds
+// the rows and the result says what applying them will do (the counts and channel names).
+ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const BandLimits& band,
+                         const ImportOptions& options, ImportPlan& plan);
+
+// Writes a checked plan into the record it was checked against, through the same store
+// operations as the channel grid. A channel the file names keeps, from the channel of the
+// same group and number it replaces, whatever the file has no column for (tones, scan, the
+// six options); a new channel takes the grid's defaults. Options, message lines, model and
 // everything else outside the channel lists stay as they were. Emergency channels are
-// rechecked against the new lists.
-ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const BandLimits& band);
+// rechecked against the new lists. False, with the record untouched, when a row cannot be
+// stored or the plan is empty.
+bool ApplyImport(const ImportPlan& plan, CodeplugRecord& rec, const BandLimits& band);
+
+// CheckImport, then ApplyImport when the whole file is good.
+ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const BandLimits& band,
+                            const ImportOptions& options = {});
 
 // RFC 4180 reading, for tests and tools: rows of cells with the line each row starts on.
 // Quoted cells may hold commas, doubled quotes and line breaks. A leading BOM is dropped.

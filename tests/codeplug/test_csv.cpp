@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,26 +111,29 @@ TEST(CsvExport, HeaderAndRowsInTheOtherToolsLayout) {
     ASSERT_EQ(lines.size(), 1u + 8u);
     EXPECT_EQ(lines[0],
               "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,"
-              "CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE,Group,Channel,Busy,Echo,"
+              "CrossMode,Mode,TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE,Group,Channel,Busy,Echo,"
               "HiCut,Plus10k,NbAnl,Rb");
     // Group A in channel order whatever the slot order, then B, then F.
-    EXPECT_EQ(lines[1], "1,,28.015000,,0.000000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,,A,1,0,1,0,0,0,0");
-    EXPECT_EQ(lines[2], "2,,28.300000,+,0.100000,Cross,88.5,67.0,754,NN,023,DTCS->Tone,FM,10.00,,,,,,,,A,2,0,1,0,0,0,0");
-    EXPECT_EQ(lines[3], "3,,28.310000,,0.000000,Cross,88.5,88.5,023,NN,025,->DTCS,FM,10.00,,,,,,,,A,3,0,1,0,0,0,0");
-    EXPECT_EQ(lines[4], "4,,28.320000,,0.000000,Cross,67.0,250.3,023,NN,023,Tone->Tone,FM,10.00,,,,,,,,A,4,0,1,0,0,0,0");
-    EXPECT_EQ(lines[5], "7,,29.620000,-,0.100000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,,A,7,0,1,0,0,0,0");
-    EXPECT_EQ(lines[6], "60,,29.600000,split,28.100000,DTCS,88.5,88.5,036,NN,023,Tone->Tone,FM,10.00,,,,,,,,A,60,0,1,0,0,0,0");
-    EXPECT_EQ(lines[7], "72,,29.000000,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,S,,,,,,,B,12,1,0,1,1,1,1");
-    EXPECT_EQ(lines[8], "360,,29.700000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,,F,60,0,1,0,0,0,0");
+    EXPECT_EQ(lines[1], "1,,28.015000,,0.000000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,1,0,1,0,0,0,0");
+    EXPECT_EQ(lines[2], "2,,28.300000,+,0.100000,Cross,88.5,67.0,754,NN,023,DTCS->Tone,FM,10.00,,,,,,,A,2,0,1,0,0,0,0");
+    EXPECT_EQ(lines[3], "3,,28.310000,,0.000000,Cross,88.5,88.5,023,NN,025,->DTCS,FM,10.00,,,,,,,A,3,0,1,0,0,0,0");
+    EXPECT_EQ(lines[4], "4,,28.320000,,0.000000,Cross,67.0,250.3,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,4,0,1,0,0,0,0");
+    EXPECT_EQ(lines[5], "7,,29.620000,-,0.100000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,7,0,1,0,0,0,0");
+    EXPECT_EQ(lines[6], "60,,29.600000,split,28.100000,DTCS,88.5,88.5,036,NN,023,Tone->Tone,FM,10.00,,,,,,,A,60,0,1,0,0,0,0");
+    EXPECT_EQ(lines[7], "72,,29.000000,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,S,,,,,,B,12,1,0,1,1,1,1");
+    EXPECT_EQ(lines[8], "360,,29.700000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,F,60,0,1,0,0,0,0");
 }
 
 TEST(CsvRoundTrip, ExportThenImportGivesBackTheSameChannels) {
     const CodeplugRecord source = Varied();
     const std::string text = csv::ExportChannels(source, kBand28Limits);
 
-    // Into a fresh default codeplug (different channels, one per group) ...
+    // Into a fresh default codeplug (different channels, one per group), replacing the
+    // groups the file has rows for ...
     Document target = DefaultDoc();
-    const auto r = csv::ImportChannels(text, target.working, target.band);
+    csv::ImportOptions replace;
+    replace.replaceGroups = true;
+    const auto r = csv::ImportChannels(text, target.working, target.band, replace);
     ASSERT_TRUE(r.ok) << Errors(r);
     EXPECT_EQ(r.channels, 8);
     // ... groups A, B and F hold the file's channels, C, D and E (no rows) keep their own ...
@@ -148,12 +154,16 @@ TEST(CsvRoundTrip, ExportThenImportGivesBackTheSameChannels) {
     EXPECT_EQ(target.working.emergencyChannel(0), 0);   // channel 1, in both
     EXPECT_EQ(target.working.emergencyChannel(1), 11);  // the old channel 1 is gone: channel 12
 
-    // Into the same codeplug: nothing at all changes.
-    CodeplugRecord same = source;
-    ASSERT_TRUE(csv::ImportChannels(text, same, kBand28Limits).ok);
-    EXPECT_TRUE(SameChannels(source, same));
-    EXPECT_EQ(same.emergencyChannel(0), 59);
-    EXPECT_EQ(same.emergencyChannel(1), 11);
+    // Into the same codeplug: nothing at all changes, merging or replacing.
+    for (const bool replaceGroups : {false, true}) {
+        CodeplugRecord same = source;
+        csv::ImportOptions o;
+        o.replaceGroups = replaceGroups;
+        ASSERT_TRUE(csv::ImportChannels(text, same, kBand28Limits, o).ok);
+        EXPECT_TRUE(SameChannels(source, same)) << replaceGroups;
+        EXPECT_EQ(same.emergencyChannel(0), 59);
+        EXPECT_EQ(same.emergencyChannel(1), 11);
+    }
 }
 
 TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
@@ -247,7 +257,7 @@ TEST(CsvImport, GroupAndChannelColumnsTakePrecedence) {
     EXPECT_NE(FindSlotByChannelNo(doc.working, 2, 7), 0);
     EXPECT_NE(FindSlotByChannelNo(doc.working, 5, 60), 0);
     EXPECT_NE(FindSlotByChannelNo(doc.working, 1, 1), 0);  // from Location 61
-    EXPECT_EQ(doc.working.occupied(2), 1);
+    EXPECT_EQ(doc.working.occupied(2), 2);  // the default C1 stays beside C7
     EXPECT_EQ(doc.working.occupied(0), 1);  // no rows for group A: its channel stays
 }
 
@@ -330,4 +340,322 @@ TEST(CsvParse, FrequencyForms) {
             EXPECT_EQ(hz, c.hz) << c.text;
         }
     }
+}
+
+namespace {
+
+// A reader that follows the community tool's rules for its generic CSV, as they are
+// written down for us, and nothing of our own code: it refuses what that tool refuses.
+struct CommunityChannel {
+    int location = 0;
+    std::string frequency, duplex, offset, tone, rToneFreq, cToneFreq, dtcsCode, dtcsPolarity, rxDtcsCode,
+        crossMode, mode, tStep, skip;
+};
+
+struct CommunityLoad {
+    std::vector<CommunityChannel> channels;
+    std::vector<std::string> refused;  // "line N: why"
+    std::string fileError;             // the whole file refused
+};
+
+std::vector<std::string> SplitCsvLine(const std::string& line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') cells.back() += '"', ++i;
+            else if (c == '"') quoted = false;
+            else cells.back() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+bool Decimals(const std::string& t, int places) {
+    const auto dot = t.find('.');
+    if (dot == std::string::npos || dot == 0 || t.size() - dot - 1 != static_cast<std::size_t>(places)) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (i != dot && (t[i] < '0' || t[i] > '9')) return false;
+    return true;
+}
+
+bool OneOf(const std::string& v, std::initializer_list<const char*> list) {
+    for (const char* x : list)
+        if (v == x) return true;
+    return false;
+}
+
+CommunityLoad CommunityRead(const std::string& text) {
+    CommunityLoad out;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const auto end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            out.fileError = "a line does not end in CRLF";
+            return out;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    std::map<std::string, std::size_t> col;
+    std::size_t header = 0;
+    while (header < lines.size() && !lines[header].empty() && lines[header][0] == '#') ++header;
+    if (header == lines.size() || lines[header].rfind("Location", 0) != 0) {
+        out.fileError = "no header beginning with Location";
+        return out;
+    }
+    const auto names = SplitCsvLine(lines[header]);
+    for (std::size_t i = 0; i < names.size(); ++i) col[names[i]] = i;
+    for (std::size_t n = header + 1; n < lines.size(); ++n) {
+        if (!lines[n].empty() && lines[n][0] == '#') continue;
+        const auto cells = SplitCsvLine(lines[n]);
+        const auto refuse = [&](const std::string& why) { out.refused.push_back("line " + std::to_string(n + 1) + ": " + why); };
+        if (cells.size() < names.size()) {
+            refuse("short row");
+            continue;
+        }
+        const auto get = [&](const char* name, const char* absent) {
+            auto it = col.find(name);
+            return it == col.end() ? std::string(absent) : cells[it->second];
+        };
+        if (col.count("Power") && cells[col["Power"]].empty()) {
+            refuse("Invalid power specification");
+            continue;
+        }
+        CommunityChannel c;
+        c.location = std::stoi(get("Location", "0"));
+        c.frequency = get("Frequency", "");
+        if (c.frequency.empty()) continue;
+        c.duplex = get("Duplex", "");
+        c.offset = get("Offset", "0.000000");
+        c.tone = get("Tone", "");
+        c.rToneFreq = get("rToneFreq", "88.5");
+        c.cToneFreq = get("cToneFreq", c.rToneFreq.c_str());
+        c.dtcsCode = get("DtcsCode", "023");
+        c.dtcsPolarity = get("DtcsPolarity", "NN");
+        c.rxDtcsCode = get("RxDtcsCode", c.dtcsCode.c_str());
+        c.crossMode = get("CrossMode", "Tone->Tone");
+        c.mode = get("Mode", "FM");
+        c.tStep = get("TStep", "5.00");
+        c.skip = get("Skip", "");
+        const bool dcsOk = c.dtcsCode.size() == 3 && c.dtcsCode.find_first_not_of("01234567") == std::string::npos &&
+                           c.rxDtcsCode.size() == 3 &&
+                           c.rxDtcsCode.find_first_not_of("01234567") == std::string::npos;
+        if (!Decimals(c.frequency, 6) || !Decimals(c.offset, 6)) refuse("frequency or offset");
+        else if (!OneOf(c.duplex, {"", "+", "-", "split", "off"})) refuse("Duplex " + c.duplex);
+        else if (!OneOf(c.tone, {"", "Tone", "TSQL", "DTCS", "Cross"})) refuse("Tone " + c.tone);
+        else if (!Decimals(c.rToneFreq, 1) || !Decimals(c.cToneFreq, 1)) refuse("tone frequency");
+        else if (!dcsOk) refuse("DCS code");
+        else if (!OneOf(c.dtcsPolarity, {"NN", "NR", "RN", "RR"})) refuse("DtcsPolarity " + c.dtcsPolarity);
+        else if (!OneOf(c.crossMode, {"Tone->Tone", "Tone->DTCS", "DTCS->Tone", "DTCS->DTCS", "Tone->", "DTCS->",
+                                      "->Tone", "->DTCS"}))
+            refuse("CrossMode " + c.crossMode);
+        else if (!OneOf(c.mode, {"FM", "NFM", "AM", "USB", "LSB", "CW"})) refuse("Mode " + c.mode);
+        else if (!OneOf(c.tStep, {"2.50", "5.00", "6.25", "10.00", "12.50", "15.00", "20.00", "25.00", "50.00", "100.00"}))
+            refuse("TStep " + c.tStep);
+        else if (!OneOf(c.skip, {"", "S"})) refuse("Skip " + c.skip);
+        else out.channels.push_back(c);
+    }
+    if (out.channels.empty()) out.fileError = "No channels found";
+    return out;
+}
+
+long long Hz(const std::string& mhz) { return std::llround(std::stod(mhz) * 1e6); }
+
+// A channel as the community tool understood it, in the radio's own terms.
+struct Understood {
+    long long rx = 0;
+    std::optional<long long> tx;
+    std::string encode, decode;  // tone list texts: "Off", "88.5", "D023N"
+    bool scanned = true;
+};
+
+Understood FromCommunity(const CommunityChannel& c) {
+    Understood u;
+    u.rx = Hz(c.frequency);
+    if (c.duplex == "") u.tx = u.rx;
+    else if (c.duplex == "+") u.tx = u.rx + Hz(c.offset);
+    else if (c.duplex == "-") u.tx = u.rx - Hz(c.offset);
+    else if (c.duplex == "split") u.tx = Hz(c.offset);
+    const auto dcs = [](const std::string& code) { return "D" + code + "N"; };
+    u.encode = u.decode = "Off";
+    if (c.tone == "Tone") u.encode = c.rToneFreq;
+    if (c.tone == "TSQL") u.encode = u.decode = c.cToneFreq;
+    if (c.tone == "DTCS") u.encode = u.decode = dcs(c.dtcsCode);
+    if (c.tone == "Cross") {
+        const auto arrow = c.crossMode.find("->");
+        const std::string txSide = c.crossMode.substr(0, arrow), rxSide = c.crossMode.substr(arrow + 2);
+        if (txSide == "Tone") u.encode = c.rToneFreq;
+        if (txSide == "DTCS") u.encode = dcs(c.dtcsCode);
+        if (rxSide == "Tone") u.decode = c.cToneFreq;
+        if (rxSide == "DTCS") u.decode = dcs(c.rxDtcsCode);
+    }
+    u.scanned = c.skip != "S";
+    return u;
+}
+
+Understood FromRecord(const ChannelEntry& ch) {
+    Understood u;
+    u.rx = std::stoll(CutText(ch.RxFreq.raw()));
+    if (ch.TxFreq.raw() != "FFFFFFFF") u.tx = std::stoll(CutText(ch.TxFreq.raw()));
+    const auto text = [](int position) { return position == 0 ? std::string("Off") : ToneListText(position); };
+    u.encode = text(ToneToPosition(ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs));
+    u.decode = text(ToneToPosition(ch.DecodeType, ch.DecodeCtcss, ch.DecodeDcs));
+    u.scanned = ch.ScanAdd != 0;
+    return u;
+}
+
+}  // namespace
+
+TEST(CsvExport, LoadsInTheCommunityToolWithEveryChannelAsItIs) {
+    const CodeplugRecord source = Varied();
+    const CommunityLoad load = CommunityRead(csv::ExportChannels(source, kBand28Limits));
+    ASSERT_EQ(load.fileError, "");
+    ASSERT_TRUE(load.refused.empty()) << load.refused.front();
+    ASSERT_EQ(load.channels.size(), 8u);
+    for (const CommunityChannel& c : load.channels) {
+        const int g = (c.location - 1) / 60, no = (c.location - 1) % 60 + 1;
+        const int slot = FindSlotByChannelNo(source, g, no);
+        ASSERT_NE(slot, 0) << c.location;
+        const Understood want = FromRecord(source.slot(g, slot)), got = FromCommunity(c);
+        EXPECT_EQ(got.rx, want.rx) << c.location;
+        EXPECT_EQ(got.tx, want.tx) << c.location;
+        EXPECT_EQ(got.encode, want.encode) << c.location;
+        EXPECT_EQ(got.decode, want.decode) << c.location;
+        EXPECT_EQ(got.scanned, want.scanned) << c.location;
+    }
+    // The reader itself refuses what the tool refuses: an empty Power cell, row and file.
+    const CommunityLoad empty = CommunityRead("Location,Frequency,Power\r\n1,28.400000,\r\n");
+    EXPECT_EQ(empty.refused, std::vector<std::string>{"line 2: Invalid power specification"});
+    EXPECT_EQ(empty.fileError, "No channels found");
+}
+
+namespace {
+
+// Group A holds channels 1, 6, 12 and 20; the other groups their default channel.
+Document GroupAWithFour() {
+    Document doc = DefaultDoc();
+    CodeplugRecord& rec = doc.working;
+    rec.GroupChannelCount[0] = 0;
+    Add(rec, 0, 1, "28015000", "28015000");
+    Add(rec, 0, 6, "28060000", "28060000").Busy = 1;
+    Add(rec, 0, 12, "28120000", "28120000");
+    Add(rec, 0, 20, "28200000", "28200000");
+    doc.saved = rec;
+    return doc;
+}
+
+std::string Rx(const CodeplugRecord& rec, int g, int no) {
+    const int slot = FindSlotByChannelNo(rec, g, no);
+    return slot ? CutText(rec.slot(g, slot).RxFreq.raw()) : "-";
+}
+
+}  // namespace
+
+TEST(CsvImport, WritesOnlyTheNamedChannelsUnlessWholeGroupsAreReplaced) {
+    const std::string text =
+        "Location,Name,Frequency,Mode,Comment\n"
+        "6,Net,28.600000,FM,\n"
+        "12,,28.700000,USB,\n"
+        "30,,28.800000,CW,calling\n"
+        "31,,28.810000,NFM,\n"
+        "32,,28.820000,,\n";
+    {
+        Document doc = GroupAWithFour();
+        const auto r = csv::ImportChannels(text, doc.working, doc.band);
+        ASSERT_TRUE(r.ok) << Errors(r);
+        EXPECT_EQ(r.Summary(),
+                  "5 channels imported (3 new, 2 replaced: A6, A12); 2 rows had a mode the radio does not have "
+                  "(USB, CW); names and comments are not kept by the radio.");
+        const CodeplugRecord& rec = doc.working;
+        EXPECT_EQ(rec.occupied(0), 7);
+        EXPECT_EQ(Rx(rec, 0, 1), "28015000");  // not named: kept
+        EXPECT_EQ(Rx(rec, 0, 20), "28200000");
+        EXPECT_EQ(Rx(rec, 0, 6), "28600000");
+        EXPECT_EQ(rec.slot(0, FindSlotByChannelNo(rec, 0, 6)).Busy, 1);  // no Busy column: kept
+        EXPECT_EQ(Rx(rec, 0, 31), "28810000");
+        EXPECT_EQ(rec.occupied(1), 1);
+    }
+    {
+        Document doc = GroupAWithFour();
+        csv::ImportOptions o;
+        o.replaceGroups = true;
+        const auto r = csv::ImportChannels(text, doc.working, doc.band, o);
+        ASSERT_TRUE(r.ok) << Errors(r);
+        EXPECT_EQ(r.removed, (std::vector<std::string>{"A1", "A20"}));
+        EXPECT_EQ(r.Summary().substr(0, 68), "5 channels imported (3 new, 2 replaced: A6, A12; 2 removed: A1, A20)");
+        EXPECT_EQ(doc.working.occupied(0), 5);
+        EXPECT_EQ(Rx(doc.working, 0, 1), "-");
+        EXPECT_EQ(doc.working.occupied(1), 1);  // no rows for group B: kept
+    }
+    // A file of only plain channels says no more than it must.
+    Document doc = GroupAWithFour();
+    const auto r = csv::ImportChannels("Location,Frequency\n2,28.5\n", doc.working, doc.band);
+    EXPECT_EQ(r.Summary(), "1 channel imported (1 new).");
+}
+
+TEST(CsvImport, CheckingChangesNothingAndApplyingGivesWhatWasChecked) {
+    Document doc = GroupAWithFour();
+    const CodeplugRecord before = doc.working;
+    csv::ImportPlan plan;
+    const auto r = csv::CheckImport("Location,Frequency\n6,28.5\n7,28.6\n", doc.working, doc.band, {}, plan);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_TRUE(doc.working == before);
+    EXPECT_EQ(r.replaced, std::vector<std::string>{"A6"});
+    EXPECT_EQ(r.added, std::vector<std::string>{"A7"});
+    ASSERT_TRUE(csv::ApplyImport(plan, doc.working, doc.band));
+    EXPECT_EQ(Rx(doc.working, 0, 6), "28500000");
+    EXPECT_EQ(Rx(doc.working, 0, 7), "28600000");
+    // A refused file leaves no plan to apply.
+    const auto bad = csv::CheckImport("Location,Frequency\n6,31\n", doc.working, doc.band, {}, plan);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(csv::ApplyImport(plan, doc.working, doc.band));
+}
+
+TEST(CsvImport, ListsFromOtherRadiosArePlacedInFileOrderFromAChosenChannel) {
+    // Numbered from 0 and out of order, as another radio's memories may be.
+    const std::string text = "Location,Frequency,Group,Channel\n0,28.1,,\n500,28.2,,\n3,28.3,B,9\n";
+    {
+        Document doc = GroupAWithFour();
+        const CodeplugRecord before = doc.working;
+        const auto r = csv::ImportChannels(text, doc.working, doc.band);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.suggestPlacement);
+        EXPECT_EQ(r.errors.front().Text(), "line 2, column 1 (Location): \"0\" is not a location 1-360");
+        EXPECT_TRUE(doc.working == before);
+    }
+    {
+        // From A59: A59, A60, then on into group B, whatever Location, Group and Channel say.
+        Document doc = GroupAWithFour();
+        csv::ImportOptions o;
+        o.placeFrom = csv::ParseChannelName("a59");
+        const auto r = csv::ImportChannels(text, doc.working, doc.band, o);
+        ASSERT_TRUE(r.ok) << Errors(r);
+        EXPECT_EQ(r.added, (std::vector<std::string>{"A59", "A60"}));
+        EXPECT_EQ(r.replaced, std::vector<std::string>{"B1"});
+        EXPECT_EQ(Rx(doc.working, 0, 59), "28100000");
+        EXPECT_EQ(Rx(doc.working, 0, 60), "28200000");
+        EXPECT_EQ(Rx(doc.working, 1, 1), "28300000");
+        EXPECT_EQ(Rx(doc.working, 0, 1), "28015000");
+    }
+    {
+        // Two rows fit from F59; the third has no channel left, so nothing is taken.
+        Document doc = GroupAWithFour();
+        const CodeplugRecord before = doc.working;
+        csv::ImportOptions o;
+        o.placeFrom = std::pair{5, 59};
+        const auto r = csv::ImportChannels(text, doc.working, doc.band, o);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(Errors(r), "line 4, column 1 (Location): the file has 1 row more than the channels from F59 to F60 can take\n");
+        EXPECT_TRUE(doc.working == before);
+    }
+    for (const char* bad : {"", "A", "A0", "A61", "G1", "1A", "A1x"}) EXPECT_FALSE(csv::ParseChannelName(bad)) << bad;
+    EXPECT_EQ(csv::ParseChannelName(" f60 "), (std::pair{5, 60}));
 }
