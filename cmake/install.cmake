@@ -16,9 +16,14 @@
 
 set(RQ_INSTALL_DATADIR share/rq7700)
 
+# The release number is set once, by project(): `--version` of the three programs, the
+# about box (checked against it at compile time) and the package all take it from there.
 foreach(program rq7700 rq7700-cli rq7700-sim)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION bin)
+    target_compile_definitions(${program} PRIVATE
+      RQ_VERSION_TEXT="${PROJECT_VERSION}" RQ_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+      RQ_VERSION_MINOR=${PROJECT_VERSION_MINOR} RQ_VERSION_PATCH=${PROJECT_VERSION_PATCH})
   endif()
 endforeach()
 

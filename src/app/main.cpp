@@ -9,24 +9,34 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 #include "app/app_context.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
+#include "i18n/ui/about.h"
 
-int main(int argc, char** argv) {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(rq::app::kApplicationTitle);
-    QApplication::setApplicationDisplayName(rq::app::kApplicationTitle);
-    QApplication::setOrganizationName("Omvarde");
-    // Matches the menu entry, so a Wayland desktop shows its icon and name for the window.
-    QApplication::setDesktopFileName("rq7700");
+namespace {
+
+struct Arguments {
+    QString root;
+    int quitAfterMs = -1;
+    bool timing = false;
+    QStringList files;
+};
+
+// The command line is read before QApplication exists, so that --help, --version and a
+// mistyped option answer on a machine without a display (over ssh, in a package check)
+// instead of failing to find one. Returns the exit status when the program is to stop.
+std::optional<int> ParseArguments(int argc, char** argv, Arguments& out) {
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName("rq7700");
+    QCoreApplication::setApplicationVersion(RQ_VERSION_TEXT);
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Programs the Omvarde RQ-7700 transceiver over a serial cable.");
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     QCommandLineOption root("root", "Keep settings and Version.ini under DIR.", "DIR");
     parser.addOption(root);
     // Lets a smoke test (or a packaging check) start the real program and see it end by
@@ -37,12 +47,72 @@ int main(int argc, char** argv) {
     QCommandLineOption timing("timing", "Print start-up times on stderr.");
     parser.addOption(timing);
     parser.addPositionalArgument("file", "A data file (*.dat) to open.", "[file]");
-    parser.process(app);
+    // Qt's own options (-platform offscreen, -style ...) are QApplication's to take later;
+    // known here only so they are not refused as mistakes.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+                             "qwindowicon", "icon", "qwindowtitle", "title", "display", "name", "session", "style",
+                             "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption qt(name, QString(), "value");
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption qt(name);
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
+
+    const auto usageError = [](const QString& message) {
+        std::fprintf(stderr, "rq7700: %s\n(`rq7700 --help` lists the options)\n", qPrintable(message));
+        return 2;
+    };
+    if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
+    if (parser.isSet(help) || parser.isSet("help-all")) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs("\nExit status: 0 closed normally, 2 a usage error, 3 --quit-after could not close\n"
+                   "the program (a question such as unsaved changes kept it open).\n",
+                   stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("rq7700 %s\n", RQ_VERSION_TEXT);
+        return 0;
+    }
     if (parser.isSet(quitAfter)) {
         bool ok = false;
-        const int ms = parser.value(quitAfter).toInt(&ok);
-        if (!ok || ms < 0) parser.showHelp(2);
-        QTimer::singleShot(ms, &app, [] {
+        out.quitAfterMs = parser.value(quitAfter).toInt(&ok);
+        if (!ok || out.quitAfterMs < 0) return usageError("--quit-after needs a number of milliseconds");
+    }
+    out.root = parser.value(root);
+    out.timing = parser.isSet(timing);
+    out.files = parser.positionalArguments();
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The about box shows the same release as --version and the package.
+static_assert(rq::ui::kVersionMajor == RQ_VERSION_MAJOR && rq::ui::kVersionMinor == RQ_VERSION_MINOR &&
+                  rq::ui::kVersionRevision == RQ_VERSION_PATCH,
+              "the about box's version differs from the project version");
+
+int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    Arguments arguments;
+    if (const auto status = ParseArguments(argc, argv, arguments)) return *status;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(rq::app::kApplicationTitle);
+    QApplication::setApplicationDisplayName(rq::app::kApplicationTitle);
+    QApplication::setApplicationVersion(RQ_VERSION_TEXT);
+    QApplication::setOrganizationName("Omvarde");
+    // Matches the menu entry, so a Wayland desktop shows its icon and name for the window.
+    QApplication::setDesktopFileName("rq7700");
+
+    if (arguments.quitAfterMs >= 0) {
+        QTimer::singleShot(arguments.quitAfterMs, &app, [] {
             // A question that keeps the window open (unsaved changes) ends the run a
             // second later with status 3, so a script sees it rather than hanging.
             QTimer::singleShot(1000, qApp, [] { QCoreApplication::exit(3); });
@@ -54,7 +124,7 @@ int main(int argc, char** argv) {
     rq::app::AppContext ctx;
     rq::app::StartupOptions options;
     options.programDir = QCoreApplication::applicationDirPath();
-    options.rootOverride = parser.value(root);
+    options.rootOverride = arguments.root;
     options.systemLanguage = rq::app::SystemLanguageOf(QLocale::system());
     rq::app::Startup(ctx, options);
     // A program folder without its pictures still works, but it is a broken install:
@@ -70,17 +140,17 @@ int main(int argc, char** argv) {
         main = std::make_unique<rq::app::frmMain>(ctx);
         main->show();
         main->activateWindow();
-        if (parser.isSet(timing)) {
+        if (arguments.timing) {
             // Queued behind the show events, so it fires once the window has been laid out and painted.
             QTimer::singleShot(0, qApp, [&sinceStart] {
                 std::fprintf(stderr, "main window ready: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
             });
         }
-        if (!parser.positionalArguments().isEmpty()) main->openFile(QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
+        if (!arguments.files.isEmpty()) main->openFile(QFileInfo(arguments.files.first()).absoluteFilePath());
     });
     splash->show();
     splash->repaint();
-    if (parser.isSet(timing))
+    if (arguments.timing)
         std::fprintf(stderr, "first window shown: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
     return app.exec();
 }

@@ -1,10 +1,17 @@
 #include "cli/cli_util.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
 
 #include "codeplug/versions.h"
+#include "i18n/messages.h"
 
 namespace rq::cli {
 
@@ -60,6 +67,39 @@ int BadUsage(const std::string& command, const std::string& message) {
     return 2;
 }
 
+namespace {
+
+// Why a file cannot be read or written, asked of the system again after the fact, so the
+// message does not depend on how the failed call kept errno. Empty when nothing is found.
+std::string SystemReason(const std::string& path, bool writing) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+    if (!writing) {
+        errno = 0;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::strerror(errno ? errno : ENOENT);
+        return {};
+    }
+    const fs::path parent = fs::absolute(path, ec).parent_path();
+    if (!fs::is_directory(parent, ec)) return std::strerror(ENOENT);
+#if __has_include(<unistd.h>)
+    if (::access(parent.string().c_str(), W_OK) != 0) return std::strerror(errno);
+    if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+#endif
+    return {};
+}
+
+}  // namespace
+
+int FileErrorFor(const std::string& path, int language, bool writing) {
+    const std::string reason = SystemReason(path, writing);
+    std::cerr << i18n::Text(i18n::Msg::FileError, language) << "\n" << path;
+    if (!reason.empty()) std::cerr << ": " << reason;
+    std::cerr << "\n";
+    return 1;
+}
+
 std::string ExecutableFolder() {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -85,6 +125,10 @@ bool LoadDataFileOrReport(Document& doc, const std::string& path, const CliOptio
     const LoadResult r = LoadDataFile(doc, path, LoadVersionTable(CliSettingsRoot(o)));
     if (fileTag) *fileTag = r.tag;
     if (r.ok()) return true;
+    if (r.status == LoadResult::Status::FileError) {
+        FileErrorFor(path, o.language, false);
+        return false;
+    }
     std::string text = r.MessageText(o.language);
     for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
     std::cerr << text << "\n";

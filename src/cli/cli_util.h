@@ -29,6 +29,13 @@ bool ParseCliOptions(const std::vector<std::string>& args, const std::set<std::s
 // Prints "rq7700-cli CMD: message" and a hint on stderr; returns the usage status 2.
 int BadUsage(const std::string& command, const std::string& message);
 
+// "file error." in the chosen language, then the path and what the system says about it
+// ("No such file or directory"), on stderr. Returns 1, the status of a failed command.
+int FileErrorFor(const std::string& path, int language, bool writing);
+
+// "-" as a file name means standard input or standard output.
+inline bool IsStandardStream(const std::string& path) { return path == "-"; }
+
 // The folder that holds the running program (templates live in its "Init" folder).
 std::string ExecutableFolder();
 // --root; else the parent of the program's folder when it holds "Version.ini" or
@@ -36,7 +43,8 @@ std::string ExecutableFolder();
 std::string CliSettingsRoot(const CliOptions& o);
 
 // Loads a data file with every check against the settings root's "Version.ini".
-// A refusal prints the message in the chosen language on stderr and returns false;
+// A refusal prints the message in the chosen language on stderr (with the path and the
+// system's reason when the file could not be read) and returns false;
 // the incompatibility question is printed and taken as answered No.
 bool LoadDataFileOrReport(Document& doc, const std::string& path, const CliOptions& o,
                           std::string* fileTag = nullptr);

@@ -5,7 +5,6 @@
 #include "cli/command.h"
 #include "codeplug/csv.h"
 #include "codeplug/datafile.h"
-#include "i18n/messages.h"
 
 namespace rq::cli {
 namespace {
@@ -19,11 +18,16 @@ int runExportCsv(const std::vector<std::string>& args) {
     Document doc;
     if (!LoadDataFileOrReport(doc, o.positional[0], o)) return 1;
     const std::string text = csv::ExportChannels(doc.working, doc.band);
-    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!WriteFileAtomically(o.positional[1], std::span<const std::uint8_t>(p, text.size()))) {
-        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n" << o.positional[1] << "\n";
-        return 1;
+    const std::string& out = o.positional[1];
+    if (IsStandardStream(out)) {
+        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::cout.flush();
+        if (!std::cout) return FileErrorFor("-", o.language, true);
+        return 0;
     }
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!WriteFileAtomically(out, std::span<const std::uint8_t>(p, text.size())))
+        return FileErrorFor(out, o.language, true);
     return 0;
 }
 
@@ -36,7 +40,9 @@ const Register reg({
     "channel-list tools exchange (Location, Name, Frequency, Duplex, Offset, Tone, ...).\n"
     "Location is 60 x group + channel (group B channel 1 is 61). The extra columns Group,\n"
     "Channel, Busy, Echo, HiCut, Plus10k, NbAnl and Rb carry what the standard columns\n"
-    "cannot, so import-csv gives back the same channels.\n"
+    "cannot, so import-csv gives back the same channels. There is no Power column: the\n"
+    "radio has no power per channel, and the other tools take their default for it.\n"
+    "OUT.csv \"-\" writes to standard output.\n"
     "\n"
     "  --lang zh   messages in Chinese\n"
     "  --root DIR  the folder that holds Version.ini\n",

@@ -1,11 +1,11 @@
 // rq7700-cli import-csv: a CSV channel list into a data file.
 #include <iostream>
+#include <iterator>
 
 #include "cli/cli_util.h"
 #include "cli/command.h"
 #include "codeplug/csv.h"
 #include "codeplug/datafile.h"
-#include "i18n/messages.h"
 
 namespace rq::cli {
 namespace {
@@ -13,56 +13,80 @@ namespace {
 int runImportCsv(const std::vector<std::string>& args) {
     CliOptions o;
     std::string error;
-    if (!ParseCliOptions(args, {"--out"}, {}, o, error)) return BadUsage("import-csv", error);
+    if (!ParseCliOptions(args, {"--out", "--at"}, {"--replace-groups"}, o, error)) return BadUsage("import-csv", error);
     if (o.positional.size() != 2) return BadUsage("import-csv", "a CSV file and a data file are needed");
     const std::string& csvPath = o.positional[0];
     const std::string& datPath = o.positional[1];
     const auto out = o.values.find("--out");
     const std::string target = out != o.values.end() ? out->second : datPath;
 
-    const auto bytes = ReadFileBytes(csvPath);
-    if (!bytes) {
-        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n" << csvPath << "\n";
-        return 1;
+    csv::ImportOptions options;
+    options.replaceGroups = o.flags.count("--replace-groups") != 0;
+    if (auto at = o.values.find("--at"); at != o.values.end()) {
+        options.placeFrom = csv::ParseChannelName(at->second);
+        if (!options.placeFrom) return BadUsage("import-csv", "--at needs a channel such as A1 (groups A-F, channels 1-60)");
+        if (options.replaceGroups) return BadUsage("import-csv", "--at and --replace-groups do not go together");
     }
+
+    std::string text;
+    if (IsStandardStream(csvPath)) {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) return FileErrorFor("-", o.language, false);
+    } else {
+        const auto bytes = ReadFileBytes(csvPath);
+        if (!bytes) return FileErrorFor(csvPath, o.language, false);
+        text.assign(bytes->begin(), bytes->end());
+    }
+    const std::string shownName = IsStandardStream(csvPath) ? "(standard input)" : csvPath;
+
     Document doc;
     if (!LoadDataFileOrReport(doc, datPath, o)) return 1;
 
-    const std::string text(bytes->begin(), bytes->end());
-    const csv::ImportResult r = csv::ImportChannels(text, doc.working, doc.band);
+    const csv::ImportResult r = csv::ImportChannels(text, doc.working, doc.band, options);
     if (!r.ok) {
-        for (const auto& e : r.errors) std::cerr << csvPath << ": " << e.Text() << "\n";
+        for (const auto& e : r.errors) std::cerr << shownName << ": " << e.Text() << "\n";
+        if (r.suggestPlacement)
+            std::cerr << "the file numbers its channels for another radio: --at A1 places its rows in file order "
+                         "from channel A1\n";
         std::cerr << "nothing was imported\n";
         return 1;
     }
-    if (!SaveDataFile(doc, target)) {
-        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n" << target << "\n";
-        return 1;
-    }
-    std::cout << r.channels << " channels imported";
-    if (r.skipped) std::cout << ", " << r.skipped << " rows without a frequency skipped";
-    std::cout << "\n";
+    if (!SaveDataFile(doc, target)) return FileErrorFor(target, o.language, true);
+    std::cout << r.Summary() << "\n";
     return 0;
 }
 
 const Register reg({
     "import-csv",
-    "replace the channels of a data file with a CSV channel list",
-    "usage: rq7700-cli import-csv IN.csv FILE.dat [--out OTHER.dat] [--lang en|zh] [--root DIR]\n"
+    "write the channels of a CSV channel list into a data file",
+    "usage: rq7700-cli import-csv IN.csv FILE.dat [--replace-groups | --at A1] [--out OTHER.dat]\n"
+    "                  [--lang en|zh] [--root DIR]\n"
     "\n"
     "Reads a channel list in the generic CSV layout (any subset of its columns, in any\n"
-    "order, with or without a byte-order mark, # comment lines allowed) and makes it the\n"
-    "channel list of each group it has rows for (a group without rows keeps its channels). Options,\n"
-    "message lines and everything else of the data file are kept, and so are the tones,\n"
-    "scan and channel options of a replaced channel where the file has no column for them.\n"
+    "order, with or without a byte-order mark, # comment lines allowed). IN.csv \"-\"\n"
+    "reads standard input.\n"
+    "\n"
+    "By default only the channels the file names are written: Location 1-60 is group A,\n"
+    "61-120 group B, ... 301-360 group F (the Group and Channel columns, when present,\n"
+    "take precedence), and every other channel stays as it was. The tones, scan and\n"
+    "channel options of a channel that is overwritten are kept where the file has no\n"
+    "column for them. Options, message lines and everything else of the data file stay.\n"
+    "\n"
+    "  --replace-groups  each group the file has rows for gets exactly those rows; the\n"
+    "                    group's other channels are removed\n"
+    "  --at A1           ignore Location: the rows go in file order from channel A1 on,\n"
+    "                    into the next group when one is full (for lists made for another\n"
+    "                    radio, e.g. numbered from 0); a file with more rows than fit is\n"
+    "                    refused whole\n"
+    "  --out F           save the result as F instead of over FILE.dat\n"
+    "  --lang zh         messages in Chinese\n"
+    "  --root DIR        the folder that holds Version.ini\n"
     "\n"
     "The whole file is checked first. Any error (a frequency outside the band, an unknown\n"
     "tone, a channel twice, a short row) is reported with its line and column, and the data\n"
-    "file is left untouched. Rows without a frequency are skipped.\n"
-    "\n"
-    "  --out F     save the result as F instead of over FILE.dat\n"
-    "  --lang zh   messages in Chinese\n"
-    "  --root DIR  the folder that holds Version.ini\n",
+    "file is left untouched. Rows without a frequency are skipped. On success one line says\n"
+    "what happened, e.g. \"5 channels imported (3 new, 2 replaced: A6, A12); 2 rows had a\n"
+    "mode the radio does not have (USB, CW); names and comments are not kept by the radio.\"\n",
     runImportCsv,
 });
 

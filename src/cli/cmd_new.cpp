@@ -4,7 +4,6 @@
 #include "cli/cli_util.h"
 #include "cli/command.h"
 #include "codeplug/defaults.h"
-#include "i18n/messages.h"
 
 namespace rq::cli {
 namespace {
@@ -25,8 +24,7 @@ int runNew(const std::vector<std::string>& args) {
     doc.CurrentBand = BandTextOf(band);
     BuildDefaultCodeplug(doc, ExecutableFolder());
     if (!SaveDataFile(doc, o.positional[0])) {
-        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n" << o.positional[0] << "\n";
-        return 1;
+        return FileErrorFor(o.positional[0], o.language, true);
     }
     return 0;
 }

@@ -40,7 +40,7 @@ expect_rc 0 "write back to the band-1 radio"
 cmp -s "$WORK/band1.bin" "$WORK/band10.bin" || fail "read then write changed the band-1 radio"
 
 # --- an incompatible version: the question is answered No, nothing happens ---
-start_sim v8 --version Z800 --memory "$WORK/v8.bin"
+start_sim v8 --radio-version Z800 --memory "$WORK/v8.bin"
 cp "$WORK/v8.bin" "$WORK/v80.bin"
 cli read --port "$WORK/v8" --out "$WORK/v.dat" --yes
 expect_rc nonzero "read of an incompatible version"

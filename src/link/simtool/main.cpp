@@ -32,7 +32,8 @@ const char* kUsage =
     "                     image when missing, saved after every write exchange)\n"
     "  --model TEXT       model text of the identity reply (default KM41)\n"
     "  --band 0|1         band code: 0 28.000-29.700 MHz (default), 1 24.715-30.105 MHz\n"
-    "  --version TAG      version tag of the identity reply (default Z700)\n"
+    "  --radio-version TAG  version tag of the identity reply (default Z700)\n"
+    "  --version          print the program's version and stop\n"
     "  --pace             send replies at the speed of a 9600 baud line\n"
     "  --log              print every frame in hex on stderr\n"
     "  --fault FAULT      switch on a fault; may be given more than once:\n"
@@ -140,7 +141,7 @@ struct Options {
 };
 
 int usageError(const std::string& message) {
-    std::cerr << "rq7700-sim: " << message << "\n\n" << kUsage;
+    std::cerr << "rq7700-sim: " << message << "\n(`rq7700-sim --help` lists the options)\n";
     return 2;
 }
 
@@ -182,7 +183,14 @@ int main(int argc, char** argv) {
             if (!value(&v) || (v != "0" && v != "1")) return usageError("--band needs 0 or 1");
             opt.identity.bandCode = static_cast<uint8_t>(v[0] - '0');
         } else if (a == "--version") {
-            if (!value(&v) || v.size() != 4) return usageError("--version needs a 4-character tag");
+            // The option once set the radio's version tag; a script still using it that
+            // way is told so rather than getting a version line and no radio.
+            if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0)
+                return usageError("--version takes no value; the radio's version tag is --radio-version TAG");
+            std::cout << "rq7700-sim " RQ_VERSION_TEXT "\n";
+            return 0;
+        } else if (a == "--radio-version") {
+            if (!value(&v) || v.size() != 4) return usageError("--radio-version needs a 4-character tag");
             opt.identity.version = v;
         } else if (a == "--fault") {
             std::string error;
