@@ -13,6 +13,10 @@ run export-csv "$WORK/a.dat" "$WORK/a.csv" --root "$ROOT"
 expect_rc 0 "export-csv"
 head -c 9 "$WORK/a.csv" | grep -q '^Location,' || fail "export-csv: header"
 [ "$(grep -c $'\r$' "$WORK/a.csv")" -eq 7 ] || fail "export-csv: not 7 CRLF lines"
+head -1 "$WORK/a.csv" | grep -q 'Power' && fail "export-csv: a Power column (empty cells make other tools refuse the file)"
+run export-csv "$WORK/a.dat" - --root "$ROOT"
+expect_rc 0 "export-csv to standard output"
+cmp -s "$OUT" "$WORK/a.csv" || fail "export-csv -: not the same text as the file"
 grep -q '^61,,28\.145000,,0\.000000,' "$WORK/a.csv" || { cat "$WORK/a.csv" >&2; fail "export-csv: group B channel 1 as location 61"; }
 
 # --- a file in the other tools' style: BOM, comment, own column order, quoted cells ---
@@ -22,7 +26,7 @@ printf '65,,"29.600000",split,28.100000,TSQL,88.5,123.0\r\n' >>"$WORK/in.csv"
 cp "$WORK/a.dat" "$WORK/b.dat"
 run import-csv "$WORK/in.csv" "$WORK/b.dat" --root "$ROOT"
 expect_rc 0 "import-csv"
-expect_out "2 channels imported" "import-csv"
+expect_out "2 channels imported (1 new, 1 replaced: A1); names are not kept by the radio." "import-csv"
 
 # --- diff shows exactly what the import changed ---
 run diff "$WORK/a.dat" "$WORK/b.dat" --root "$ROOT"
@@ -30,9 +34,8 @@ expect_rc 1 "diff of different files"
 expect_out "Group A channel 1 RX: 28.015000 -> 28.400000" "diff"
 expect_out "Group A channel 1 TX: 28.015000 -> 28.300000" "diff"
 expect_out "Group A channel 1 Encode: Off -> 100.0" "diff"
-expect_out "Group B channel 1: removed (RX 28.145000, TX 28.145000)" "diff"
 expect_out "Group B channel 5: added (RX 29.600000, TX 28.100000)" "diff"
-grep -q "Group C" "$OUT" && fail "diff: group C has no rows in the file and must be kept"
+grep -q "Group C\|Group B channel 1" "$OUT" && fail "diff: channels the file does not name must be kept"
 run diff "$WORK/a.dat" "$WORK/a.dat" --root "$ROOT"
 expect_rc 0 "diff of equal files"
 [ ! -s "$OUT" ] || fail "diff of equal files printed something"
@@ -54,6 +57,36 @@ expect_err "bad.csv: line 2, column 2 (Frequency): 31.000000 MHz is outside the 
 expect_err "bad.csv: line 3, column 4 (rToneFreq): \"88.6\" is not a CTCSS tone of the radio" "bad file"
 cmp -s "$WORK/b.dat" "$WORK/before.dat" || fail "a refused import changed the data file"
 
+# --- import modes: whole groups, placing a list numbered for another radio, standard input ---
+printf 'Location,Frequency\r\n0,28.1\r\n1,28.2\r\n2,28.3\r\n' >"$WORK/zero.csv"
+run import-csv "$WORK/zero.csv" "$WORK/b.dat" --root "$ROOT"
+expect_rc 1 "Location 0 without --at"
+expect_err "--at A1" "Location 0 without --at"
+cmp -s "$WORK/b.dat" "$WORK/before.dat" || fail "a refused import changed the data file"
+RC=0
+timeout 30 "$RQ_CLI" import-csv - "$WORK/b.dat" --at A60 --out "$WORK/at.dat" --root "$ROOT" \
+    <"$WORK/zero.csv" >"$OUT" 2>"$ERR" || RC=$?
+expect_rc 0 "import-csv --at A60 from standard input"
+expect_out "3 channels imported (2 new, 1 replaced: B1)." "--at A60"
+run diff "$WORK/b.dat" "$WORK/at.dat" --root "$ROOT"
+expect_out "Group A channel 60: added (RX 28.100000, TX 28.100000)" "--at A60"
+expect_out "Group B channel 1 RX: 28.145000 -> 28.200000" "--at A60"
+expect_out "Group B channel 2: added (RX 28.300000, TX 28.300000)" "--at A60"
+run import-csv "$WORK/zero.csv" "$WORK/b.dat" --at F59 --root "$ROOT"
+expect_rc 1 "--at F59 with three rows"
+expect_err "the file has 1 row more than the channels from F59 to F60 can take" "--at F59"
+cmp -s "$WORK/b.dat" "$WORK/before.dat" || fail "a file that does not fit changed the data file"
+run import-csv "$WORK/zero.csv" "$WORK/b.dat" --at G1 --root "$ROOT"
+expect_rc 2 "--at G1"
+
+printf 'Location,Frequency\r\n2,28.2\r\n' >"$WORK/one.csv"
+run import-csv "$WORK/one.csv" "$WORK/b.dat" --replace-groups --out "$WORK/r.dat" --root "$ROOT"
+expect_rc 0 "--replace-groups"
+expect_out "1 channel imported (1 new; 1 removed: A1)." "--replace-groups"
+run diff "$WORK/b.dat" "$WORK/r.dat" --root "$ROOT"
+expect_out "Group A channel 1: removed" "--replace-groups"
+grep -q "Group B" "$OUT" && fail "--replace-groups touched a group without rows"
+
 # --- usage and unreadable inputs ---
 run diff "$WORK/a.dat" --root "$ROOT"
 expect_rc 2 "diff with one file"
@@ -61,4 +94,5 @@ run diff "$WORK/a.dat" "$WORK/missing.dat" --root "$ROOT"
 expect_rc 2 "diff with a missing file"
 run import-csv "$WORK/missing.csv" "$WORK/b.dat" --root "$ROOT"
 expect_rc 1 "import-csv of a missing file"
+expect_err "$WORK/missing.csv: No such file or directory" "import-csv of a missing file"
 exit 0
