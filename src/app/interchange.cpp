@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
@@ -55,31 +56,122 @@ std::function<void(const QString& html, QWidget* parent)> ShowPrintPreview = [](
     preview.exec();
 };
 
+std::function<bool(QDialog& dialog)> RunImportOptions = [](QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+};
+
+QString ImportSummaryText(const csv::ImportResult& r, int language) {
+    if (language == 1) return QString::fromStdString(r.Summary());
+    const auto names = [](const std::vector<std::string>& list) {
+        QStringList l;
+        for (const auto& n : list) l << QString::fromStdString(n);
+        return l.join(", ");
+    };
+    QString s = QString("已导入 %1 个信道").arg(r.channels);
+    QStringList parts;
+    if (!r.added.empty()) parts << QString("新增 %1 个").arg(r.added.size());
+    if (!r.replaced.empty()) parts << QString("替换 %1 个：%2").arg(r.replaced.size()).arg(names(r.replaced));
+    QString inner = parts.join("，");
+    if (!r.removed.empty())
+        inner += (inner.isEmpty() ? "" : "；") + QString("删除 %1 个：%2").arg(r.removed.size()).arg(names(r.removed));
+    if (!inner.isEmpty()) s += "（" + inner + "）";
+    if (r.skipped) s += QString("；跳过 %1 行无频率的行").arg(r.skipped);
+    if (r.otherModeRows)
+        s += QString("；%1 行的模式电台没有（%2）").arg(r.otherModeRows).arg(names(r.otherModes));
+    if (r.namesDropped && r.commentsDropped) s += "；电台不保存名称和备注";
+    else if (r.namesDropped) s += "；电台不保存名称";
+    else if (r.commentsDropped) s += "；电台不保存备注";
+    return s + "。";
+}
+
+namespace {
+
+// How to take the file: false when the user cancelled.
+bool AskImportOptions(frmMain& w, csv::ImportOptions& options) {
+    QDialog dialog(&w);
+    dialog.setObjectName("FrmImportCsv");
+    dialog.setWindowTitle(caption(w, "Interchange.ImportTitle"));
+    auto* replace = new QCheckBox(caption(w, "Interchange.ReplaceGroups"), &dialog);
+    replace->setObjectName("chkReplaceGroups");
+    auto* place = new QCheckBox(caption(w, "Interchange.PlaceFrom"), &dialog);
+    place->setObjectName("chkPlaceFrom");
+    auto* from = new QLineEdit("A1", &dialog);
+    from->setObjectName("txtPlaceFrom");
+    from->setMaxLength(3);
+    from->setFixedWidth(from->fontMetrics().horizontalAdvance("MMMMM"));
+    from->setEnabled(false);
+    // Placing ignores the file's numbers, so there is no group of its own to replace.
+    QObject::connect(place, &QCheckBox::toggled, &dialog, [from, replace](bool on) {
+        from->setEnabled(on);
+        if (on) replace->setChecked(false);
+        replace->setEnabled(!on);
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(place);
+    row->addWidget(from);
+    row->addStretch();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, &w, place, from] {
+        if (place->isChecked() && !csv::ParseChannelName(from->text().toStdString())) {
+            ui::inform(&dialog, caption(w, "Interchange.PlaceFromBad"), ui::Icon::Warning);
+            from->setFocus();
+            return;
+        }
+        dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(replace);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    if (!RunImportOptions(dialog)) return false;
+    options.replaceGroups = replace->isChecked();
+    if (place->isChecked()) {
+        options.placeFrom = csv::ParseChannelName(from->text().toStdString());
+        if (!options.placeFrom) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ImportChannelsCommand(frmMain& w) {
     w.commitPendingEdits();
     const QString path = w.chooseOpenFile(csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
     Document& doc = w.context().doc;
+    const int language = w.context().settings.CurrentLanguage;
     const auto bytes = ReadFileBytes(path.toStdString());
     if (!bytes) {
-        ui::inform(&w, QString::fromStdString(i18n::Text(i18n::Msg::FileError, w.context().settings.CurrentLanguage)),
+        ui::inform(&w, QString::fromStdString(i18n::Text(i18n::Msg::FileError, language)) + "\n" + path,
                    ui::Icon::Critical);
         return;
     }
-    const csv::ImportResult r = csv::ImportChannels(std::string(bytes->begin(), bytes->end()), doc.working, doc.band);
+    csv::ImportOptions options;
+    if (!AskImportOptions(w, options)) return;
+    csv::ImportPlan plan;
+    const csv::ImportResult r =
+        csv::CheckImport(std::string(bytes->begin(), bytes->end()), doc.working, doc.band, options, plan);
     if (!r.ok) {
         QString text = caption(w, "Interchange.ImportErrors") + "\n";
         const int n = static_cast<int>(r.errors.size());
         for (int i = 0; i < n && i < kShownErrors; ++i)
             text += "\n" + QString::fromStdString(r.errors[static_cast<std::size_t>(i)].Text());
         if (n > kShownErrors) text += "\n... +" + QString::number(n - kShownErrors);
+        if (r.suggestPlacement) text += "\n\n" + caption(w, "Interchange.PlacementHint");
         ui::inform(&w, text, ui::Icon::Critical);
+        return;
+    }
+    // One step: the document goes from its old lists to the new ones at once, and differs
+    // from the saved file from then on, so closing asks about it like any other edit.
+    if (!csv::ApplyImport(plan, doc.working, doc.band)) {
+        ui::inform(&w, caption(w, "Interchange.ImportErrors"), ui::Icon::Critical);
         return;
     }
     // The editors show the old lists: open the grid again on the new ones.
     w.closeAllChildren();
     w.openOrFocus("frmCommChInfo");
-    ui::inform(&w, caption(w, "Interchange.Imported") + QString::number(r.channels));
+    ui::inform(&w, ImportSummaryText(r, language));
 }
 
 void ExportChannelsCommand(frmMain& w) {

@@ -8,16 +8,29 @@
 #include <functional>
 
 class QDialog;
+
+namespace rq::csv {
+struct ImportResult;
+}
 class QWidget;
 
 namespace rq::app {
 
 class frmMain;
 
-// File > Import Channels...: a CSV channel list into the document's channel lists. The
-// whole file is checked first; any error is shown with its line and column and nothing
-// changes.
+// File > Import Channels...: a CSV channel list into the document's channel lists. After
+// the file, a small dialog asks how: "Replace whole groups" (else only the channels the
+// file names are written) and "Place from channel..." (rows in file order from a chosen
+// channel, Location ignored). The whole file is checked first; any error is shown with
+// its line and column and nothing changes. A good file is taken in one step, and the
+// summary says what changed.
 void ImportChannelsCommand(frmMain& w);
+
+// Runs the import's options dialog (objects "FrmImportCsv", "chkReplaceGroups",
+// "chkPlaceFrom", "txtPlaceFrom"); true on OK. Tests replace it to answer it.
+extern std::function<bool(QDialog& dialog)> RunImportOptions;
+// What the import did, in the interface language.
+QString ImportSummaryText(const csv::ImportResult& r, int language);
 // File > Export Channels...: the document's channels as a CSV channel list.
 void ExportChannelsCommand(frmMain& w);
 // File > Compare With...: every difference between another data file (old) and the

@@ -12,6 +12,7 @@
 #include "app_fixture.h"
 #include "app/frm_progress.h"
 #include "app/interchange.h"
+#include "codeplug/csv.h"
 #include "codeplug/datafile.h"
 #include "i18n/messages.h"
 
@@ -32,7 +33,11 @@ class InterchangeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test::SetUpApplication(); }
+    void initTestCase() {
+        test::SetUpApplication();
+        // The import's options dialog is answered "OK, as it stands" unless a test says otherwise.
+        app::RunImportOptions = [](QDialog&) { return true; };
+    }
 
     void menuItemsInBothLanguages() {
         for (int language : {1, 2}) {
@@ -66,7 +71,7 @@ private slots:
         doc.working.slot(0, 1).RxFreq.assign("29000000");
         f.openAnswer = csv;
         Action(w, "mnuFileImportCsv")->trigger();
-        QCOMPARE(f.prompter.texts.last(), QString("Channels imported: 6"));
+        QCOMPARE(f.prompter.texts.last(), QString("6 channels imported (6 replaced: A1, B1, C1, D1, E1, F1)."));
         QCOMPARE(doc.working.slot(0, 1).RxFreq, before.slot(0, 1).RxFreq);
         QVERIFY(w.child("frmCommChInfo"));  // the grid shows the new lists
 
@@ -83,6 +88,71 @@ private slots:
         const int shown = f.prompter.texts.size();
         Action(w, "mnuFileImportCsv")->trigger();
         QCOMPARE(f.prompter.texts.size(), shown);
+    }
+
+    void importDialogChoosesHowTheFileIsTaken() {
+        for (int language : {1, 2}) {
+            AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n");
+            app::frmMain& w = f.window();
+            Document& doc = f.ctx.doc;
+            const bool en = language == 1;
+            const QString csv = f.root() + "/zero.csv";
+            // Numbered from 0, as lists made for other radios often are.
+            test::WriteText(csv, "Location,Frequency,Mode\r\n0,28.4,USB\r\n1,28.5,FM\r\n");
+            f.openAnswer = csv;
+
+            // What the dialog offers, and a list from another radio refused with the way out.
+            QString seen;
+            app::RunImportOptions = [&seen](QDialog& d) {
+                seen = d.windowTitle() + "|" + d.findChild<QCheckBox*>("chkReplaceGroups")->text() + "|" +
+                       d.findChild<QCheckBox*>("chkPlaceFrom")->text() + "|" +
+                       d.findChild<QLineEdit*>("txtPlaceFrom")->text();
+                return true;
+            };
+            const CodeplugRecord before = doc.working;
+            Action(w, "mnuFileImportCsv")->trigger();
+            QCOMPARE(seen, en ? QString("Import Channels|Replace whole groups|Place from channel...|A1")
+                              : QString("导入信道|替换整组信道|从指定信道起放置...|A1"));
+            QVERIFY(f.prompter.texts.last().contains(en ? "tick \"Place from channel...\"" : "勾选“从指定信道起放置...”"));
+            QVERIFY(doc.working == before);
+            QVERIFY(!RecordIsModified(doc));
+
+            // Placed from A60: the rows go to A60 and on into group B, in one step that
+            // leaves the document unsaved.
+            app::RunImportOptions = [](QDialog& d) {
+                d.findChild<QCheckBox*>("chkPlaceFrom")->setChecked(true);
+                d.findChild<QLineEdit*>("txtPlaceFrom")->setText("a60");
+                return true;
+            };
+            Action(w, "mnuFileImportCsv")->trigger();
+            QCOMPARE(f.prompter.texts.last(),
+                     en ? QString("2 channels imported (1 new, 1 replaced: B1); 1 row had a mode the radio does not have (USB).")
+                        : QString("已导入 2 个信道（新增 1 个，替换 1 个：B1）；1 行的模式电台没有（USB）。"));
+            QCOMPARE(CutText(doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 60)).RxFreq.raw()), std::string("28400000"));
+            QCOMPARE(CutText(doc.working.slot(1, FindSlotByChannelNo(doc.working, 1, 1)).RxFreq.raw()), std::string("28500000"));
+            QVERIFY(FindSlotByChannelNo(doc.working, 0, 1) != 0);  // A1 was not named: kept
+            QVERIFY(RecordIsModified(doc));
+
+            // Whole groups replaced: group B is the file's one channel and nothing else.
+            test::WriteText(csv, "Location,Frequency\r\n62,28.6\r\n");
+            app::RunImportOptions = [](QDialog& d) {
+                d.findChild<QCheckBox*>("chkReplaceGroups")->setChecked(true);
+                return true;
+            };
+            Action(w, "mnuFileImportCsv")->trigger();
+            QCOMPARE(doc.working.occupied(1), 1);
+            QVERIFY(FindSlotByChannelNo(doc.working, 1, 2) != 0);
+            QVERIFY(FindSlotByChannelNo(doc.working, 0, 60) != 0);  // group A had no rows
+
+            // Cancelled: nothing happens and nothing is said.
+            const CodeplugRecord kept = doc.working;
+            const int shown = f.prompter.texts.size();
+            app::RunImportOptions = [](QDialog&) { return false; };
+            Action(w, "mnuFileImportCsv")->trigger();
+            QVERIFY(doc.working == kept);
+            QCOMPARE(f.prompter.texts.size(), shown);
+            app::RunImportOptions = [](QDialog&) { return true; };
+        }
     }
 
     void compareWithAnotherDataFile() {
