@@ -44,6 +44,50 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700-mime.xml DESTINATION share/
         RENAME rq7700.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/rq7700)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/rq7700)
+
+# Debian wants the changelog and the manual pages compressed, without a time stamp in the
+# gzip header so that two builds give the same bytes.
+find_program(RQ_GZIP gzip)
+find_program(RQ_HELP2MAN help2man)
+if(RQ_GZIP)
+  set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+  add_custom_command(OUTPUT ${changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${RQ_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog_gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog")
+  add_custom_target(rq7700_changelog ALL DEPENDS ${changelog_gz})
+  install(FILES ${changelog_gz} DESTINATION share/doc/rq7700)
+endif()
+
+# Manual pages made from each program's own --help and --version, so they cannot drift
+# from what the programs say. rq7700 answers both without a display.
+if(RQ_GZIP AND RQ_HELP2MAN)
+  set(man_pages)
+  foreach(entry "rq7700|program the Omvarde RQ-7700 transceiver (desktop program)"
+                "rq7700-cli|program the Omvarde RQ-7700 transceiver from the terminal"
+                "rq7700-sim|a simulated Omvarde RQ-7700 on a pseudo-terminal")
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 program)
+    list(GET entry 1 name)
+    if(NOT TARGET ${program})
+      continue()
+    endif()
+    set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+              ${RQ_HELP2MAN} --no-info --no-discard-stderr --section=1 --name=${name}
+              --output=${CMAKE_BINARY_DIR}/man/${program}.1 $<TARGET_FILE:${program}>
+      COMMAND ${RQ_GZIP} -9nf ${CMAKE_BINARY_DIR}/man/${program}.1
+      DEPENDS ${program}
+      COMMENT "Writing the manual page of ${program}")
+    list(APPEND man_pages ${page})
+    install(FILES ${page} DESTINATION share/man/man1)
+  endforeach()
+  add_custom_target(rq7700_man_pages ALL DEPENDS ${man_pages})
+endif()
 
 # The PNG sizes of the icon are drawn at build time from the same shapes as the SVG.
 set(RQ_ICON_SIZES 32 48 64 128 256)
@@ -70,16 +114,23 @@ add_custom_target(rq7700_icons ALL DEPENDS ${icon_pngs})
 set(CPACK_PACKAGE_NAME rq7700)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "RQ-7700 Programmer developers")
-set(CPACK_PACKAGE_CONTACT "RQ-7700 Programmer developers <rq7700@example.invalid>")
+set(CPACK_PACKAGE_CONTACT "RQ-7700 Programmer developers <rq7700@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programmer for the Omvarde RQ-7700 10-metre transceiver")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Reads, edits and writes the memory of the Omvarde RQ-7700 over a serial cable, and keeps it in data files. Includes rq7700-cli for scripts and rq7700-sim, a simulated radio on a pseudo-terminal.")
+# The synopsis, then the long description in lines Debian's tools show unwrapped.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Programmer for the Omvarde RQ-7700 10-metre transceiver
+Reads, edits and writes the memory of the Omvarde RQ-7700 over a serial
+cable, and keeps it in data files. Channel lists go to and come from the
+CSV layout that community channel-list tools exchange.
+.
+Includes rq7700-cli for scripts and rq7700-sim, a simulated radio on a
+pseudo-terminal.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY rq7700)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Wayland sessions and Chinese captions look right only with these.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-wqy-microhei | fonts-noto-cjk")
 find_program(RQ_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -1,4 +1,5 @@
-// Channel lists imported from CSV files of any content. A refused file changes nothing;
+// Channel lists imported from CSV files of any content, in each import mode. A refused
+// file changes nothing;
 // an accepted one leaves channel lists the rest of the program can rely on (counts 0-60,
 // numbers 1-60 and unique in their group, values a write can encode), and exporting
 // them and importing that export gives back the same channels (the export lists them in
@@ -42,32 +43,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)csv::ParseCsv(text, rows, badLine, badColumn);
 
     const Document& base = BaseDocument();
-    CodeplugRecord rec = base.working;
-    const csv::ImportResult r = csv::ImportChannels(text, rec, base.band);
-    for (const auto& e : r.errors) (void)e.Text();
-    if (!r.ok) {
-        RQ_FUZZ_CHECK(!r.errors.empty());
-        RQ_FUZZ_CHECK(rec == base.working);
-        return 0;
-    }
-    int total = 0;
-    for (int g = 0; g < GroupCount; ++g) {
-        RQ_FUZZ_CHECK(rec.GroupChannelCount[g] >= 0 && rec.GroupChannelCount[g] <= ChannelsPerGroup);
-        std::set<int> numbers;
-        for (int s = 1; s <= rec.GroupChannelCount[g]; ++s) {
-            const int n = rec.slot(g, s).ChannelNo;
-            RQ_FUZZ_CHECK(n >= 1 && n <= ChannelsPerGroup);
-            RQ_FUZZ_CHECK(numbers.insert(n).second);
+    // Each way of taking a file: merging, replacing whole groups, placing from a channel
+    // the input's length picks.
+    csv::ImportOptions modes[3];
+    modes[1].replaceGroups = true;
+    modes[2].placeFrom = std::pair<int, int>{static_cast<int>(size % GroupCount), static_cast<int>(size % ChannelsPerGroup) + 1};
+    for (const csv::ImportOptions& mode : modes) {
+        CodeplugRecord rec = base.working;
+        const csv::ImportResult r = csv::ImportChannels(text, rec, base.band, mode);
+        for (const auto& e : r.errors) (void)e.Text();
+        if (!r.ok) {
+            RQ_FUZZ_CHECK(!r.errors.empty());
+            RQ_FUZZ_CHECK(rec == base.working);
+            continue;
         }
-        total += rec.GroupChannelCount[g];
-    }
-    RQ_FUZZ_CHECK(r.channels >= 0 && r.channels <= total);
-    RQ_FUZZ_CHECK(!link::CheckEncodable(rec).has_value());
+        (void)r.Summary();
+        RQ_FUZZ_CHECK(static_cast<int>(r.added.size() + r.replaced.size()) == r.channels);
+        int total = 0;
+        for (int g = 0; g < GroupCount; ++g) {
+            RQ_FUZZ_CHECK(rec.GroupChannelCount[g] >= 0 && rec.GroupChannelCount[g] <= ChannelsPerGroup);
+            std::set<int> numbers;
+            for (int s = 1; s <= rec.GroupChannelCount[g]; ++s) {
+                const int n = rec.slot(g, s).ChannelNo;
+                RQ_FUZZ_CHECK(n >= 1 && n <= ChannelsPerGroup);
+                RQ_FUZZ_CHECK(numbers.insert(n).second);
+            }
+            total += rec.GroupChannelCount[g];
+        }
+        RQ_FUZZ_CHECK(r.channels >= 0 && r.channels <= total);
+        RQ_FUZZ_CHECK(!link::CheckEncodable(rec).has_value());
 
-    const std::string exported = csv::ExportChannels(rec, base.band);
-    CodeplugRecord again = rec;
-    const csv::ImportResult back = csv::ImportChannels(exported, again, base.band);
-    RQ_FUZZ_CHECK(back.ok);
-    RQ_FUZZ_CHECK(Normalised(again) == Normalised(rec));
+        const std::string exported = csv::ExportChannels(rec, base.band);
+        CodeplugRecord again = rec;
+        const csv::ImportResult back = csv::ImportChannels(exported, again, base.band);
+        RQ_FUZZ_CHECK(back.ok);
+        RQ_FUZZ_CHECK(Normalised(again) == Normalised(rec));
+    }
     return 0;
 }

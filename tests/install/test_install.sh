@@ -42,14 +42,46 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 fi
 if command -v update-mime-database >/dev/null; then
-    # The data-file type, built into a throwaway database, recognises a data file by
-    # its tag even under another name.
-    mkdir -p "$work/mime/packages"
-    cp "$prefix/share/mime/packages/rq7700.xml" "$work/mime/packages/"
-    update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database rejects the MIME file"
-    grep -q "^application/x-rq7700-data" "$work/mime/types" || fail "MIME type not registered"
-    grep -q 'Z700' "$work/mime/magic" || fail "the Z700 tag is not in the MIME magic"
+    # The data-file type, built into a throwaway database, recognises a data file by its
+    # tag under any name, and leaves a text file that merely ends in .dat alone.
+    data_home=$work/xdg-data
+    mkdir -p "$data_home/mime/packages" "$work/files"
+    cp "$prefix/share/mime/packages/rq7700.xml" "$data_home/mime/packages/"
+    update-mime-database "$data_home/mime" >/dev/null 2>&1 || fail "update-mime-database rejects the MIME file"
+    grep -q "^application/x-rq7700-data" "$data_home/mime/types" || fail "MIME type not registered"
+    grep -q 'Z700' "$data_home/mime/magic" || fail "the Z700 tag is not in the MIME magic"
+    run "$prefix/bin/rq7700-cli" new "$work/files/radio.bin" >/dev/null || fail "rq7700-cli new"
+    cp "$work/files/radio.bin" "$work/files/radio.dat"
+    printf 'shopping list\nmilk\n' >"$work/files/notes.dat"
+    # What the desktop asks: xdg-mime (through gio, as in a GNOME session) or mimetype.
+    filetype() {
+        if command -v mimetype >/dev/null; then
+            XDG_DATA_HOME=$data_home mimetype -b "$1"
+        elif command -v gio >/dev/null; then
+            XDG_DATA_HOME=$data_home XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$1"
+        fi
+    }
+    if command -v mimetype >/dev/null || command -v gio >/dev/null; then
+        for f in radio.bin radio.dat; do
+            [ "$(filetype "$work/files/$f")" = application/x-rq7700-data ] ||
+                fail "$f is taken for $(filetype "$work/files/$f"), not a data file"
+        done
+        [ "$(filetype "$work/files/notes.dat")" != application/x-rq7700-data ] ||
+            fail "a text file named notes.dat is taken for a data file"
+    fi
 fi
+
+# The manual pages, the licence and the changelog a Debian package needs.
+for p in rq7700 rq7700-cli rq7700-sim; do
+    page=$prefix/share/man/man1/$p.1.gz
+    [ -s "$page" ] || fail "no manual page for $p"
+    gzip -dc "$page" | grep -q "^\.TH \"\?${p^^}" || fail "the manual page of $p has no title line"
+    gzip -dc "$page" | grep -q -- "--version" || fail "the manual page of $p does not list --version"
+done
+[ -s "$prefix/share/doc/rq7700/copyright" ] || fail "no copyright file"
+grep -q '^License: Expat' "$prefix/share/doc/rq7700/copyright" || fail "the copyright file names no licence"
+gzip -dc "$prefix/share/doc/rq7700/changelog.gz" | head -1 | grep -q "^rq7700 (1.0.0)" ||
+    fail "the changelog does not start with this release"
 
 snapshot() { (cd "$prefix" && find . -printf '%p %y %s %T@ %m\n' | LC_ALL=C sort); }
 snapshot >"$work/before"
