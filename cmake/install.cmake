@@ -54,9 +54,11 @@ if(RQ_GZIP)
   set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
   add_custom_command(OUTPUT ${changelog_gz}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-    COMMAND ${RQ_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog
+    COMMAND ${RQ_GZIP} -9nf ${CMAKE_BINARY_DIR}/packaging/changelog
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
-    COMMENT "Compressing the changelog")
+    COMMENT "Compressing the changelog"
+    VERBATIM)
   add_custom_target(rq7700_changelog ALL DEPENDS ${changelog_gz})
   install(FILES ${changelog_gz} DESTINATION share/doc/rq7700)
 endif()
@@ -82,7 +84,8 @@ if(RQ_GZIP AND RQ_HELP2MAN)
               --output=${CMAKE_BINARY_DIR}/man/${program}.1 $<TARGET_FILE:${program}>
       COMMAND ${RQ_GZIP} -9nf ${CMAKE_BINARY_DIR}/man/${program}.1
       DEPENDS ${program}
-      COMMENT "Writing the manual page of ${program}")
+      COMMENT "Writing the manual page of ${program}"
+      VERBATIM)
     list(APPEND man_pages ${page})
     install(FILES ${page} DESTINATION share/man/man1)
   endforeach()
@@ -116,12 +119,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "RQ-7700 Programmer developers")
 set(CPACK_PACKAGE_CONTACT "RQ-7700 Programmer developers <rq7700@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programmer for the Omvarde RQ-7700 10-metre transceiver")
-# The synopsis, then the long description in lines Debian's tools show unwrapped.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Programmer for the Omvarde RQ-7700 10-metre transceiver
-Reads, edits and writes the memory of the Omvarde RQ-7700 over a serial
+# The long description (CPack puts the summary above it as the synopsis), in lines
+# Debian's tools show unwrapped.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Reads, edits and writes the memory of the Omvarde RQ-7700 over a serial
 cable, and keeps it in data files. Channel lists go to and come from the
 CSV layout that community channel-list tools exchange.
-.
+
 Includes rq7700-cli for scripts and rq7700-sim, a simulated radio on a
 pseudo-terminal.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY rq7700)

@@ -50,7 +50,8 @@ if command -v update-mime-database >/dev/null; then
     update-mime-database "$data_home/mime" >/dev/null 2>&1 || fail "update-mime-database rejects the MIME file"
     grep -q "^application/x-rq7700-data" "$data_home/mime/types" || fail "MIME type not registered"
     grep -q 'Z700' "$data_home/mime/magic" || fail "the Z700 tag is not in the MIME magic"
-    run "$prefix/bin/rq7700-cli" new "$work/files/radio.bin" >/dev/null || fail "rq7700-cli new"
+    HOME=$work/mime-home XDG_CONFIG_HOME=$work/mime-home/.config "$prefix/bin/rq7700-cli" new "$work/files/radio.bin" \
+        >/dev/null || fail "rq7700-cli new"
     cp "$work/files/radio.bin" "$work/files/radio.dat"
     printf 'shopping list\nmilk\n' >"$work/files/notes.dat"
     # What the desktop asks: xdg-mime (through gio, as in a GNOME session) or mimetype.
@@ -75,12 +76,14 @@ fi
 for p in rq7700 rq7700-cli rq7700-sim; do
     page=$prefix/share/man/man1/$p.1.gz
     [ -s "$page" ] || fail "no manual page for $p"
-    gzip -dc "$page" | grep -q "^\.TH \"\?${p^^}" || fail "the manual page of $p has no title line"
-    gzip -dc "$page" | grep -q -- "--version" || fail "the manual page of $p does not list --version"
+    gzip -dc "$page" >"$work/page"
+    grep -q "^\.TH \"\?${p^^}" "$work/page" || fail "the manual page of $p has no title line"
+    grep -q -- '\\-\\-version' "$work/page" || fail "the manual page of $p does not list --version"
 done
 [ -s "$prefix/share/doc/rq7700/copyright" ] || fail "no copyright file"
 grep -q '^License: Expat' "$prefix/share/doc/rq7700/copyright" || fail "the copyright file names no licence"
-gzip -dc "$prefix/share/doc/rq7700/changelog.gz" | head -1 | grep -q "^rq7700 (1.0.0)" ||
+gzip -dc "$prefix/share/doc/rq7700/changelog.gz" >"$work/changelog"
+head -1 "$work/changelog" | grep -q "^rq7700 (1.0.0)" ||
     fail "the changelog does not start with this release"
 
 snapshot() { (cd "$prefix" && find . -printf '%p %y %s %T@ %m\n' | LC_ALL=C sort); }
