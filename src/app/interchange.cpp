@@ -111,6 +111,8 @@ bool AskImportOptions(frmMain& w, csv::ImportOptions& options) {
     row->addWidget(from);
     row->addStretch();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(caption(w, "FrmPrintList.Command1"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(caption(w, "FrmPrintList.Command2"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, &w, place, from] {
         if (place->isChecked() && !csv::ParseChannelName(from->text().toStdString())) {
             ui::inform(&dialog, caption(w, "Interchange.PlaceFromBad"), ui::Icon::Warning);
@@ -124,6 +126,8 @@ bool AskImportOptions(frmMain& w, csv::ImportOptions& options) {
     layout->addWidget(replace);
     layout->addLayout(row);
     layout->addWidget(buttons);
+    // Wide enough for its title (with the program's name the window manager adds).
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle() + " - RQ-7700 Programmer") * 5 / 4 + 160);
     if (!RunImportOptions(dialog)) return false;
     options.replaceGroups = replace->isChecked();
     if (place->isChecked()) {
