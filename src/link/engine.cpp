@@ -1,5 +1,6 @@
 #include "link/engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "codeplug/tables.h"
@@ -76,14 +77,23 @@ int ProtocolEngine::firstAddress() const { return RangeOf(mode_).start; }
 bool ProtocolEngine::startRead(Document& doc) { return begin(CommMode::Read, doc); }
 bool ProtocolEngine::startWrite(Document& doc) { return begin(CommMode::Write, doc); }
 bool ProtocolEngine::startIdentityRead(Document& doc) { return begin(CommMode::IdentityArea, doc); }
+bool ProtocolEngine::startWriteImage(Document& doc, const Image& image) {
+    return begin(CommMode::Write, doc, &image);
+}
 
-bool ProtocolEngine::begin(CommMode m, Document& doc) {
+bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     if (busy()) return false;
     doc_ = &doc;
+    base_.reset();
+    exactWrite_ = exact != nullptr;
+    if (exact) base_ = *exact;
+    else if (m == CommMode::Write) base_ = writeBase_;
+    writeBase_.reset();
+    partlyWritten_ = false;
     pending_ = PendingQuestion::None;
     found_.reset();
     versionReply_.clear();
-    if (m == CommMode::Write) {
+    if (m == CommMode::Write && !exactWrite_) {
         // Refuse before the port is even opened: a write never starts from an image
         // that could only be partly encoded.
         if (auto err = CheckEncodable(doc.working)) {
@@ -133,8 +143,9 @@ bool ProtocolEngine::openLink() {
 }
 
 void ProtocolEngine::afterConfirm() {
-    image_ = BlankImage();
-    if (mode_ == CommMode::Write) {
+    image_ = base_ ? *base_ : BlankImage();
+    if (mode_ == CommMode::Write && !exactWrite_) {
+        if (base_) std::fill(image_.begin() + kInUseBitmap, image_.begin() + kOptionBase, uint8_t{0});
         if (auto err = EncodeImage(doc_->working, image_)) {
             Prompt p;
             p.kind = Prompt::Kind::EncodeRefusal;
@@ -274,6 +285,7 @@ void ProtocolEngine::sendWriteFrame() {
     for (int i = 0; i < blockLength_; ++i) f.push_back(image_[address_ + i]);
     f.push_back(Checksum(f.data() + 1, f.size() - 1));
     updateProgress();
+    partlyWritten_ = true;
     host_.armReplyTimer();
     sendFrame(f, 1);
 }
@@ -316,7 +328,7 @@ void ProtocolEngine::parseIdentity(const Bytes& b) {
     const CommMode m = mode_ == CommMode::PortSearch ? savedMode_ : mode_;
     // A write sends these bytes back at 0x1D90-0x1D9D, so they must be the radio's own,
     // also when the identity came in during a port search.
-    if (m == CommMode::Read || m == CommMode::Write)
+    if (m == CommMode::Read || (m == CommMode::Write && !exactWrite_))
         for (std::size_t i = 0; i < kIdentityLength; ++i) image_[kIdentityCopy + i] = b[i];
 }
 

@@ -149,6 +149,16 @@ public:
     bool startRead(Document& doc);
     bool startWrite(Document& doc);
     bool startIdentityRead(Document& doc);
+    // A write of exactly `image`'s bytes 0x0010-0x1DDF: nothing is encoded and the
+    // identity reply is not put at 0x1D90, so a kept radio image goes back byte for byte.
+    // The identity check (model, band, version against `doc`) applies as to any write.
+    bool startWriteImage(Document& doc, const Image& image);
+
+    // One-shot, for the next startWrite only (cleared when any exchange starts): the
+    // record is encoded over a copy of `base` (the radio's memory as just read) instead
+    // of a blank image, so bytes the record does not describe go back as the radio held
+    // them. The in-use and scan bitmaps are cleared first: the record decides them fully.
+    void setWriteBase(const Image& base) { writeBase_ = base; }
 
     // Inputs.
     void onReply(const Bytes& bytes);
@@ -174,6 +184,9 @@ public:
     const Image& image() const { return image_; }
     // Text of the last version reply (0x56 frame), empty when none arrived.
     const std::string& firmwareVersionReply() const { return versionReply_; }
+    // True once a write frame went out in this exchange (or the last one): a write
+    // that then fails or stops has left the radio partly written.
+    bool partlyWritten() const { return partlyWritten_; }
     // The setting the last port search settled on, if any.
     std::optional<LinkSettings> foundSettings() const { return found_; }
 
@@ -181,7 +194,7 @@ private:
     enum class PendingQuestion { None, Confirm, ConnectionOkCancel, ConnectionRetryCancel, Version };
 
     // exchange
-    bool begin(CommMode m, Document& doc);
+    bool begin(CommMode m, Document& doc, const Image* exact = nullptr);
     bool openLink();
     void afterConfirm();
     void startExchange();
@@ -242,6 +255,10 @@ private:
     std::string identVersion_ = "Z700";
     std::string versionReply_;
     Image image_{};
+    std::optional<Image> writeBase_;  // set by setWriteBase, waiting for a start
+    std::optional<Image> base_;       // what this write starts from instead of a blank image
+    bool exactWrite_ = false;         // this write sends base_ as it is
+    bool partlyWritten_ = false;
 
     // search state
     CommMode savedMode_ = CommMode::Idle;

@@ -552,3 +552,57 @@ TEST(Exchange, VersionReplyCountsAsAnAnswerAndKeepsItsText) {
     EXPECT_EQ(h.endedSuccess, false);
     EXPECT_FALSE(h.portOpen());
 }
+
+TEST(WriteBase, BytesTheRecordDoesNotDescribeGoBackAsTheRadioHeldThem) {
+    Rig r;
+    r.doc.working = EditedRecord();
+    // The radio as the before-write read found it: leftovers everywhere the record has no say.
+    Image base = r.radio.memory();
+    for (int a = 0x0010; a < kTransferEnd; a += 7) base[a] = static_cast<uint8_t>(a * 31);
+    r.radio.memory() = base;
+    Image expect = base;
+    std::fill(expect.begin() + kInUseBitmap, expect.begin() + kOptionBase, uint8_t{0});
+    ASSERT_FALSE(EncodeImage(r.doc.working, expect));
+    const auto reply = RadioSimulator::IdentityReply(r.radio.identity());
+    std::copy(reply.begin(), reply.end(), expect.begin() + kIdentityCopy);
+
+    r.host.engine.setWriteBase(base);
+    ASSERT_TRUE(r.write());
+    ASSERT_TRUE(r.host.succeeded());
+    for (int a = 0; a < kImageSize; ++a) ASSERT_EQ(r.radio.memory()[a], expect[a]) << std::hex << a;
+
+    // One-shot: the next write starts from a blank image again.
+    ASSERT_TRUE(r.write());
+    Image blank = BlankImage();
+    ASSERT_FALSE(EncodeImage(r.doc.working, blank));
+    std::copy(reply.begin(), reply.end(), blank.begin() + kIdentityCopy);
+    for (int a = kWriteFirst; a < kTransferEnd; ++a) ASSERT_EQ(r.radio.memory()[a], blank[a]) << std::hex << a;
+}
+
+TEST(WriteImage, SendsTheImageByteForByteAfterTheIdentityCheck) {
+    Image kept = RadioSimulator::FactoryImage();
+    for (int a = 0; a < kImageSize; a += 5) kept[a] = static_cast<uint8_t>(a ^ 0x5A);
+    kept[kIdentityCopy] = 0x11;  // not the radio's identity reply: it must stay as kept
+
+    Rig r;
+    const Image before = r.radio.memory();
+    ASSERT_TRUE(r.host.engine.startWriteImage(r.doc, kept));
+    ASSERT_TRUE(r.host.run());
+    ASSERT_TRUE(r.host.succeeded());
+    EXPECT_TRUE(r.host.engine.partlyWritten());
+    for (int a = 0; a < kImageSize; ++a) {
+        const bool written = a >= kWriteFirst && a < kTransferEnd;
+        ASSERT_EQ(r.radio.memory()[a], written ? kept[a] : before[a]) << std::hex << a;
+    }
+
+    // A radio of another band refuses it like any write, before a frame goes.
+    Rig other;
+    other.radio.identity().bandCode = 1;
+    const Image untouched = other.radio.memory();
+    ASSERT_TRUE(other.host.engine.startWriteImage(other.doc, kept));
+    ASSERT_TRUE(other.host.run());
+    EXPECT_FALSE(other.host.succeeded());
+    EXPECT_EQ(LastMessage(other.host), Msg::BandError);
+    EXPECT_FALSE(other.host.engine.partlyWritten());
+    EXPECT_EQ(other.radio.memory(), untouched);
+}
