@@ -90,6 +90,16 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     else if (m == CommMode::Write) base_ = writeBase_;
     writeBase_.reset();
     partlyWritten_ = false;
+    stopRequested_ = false;
+    stopped_ = false;
+    framesUnanswered_ = false;
+    // Only what this exchange's radio says about itself may pass its identity check.
+    identModel_.clear();
+    // Patience is for a radio that may be restarting after an end frame this program
+    // just sent; at any other time a silent radio is far more often on another port or
+    // setting, and the user would wait 3 s longer for every search. So it is asked for.
+    patience_ = followsExchange_ ? kRestartWindows : 0;
+    followsExchange_ = false;
     pending_ = PendingQuestion::None;
     found_.reset();
     versionReply_.clear();
@@ -133,6 +143,8 @@ bool ProtocolEngine::openLink() {
     identityRetries_ = 0;
     blockResends_ = 0;
     lastPercent_ = 0;
+    settleNextAck_ = false;
+    settling_ = false;
     const OpenResult res = host_.openPort(settings_);
     portOpen_ = res.ok;
     if (!res.ok) {
@@ -192,6 +204,8 @@ void ProtocolEngine::endExchange(bool success) {
     commStep_ = 0;
     writeStep_ = 0;
     pending_ = PendingQuestion::None;
+    stopRequested_ = false;
+    settling_ = false;
     collected_.clear();
     if (success && doc_) {
         if (m == CommMode::Read) {
@@ -207,6 +221,43 @@ void ProtocolEngine::endExchange(bool success) {
         host_.showMessage(Catalogue(i18n::Msg::ReadCompleted, Ok, Icon::Information));
     if (success && m == CommMode::Write)
         host_.showMessage(Catalogue(i18n::Msg::WriteCompleted, Ok, Icon::Information));
+}
+
+void ProtocolEngine::requestStop() {
+    if (!busy() || stopRequested_) return;
+    stopRequested_ = true;
+    if (mode_ == CommMode::PortSearch) {
+        // No radio is in programming mode on a port being tried: nothing to take out.
+        mode_ = savedMode_;
+        host_.portSearchActive(false);
+        stopped_ = true;
+        endExchange(false);
+        return;
+    }
+    if (pending_ != PendingQuestion::None) {
+        pending_ = PendingQuestion::None;
+        stopNow();
+    }
+    // Otherwise a frame is in flight: its reply or its time-out stops the exchange.
+}
+
+void ProtocolEngine::stopNow() {
+    stopped_ = true;
+    if (!portOpen_) {
+        endExchange(false);
+        return;
+    }
+    host_.disarmReplyTimer();
+    step() = 70;
+    sendEnd();
+}
+
+bool ProtocolEngine::stopHere() {
+    if (!stopRequested_ || stopped_) return false;
+    // The end frame already went: the exchange completes as it would have.
+    if (step() == 69 || step() == 70) return false;
+    stopNow();
+    return true;
 }
 
 void ProtocolEngine::abort() {
@@ -343,6 +394,22 @@ void ProtocolEngine::onReply(const Bytes& b) {
         }
         return;
     }
+    // During a write only 0x06 acknowledges a frame or the end frame. An identity or
+    // version reply there means the radio restarted, an echo means a loop-back line:
+    // none of them says that the frame was taken, so each is a missing acknowledge.
+    if (mode_ == CommMode::Write && (writeStep_ == 4 || writeStep_ == 69 || writeStep_ == 70)) {
+        if (IsAck(b)) writeAcknowledged();
+        return;
+    }
+    // The identity request is answered by the identity reply only: anything else would
+    // let the check below judge an identity this radio never gave.
+    if (step() == 2) {
+        if (IsIdentityReply(b)) {
+            if (mode_ == CommMode::Read || mode_ == CommMode::Write) parseIdentity(b);
+            advance();
+        }
+        return;
+    }
     // While a data block is awaited, only that block counts: a lone ACK or an identity
     // reply there would otherwise skip the block and leave it blank in the image.
     const bool awaitingData =
@@ -357,7 +424,7 @@ void ProtocolEngine::onReply(const Bytes& b) {
         advance();
         return;
     }
-    if (b.size() >= 4 && b[0] == kWrite) {
+    if (awaitingData && b.size() >= 4 && b[0] == kWrite) {
         const int addr = b[1] * 256 + b[2];
         const int len = b[3];
         if (addr == address_ && len == blockLength_ && static_cast<int>(b.size()) == len + 5 &&
@@ -378,8 +445,37 @@ void ProtocolEngine::onReply(const Bytes& b) {
     // Anything else is ignored; the reply timer runs on.
 }
 
+// A write frame's 0x06 carries no block number, so an acknowledge cannot say which
+// frame it answers. Once a reply window has passed without one (the frame was sent
+// again, or the acknowledge of the identity step never came), an acknowledge may still
+// be on its way for an earlier copy. Taking it for the frame and moving on would leave
+// the program one acknowledge ahead of the radio for the rest of the write: the next
+// frame the radio loses is "acknowledged" by the answer to the one before and never sent
+// again. So after such a window the first 0x06 is believed (some copy was taken), and
+// then a whole reply window is waited out; every 0x06 in it is taken as part of that one
+// acknowledge and restarts the window. The radio answers each copy once, within a reply
+// window of receiving it, and every copy was sent before that first 0x06 came, so when a
+// window passes quietly no answer to this frame can arrive later to be counted for the
+// next. It costs one reply window per troubled frame and nothing on a clean line.
+void ProtocolEngine::writeAcknowledged() {
+    if (writeStep_ == 4) {
+        if (settling_) {
+            host_.armReplyTimer();
+            return;
+        }
+        if (settleNextAck_) {
+            settleNextAck_ = false;
+            settling_ = true;
+            host_.armReplyTimer();
+            return;
+        }
+    }
+    advance();
+}
+
 void ProtocolEngine::advance() {
     host_.disarmReplyTimer();
+    if (stopHere()) return;
     switch (mode_) {
     case CommMode::Read:
     case CommMode::IdentityArea:
@@ -482,12 +578,23 @@ void ProtocolEngine::onTimeout() {
     host_.disarmReplyTimer();
     if (pending_ != PendingQuestion::None) return;
     collected_.clear();
+    if (mode_ != CommMode::PortSearch && stopHere()) return;
+    if (settling_) {
+        // A whole reply window passed after the acknowledge: the frame is done.
+        settling_ = false;
+        advance();
+        return;
+    }
     switch (mode_) {
     case CommMode::Read:
     case CommMode::Write:
         switch (step()) {
         case 1:
-            if (handshakeRetries_ < 1) {
+            if (patience_ > 0) {
+                // The radio may still be restarting: the same port and settings again.
+                --patience_;
+                startExchange();
+            } else if (handshakeRetries_ < 1) {
                 ++handshakeRetries_;
                 startExchange();
             } else {
@@ -504,16 +611,26 @@ void ProtocolEngine::onTimeout() {
             }
             return;
         case 3:
+            // The radio's late answer to this acknowledge must not pass for the first
+            // frame's.
+            if (mode_ == CommMode::Write) settleNextAck_ = true;
             advance();
             return;
         case 4:
+            if (mode_ == CommMode::Write) {
+                framesUnanswered_ = true;
+                settleNextAck_ = true;
+            }
             blockTimedOut();
             return;
         case 5:
             if (mode_ == CommMode::Read) advance();
             return;
         case 69:
-            endExchange(true);  // every block went through; only the end's ACK is missing
+            // Every block went through and only the end's ACK is missing: a success,
+            // unless write frames went unanswered on the way. Then the silence may be
+            // the radio having lost count, and a success could not be told truthfully.
+            endExchange(mode_ == CommMode::Read || !framesUnanswered_);
             return;
         case 70:
             endExchange(false);
@@ -524,6 +641,11 @@ void ProtocolEngine::onTimeout() {
     case CommMode::IdentityArea:
         switch (commStep_) {
         case 1:
+            if (patience_ > 0) {
+                --patience_;
+                startExchange();
+                return;
+            }
             advance();
             return;
         case 4:

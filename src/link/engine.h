@@ -38,6 +38,8 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr int kReplyTimeoutMs = 300;
 // Automatic resends of a block that got no good reply before the user is asked.
 inline constexpr int kBlockResends = 2;
+// Reply windows a radio gets to come back after an end frame: 10 x 300 ms = 3 s.
+inline constexpr int kRestartWindows = 10;
 
 // CommMode: 0 idle, 1 read, 2 write, 3 identity-area read, 9 automatic port search.
 enum class CommMode : int { Idle = 0, Read = 1, Write = 2, IdentityArea = 3, PortSearch = 9 };
@@ -170,6 +172,21 @@ public:
     // exchangeEnded(mode, false).
     void abort();
 
+    // End the running exchange safely (Ctrl-C, a Cancel button): the frame in flight is
+    // answered or times out, then the end frame takes the radio out of programming mode,
+    // then exchangeEnded(mode, false). With a question pending it ends at once, with the
+    // end frame if the port is open. An exchange whose end frame already went out
+    // completes as it would have.
+    void requestStop();
+    // The last exchange ended through requestStop.
+    bool stopped() const { return stopped_; }
+
+    // One-shot (cleared when an exchange starts): the next exchange directly follows
+    // another on the same port, so the radio may be restarting after that exchange's end
+    // frame. Its handshake is then repeated on the same port and settings for up to
+    // kRestartWindows reply windows before the usual one repeat and port search.
+    void setFollowsExchange(bool on) { followsExchange_ = on; }
+
     // State, for hosts and tests.
     CommMode mode() const { return mode_; }
     bool busy() const { return mode_ != CommMode::Idle; }
@@ -217,6 +234,9 @@ private:
     void connectionPrompt(bool retryCancel);
     void restartTransfer();
     void endExchange(bool success);
+    bool stopHere();  // a requested stop takes effect: true when it did
+    void stopNow();
+    void writeAcknowledged();
     int& step();
     int firstAddress() const;
 
@@ -259,6 +279,13 @@ private:
     std::optional<Image> base_;       // what this write starts from instead of a blank image
     bool exactWrite_ = false;         // this write sends base_ as it is
     bool partlyWritten_ = false;
+    bool followsExchange_ = false;
+    bool stopRequested_ = false;
+    bool stopped_ = false;
+    int patience_ = 0;              // handshake windows left for a restarting radio
+    bool settleNextAck_ = false;    // a reply window passed unanswered: doubt the next ack
+    bool settling_ = false;         // waiting out a reply window after such an ack
+    bool framesUnanswered_ = false; // a write frame went unanswered in this exchange
 
     // search state
     CommMode savedMode_ = CommMode::Idle;
