@@ -45,6 +45,10 @@ std::string ModelKey(std::string_view s) {
 }
 
 bool IsAck(const Bytes& b) { return b.size() == 1 && b[0] == kAck; }
+// Acknowledges that reached the port together.
+bool IsAcks(const Bytes& b) {
+    return !b.empty() && std::all_of(b.begin(), b.end(), [](uint8_t c) { return c == kAck; });
+}
 bool IsIdentityReply(const Bytes& b) { return b.size() == kIdentityLength && b[0] == kIdentityReply; }
 
 uint8_t Checksum(const uint8_t* from, std::size_t n) {
@@ -398,7 +402,8 @@ void ProtocolEngine::onReply(const Bytes& b) {
     // version reply there means the radio restarted, an echo means a loop-back line:
     // none of them says that the frame was taken, so each is a missing acknowledge.
     if (mode_ == CommMode::Write && (writeStep_ == 4 || writeStep_ == 69 || writeStep_ == 70)) {
-        if (IsAck(b)) writeAcknowledged();
+        // Several at once only when a late one is expected; they count as one.
+        if (IsAck(b) || ((settleNextAck_ || settling_) && writeStep_ == 4 && IsAcks(b))) writeAcknowledged();
         return;
     }
     // The identity request is answered by the identity reply only: anything else would
@@ -457,6 +462,8 @@ void ProtocolEngine::onReply(const Bytes& b) {
 // window of receiving it, and every copy was sent before that first 0x06 came, so when a
 // window passes quietly no answer to this frame can arrive later to be counted for the
 // next. It costs one reply window per troubled frame and nothing on a clean line.
+// The late acknowledge and the one for the copy often reach the port together; then
+// they are that one acknowledge as well.
 void ProtocolEngine::writeAcknowledged() {
     if (writeStep_ == 4) {
         if (settling_) {

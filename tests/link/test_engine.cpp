@@ -833,3 +833,28 @@ TEST(Stop, WithAQuestionPendingItEndsAtOnce) {
     EXPECT_EQ(c.host.sent, std::vector<Bytes>{Bytes{0x45}});
     EXPECT_FALSE(c.host.portOpen());
 }
+
+TEST(Acknowledge, AcksArrivingTogetherAfterAResendAreOne) {
+    LoopbackHost h;
+    Document doc;
+    h.engine.setSettings({"nothing", 0, 1});
+    h.engine.setConfirmStart(false);
+    h.engine.startWrite(doc);
+    h.engine.onReply({0x06});
+    h.engine.onReply(RadioSimulator::IdentityReply(RadioIdentity{}));
+    h.engine.onReply({0x06});
+    ASSERT_EQ(FrameAddress(h.sent.back()), 0x0010);
+    h.engine.onReply({0x06, 0x06});  // on a clean line two at once are not an answer
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0010);
+    h.engine.onTimeout();            // the frame goes again
+    const std::size_t frames = h.sent.size();
+    h.engine.onReply({0x06, 0x06});  // the late one and the copy's, together
+    EXPECT_EQ(h.sent.size(), frames);  // a reply window is waited out first
+    h.engine.onReply({0x06});          // a straggler in that window is still this frame's
+    EXPECT_EQ(h.sent.size(), frames);
+    h.engine.onTimeout();
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);
+    h.engine.onReply({0x06});  // a clean frame moves on at once
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0030);
+    h.engine.abort();
+}
