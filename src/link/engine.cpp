@@ -70,7 +70,7 @@ Prompt Catalogue(i18n::Msg id, int buttons, Icon icon, std::string suffix = {}) 
 
 ProtocolEngine::ProtocolEngine(EngineHost& host) : host_(host), image_(BlankImage()) {}
 
-int& ProtocolEngine::step() { return mode_ == CommMode::Write ? writeStep_ : commStep_; }
+ProtocolEngine::Step& ProtocolEngine::step() { return mode_ == CommMode::Write ? writeStep_ : commStep_; }
 
 int ProtocolEngine::firstAddress() const { return RangeOf(mode_).start; }
 
@@ -121,8 +121,8 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
         }
     }
     mode_ = m;
-    commStep_ = 0;
-    writeStep_ = 0;
+    commStep_ = Step::Idle;
+    writeStep_ = Step::Idle;
     if (!openLink()) {
         mode_ = CommMode::Idle;
         host_.exchangeEnded(m, false);
@@ -180,17 +180,17 @@ void ProtocolEngine::startExchange() {
     switch (mode_) {
     case CommMode::Read:
     case CommMode::IdentityArea:
-        commStep_ = 1;
-        writeStep_ = 0;
+        commStep_ = Step::Handshake;
+        writeStep_ = Step::Idle;
         break;
     case CommMode::Write:
-        writeStep_ = 1;
-        commStep_ = 0;
+        writeStep_ = Step::Handshake;
+        commStep_ = Step::Idle;
         break;
     default:
         mode_ = CommMode::Idle;
-        commStep_ = 0;
-        writeStep_ = 0;
+        commStep_ = Step::Idle;
+        writeStep_ = Step::Idle;
         break;
     }
     host_.armReplyTimer();
@@ -205,8 +205,8 @@ void ProtocolEngine::endExchange(bool success) {
         portOpen_ = false;
     }
     mode_ = CommMode::Idle;
-    commStep_ = 0;
-    writeStep_ = 0;
+    commStep_ = Step::Idle;
+    writeStep_ = Step::Idle;
     pending_ = PendingQuestion::None;
     stopRequested_ = false;
     settling_ = false;
@@ -252,14 +252,14 @@ void ProtocolEngine::stopNow() {
         return;
     }
     host_.disarmReplyTimer();
-    step() = 70;
+    step() = Step::EndingFailed;
     sendEnd();
 }
 
 bool ProtocolEngine::stopHere() {
     if (!stopRequested_ || stopped_) return false;
     // The end frame already went: the exchange completes as it would have.
-    if (step() == 69 || step() == 70) return false;
+    if (step() == Step::Ending || step() == Step::EndingFailed) return false;
     stopNow();
     return true;
 }
@@ -347,7 +347,7 @@ void ProtocolEngine::sendWriteFrame() {
 
 void ProtocolEngine::finish() {
     if (mode_ == CommMode::Read || mode_ == CommMode::Write || mode_ == CommMode::IdentityArea) {
-        step() = 69;
+        step() = Step::Ending;
         sendEnd();
     } else {
         endExchange(false);
@@ -401,14 +401,14 @@ void ProtocolEngine::onReply(const Bytes& b) {
     // During a write only 0x06 acknowledges a frame or the end frame. An identity or
     // version reply there means the radio restarted, an echo means a loop-back line:
     // none of them says that the frame was taken, so each is a missing acknowledge.
-    if (mode_ == CommMode::Write && (writeStep_ == 4 || writeStep_ == 69 || writeStep_ == 70)) {
+    if (mode_ == CommMode::Write && (writeStep_ == Step::Block || writeStep_ == Step::Ending || writeStep_ == Step::EndingFailed)) {
         // Several at once only when a late one is expected; they count as one.
-        if (IsAck(b) || ((settleNextAck_ || settling_) && writeStep_ == 4 && IsAcks(b))) writeAcknowledged();
+        if (IsAck(b) || ((settleNextAck_ || settling_) && writeStep_ == Step::Block && IsAcks(b))) writeAcknowledged();
         return;
     }
     // The identity request is answered by the identity reply only: anything else would
     // let the check below judge an identity this radio never gave.
-    if (step() == 2) {
+    if (step() == Step::Identity) {
         if (IsIdentityReply(b)) {
             if (mode_ == CommMode::Read || mode_ == CommMode::Write) parseIdentity(b);
             advance();
@@ -418,7 +418,7 @@ void ProtocolEngine::onReply(const Bytes& b) {
     // While a data block is awaited, only that block counts: a lone ACK or an identity
     // reply there would otherwise skip the block and leave it blank in the image.
     const bool awaitingData =
-        (mode_ == CommMode::Read || mode_ == CommMode::IdentityArea) && commStep_ == 4;
+        (mode_ == CommMode::Read || mode_ == CommMode::IdentityArea) && commStep_ == Step::Block;
 
     if (IsAck(b) && !awaitingData) {
         advance();
@@ -465,7 +465,7 @@ void ProtocolEngine::onReply(const Bytes& b) {
 // The late acknowledge and the one for the copy often reach the port together; then
 // they are that one acknowledge as well.
 void ProtocolEngine::writeAcknowledged() {
-    if (writeStep_ == 4) {
+    if (writeStep_ == Step::Block) {
         if (settling_) {
             host_.armReplyTimer();
             return;
@@ -487,28 +487,28 @@ void ProtocolEngine::advance() {
     case CommMode::Read:
     case CommMode::IdentityArea:
         switch (commStep_) {
-        case 1:
-            commStep_ = 2;
+        case Step::Handshake:
+            commStep_ = Step::Identity;
             sendIdentityRequest();
             return;
-        case 2:
-            commStep_ = 3;
+        case Step::Identity:
+            commStep_ = Step::IdentityAck;
             sendAck();
             return;
-        case 3:
+        case Step::IdentityAck:
             if (mode_ == CommMode::Read && !identityCheck()) return;
-            commStep_ = 4;
+            commStep_ = Step::Block;
             nextReadRequest();
             return;
-        case 4:
-            commStep_ = 5;
+        case Step::Block:
+            commStep_ = Step::BlockAck;
             sendAck();
             return;
-        case 5:
-            commStep_ = 4;
+        case Step::BlockAck:
+            commStep_ = Step::Block;
             nextReadRequest();
             return;
-        case 69:
+        case Step::Ending:
             endExchange(true);
             return;
         default:
@@ -517,23 +517,23 @@ void ProtocolEngine::advance() {
         }
     case CommMode::Write:
         switch (writeStep_) {
-        case 1:
-            writeStep_ = 2;
+        case Step::Handshake:
+            writeStep_ = Step::Identity;
             sendIdentityRequest();
             return;
-        case 2:
-            writeStep_ = 3;
+        case Step::Identity:
+            writeStep_ = Step::IdentityAck;
             sendAck();
             return;
-        case 3:
+        case Step::IdentityAck:
             if (!identityCheck()) return;
-            writeStep_ = 4;
+            writeStep_ = Step::Block;
             nextWriteFrame();
             return;
-        case 4:
+        case Step::Block:
             nextWriteFrame();
             return;
-        case 69:
+        case Step::Ending:
             endExchange(true);
             return;
         default:
@@ -573,7 +573,7 @@ bool ProtocolEngine::identityCheck() {
 }
 
 void ProtocolEngine::afterIdentityFailure() {
-    step() = 70;
+    step() = Step::EndingFailed;
     sendEnd();
 }
 
@@ -596,7 +596,7 @@ void ProtocolEngine::onTimeout() {
     case CommMode::Read:
     case CommMode::Write:
         switch (step()) {
-        case 1:
+        case Step::Handshake:
             if (patience_ > 0) {
                 // The radio may still be restarting: the same port and settings again.
                 --patience_;
@@ -608,7 +608,7 @@ void ProtocolEngine::onTimeout() {
                 startPortSearch();
             }
             return;
-        case 2:
+        case Step::Identity:
             if (identityRetries_ < 1) {
                 ++identityRetries_;
                 sendIdentityRequest();
@@ -617,29 +617,29 @@ void ProtocolEngine::onTimeout() {
                 startPortSearch();
             }
             return;
-        case 3:
+        case Step::IdentityAck:
             // The radio's late answer to this acknowledge must not pass for the first
             // frame's.
             if (mode_ == CommMode::Write) settleNextAck_ = true;
             advance();
             return;
-        case 4:
+        case Step::Block:
             if (mode_ == CommMode::Write) {
                 framesUnanswered_ = true;
                 settleNextAck_ = true;
             }
             blockTimedOut();
             return;
-        case 5:
+        case Step::BlockAck:
             if (mode_ == CommMode::Read) advance();
             return;
-        case 69:
+        case Step::Ending:
             // Every block went through and only the end's ACK is missing: a success,
             // unless write frames went unanswered on the way. Then the silence may be
             // the radio having lost count, and a success could not be told truthfully.
             endExchange(mode_ == CommMode::Read || !framesUnanswered_);
             return;
-        case 70:
+        case Step::EndingFailed:
             endExchange(false);
             return;
         default:
@@ -647,7 +647,7 @@ void ProtocolEngine::onTimeout() {
         }
     case CommMode::IdentityArea:
         switch (commStep_) {
-        case 1:
+        case Step::Handshake:
             if (patience_ > 0) {
                 --patience_;
                 startExchange();
@@ -655,7 +655,7 @@ void ProtocolEngine::onTimeout() {
             }
             advance();
             return;
-        case 4:
+        case Step::Block:
             if (blockResends_ < kBlockResends) {
                 ++blockResends_;
                 resendReadRequest();
@@ -663,15 +663,15 @@ void ProtocolEngine::onTimeout() {
             }
             connectionPrompt(true);
             return;
-        case 2:
-        case 3:
-        case 5:
+        case Step::Identity:
+        case Step::IdentityAck:
+        case Step::BlockAck:
             connectionPrompt(true);
             return;
-        case 69:
+        case Step::Ending:
             endExchange(true);
             return;
-        case 70:
+        case Step::EndingFailed:
             endExchange(false);
             return;
         default:
@@ -718,7 +718,7 @@ void ProtocolEngine::answer(int button) {
     case PendingQuestion::ConnectionRetryCancel:
         if (button == Retry) {
             // The block that went unanswered is asked for again, not skipped.
-            if (commStep_ == 4) address_ -= blockLength_;
+            if (commStep_ == Step::Block) address_ -= blockLength_;
             blockResends_ = 0;
             if (!portOpen_ && !openLink()) {
                 endExchange(false);
@@ -813,8 +813,8 @@ void ProtocolEngine::nextCandidate(bool advanceFirst) {
 }
 
 void ProtocolEngine::searchHandshake() {
-    commStep_ = 1;
-    writeStep_ = 0;
+    commStep_ = Step::Handshake;
+    writeStep_ = Step::Idle;
     host_.armReplyTimer();
     sendFrame(kHandshake, 1);
 }
@@ -822,21 +822,21 @@ void ProtocolEngine::searchHandshake() {
 void ProtocolEngine::searchReply(const Bytes&) {
     host_.disarmReplyTimer();
     switch (commStep_) {
-    case 1:
-        commStep_ = 2;
+    case Step::Handshake:
+        commStep_ = Step::Identity;
         sendIdentityRequest();
         return;
-    case 2:
-        commStep_ = 3;
+    case Step::Identity:
+        commStep_ = Step::IdentityAck;
         sendAck();
         return;
-    case 3:
+    case Step::IdentityAck:
         if (ModelKey(identModel_) == ModelKey(doc_->CurrentModelType)) {
             if (savedMode_ == CommMode::Read) {
-                commStep_ = 3;
+                commStep_ = Step::IdentityAck;
             } else if (savedMode_ == CommMode::Write) {
-                writeStep_ = 3;
-                commStep_ = 0;
+                writeStep_ = Step::IdentityAck;
+                commStep_ = Step::Idle;
             }
             mode_ = savedMode_;
             settings_ = candidate_;
@@ -857,12 +857,12 @@ void ProtocolEngine::searchReply(const Bytes&) {
 
 void ProtocolEngine::searchTimeout() {
     switch (commStep_) {
-    case 1:
+    case Step::Handshake:
         if (++searchAttempts_ < 3) searchHandshake();
         else nextCandidate(true);
         return;
-    case 2:
-    case 3:
+    case Step::Identity:
+    case Step::IdentityAck:
         nextCandidate(true);
         return;
     default:
@@ -882,8 +882,8 @@ void ProtocolEngine::giveUp() {
         // A radio of another model answered: go back to it so the identity check can
         // say what is wrong.
         settings_ = *fallback_;
-        if (mode_ == CommMode::Read) commStep_ = 1;
-        else if (mode_ == CommMode::Write) writeStep_ = 1;
+        if (mode_ == CommMode::Read) commStep_ = Step::Handshake;
+        else if (mode_ == CommMode::Write) writeStep_ = Step::Handshake;
         host_.saveLinkSettings(settings_);
         portOpen_ = host_.openPort(settings_).ok;
         if (portOpen_) {

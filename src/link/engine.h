@@ -190,8 +190,9 @@ public:
     // State, for hosts and tests.
     CommMode mode() const { return mode_; }
     bool busy() const { return mode_ != CommMode::Idle; }
-    int commStep() const { return commStep_; }
-    int writeStep() const { return writeStep_; }
+    // The step numbers the protocol is described in: see Step.
+    int commStep() const { return static_cast<int>(commStep_); }
+    int writeStep() const { return static_cast<int>(writeStep_); }
     int currentAddress() const { return address_; }
     int expectedReply() const { return expected_; }
     bool waitingForAnswer() const { return pending_ != PendingQuestion::None; }
@@ -208,6 +209,18 @@ public:
     std::optional<LinkSettings> foundSettings() const { return found_; }
 
 private:
+    // Where an exchange stands; a read or identity-area read keeps it in commStep_, a
+    // write in writeStep_, the port search in commStep_.
+    enum class Step : int {
+        Idle = 0,
+        Handshake = 1,     // "PROGRAM" sent, its 0x06 awaited
+        Identity = 2,      // identity request sent, the 14-byte reply awaited
+        IdentityAck = 3,   // 0x06 sent after the identity reply
+        Block = 4,         // a read request or a write frame awaits its reply
+        BlockAck = 5,      // a read's 0x06 after a data block
+        Ending = 69,       // the end frame after a complete transfer
+        EndingFailed = 70, // the end frame after a refusal or a stop
+    };
     enum class PendingQuestion { None, Confirm, ConnectionOkCancel, ConnectionRetryCancel, Version };
 
     // exchange
@@ -237,7 +250,7 @@ private:
     bool stopHere();  // a requested stop takes effect: true when it did
     void stopNow();
     void writeAcknowledged();
-    int& step();
+    Step& step();
     int firstAddress() const;
 
     // port search
@@ -256,8 +269,8 @@ private:
     bool portOpen_ = false;
 
     CommMode mode_ = CommMode::Idle;
-    int commStep_ = 0;
-    int writeStep_ = 0;
+    Step commStep_ = Step::Idle;
+    Step writeStep_ = Step::Idle;
     int blockLength_ = 0;
     int address_ = 0;
     int endAddress_ = 0;
