@@ -79,8 +79,9 @@ bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::stri
     if (kind == "silent-handshakes" || kind == "silent-identity" || kind == "close-after" ||
         kind == "restart-after-end") {
         const auto n = parseNumber(value);
-        if (!n || *n < 0 || *n > 600'000) {
-            *error = "not a count: " + fault;
+        const long most = kind == "restart-after-end" ? 600'000 : 1'000'000'000;
+        if (!n || *n < 0 || *n > most) {
+            *error = (kind == "restart-after-end" ? "not a time in milliseconds: " : "not a count: ") + fault;
             return false;
         }
         if (kind == "silent-handshakes") faults.silentHandshakes = static_cast<int>(*n);
