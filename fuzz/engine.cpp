@@ -58,6 +58,7 @@ public:
         RQ_FUZZ_CHECK(portOpen);
         RQ_FUZZ_CHECK(!frame.empty());
         RQ_FUZZ_CHECK(expectedReply >= 1 && expectedReply <= 255 + 5);
+        if (frame[0] == 0x57) RQ_FUZZ_CHECK(engine.partlyWritten());
         lastFrame = frame;
         expected = expectedReply;
         sentThisExchange = true;
@@ -100,6 +101,7 @@ public:
         RQ_FUZZ_CHECK(engine.commStep() == 0 && engine.writeStep() == 0);
         RQ_FUZZ_CHECK(!portOpen);
         RQ_FUZZ_CHECK(mode == CommMode::Read || mode == CommMode::Write || mode == CommMode::IdentityArea);
+        if (engine.stopped()) RQ_FUZZ_CHECK(!success);
         ++ends;
         lastEndSuccess = success;
         lastEndMode = mode;
@@ -202,6 +204,7 @@ struct Run {
         h.engine.setConfirmStart(how & 4);
         const std::string port = h.ports.empty() ? "none" : h.ports[(how >> 3) % h.ports.size()];
         h.engine.setSettings({port, (how >> 5) & 3, 1});
+        h.engine.setFollowsExchange(how & 0x80);
         h.sentThisExchange = false;
         h.askPending = false;
         started = m;
@@ -258,9 +261,12 @@ struct Run {
         case 9:  // a reply of the expected shape with input contents
             deliver(WellFormedReply(h, in), false);
             break;
-        case 10:
-            if ((in.byte() & 3) == 0) h.engine.abort();
+        case 10: {
+            const uint8_t how = in.byte() & 3;
+            if (how == 0) h.engine.abort();
+            else if (how == 1) h.engine.requestStop();
             break;
+        }
         case 11: {  // the user picks one of the offered buttons
             if (!h.askPending) break;
             int b = 0;

@@ -12,6 +12,8 @@ using namespace rq::link;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     RadioSimulator radio;
+    std::chrono::microseconds now{0};
+    radio.setClock([&now] { return now; });
     const uint8_t setup = in.byte();
     const bool faults = setup & 1;
     radio.setPacing(setup & 2);
@@ -22,16 +24,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         f.closeAfterBlocks = static_cast<int8_t>(in.byte());
         for (int i = in.byte() % 4; i > 0; --i) {
             BlockFault b;
-            b.kind = static_cast<BlockFault::Kind>(in.byte() % 7);
+            b.kind = static_cast<BlockFault::Kind>(in.byte() % 11);
             b.address = in.word();
             b.times = static_cast<int8_t>(in.byte()) % 4;
+            b.delayMs = in.byte() * 4;
             f.blocks.push_back(b);
         }
+        f.echo = setup & 8;
+        if (setup & 16) f.restartAfterEndMs = in.byte() * 20;
     }
 
     bool ok = true;
-    radio.setOutput([&](const std::vector<uint8_t>& b, std::chrono::microseconds lineTime) {
+    radio.setTimedOutput([&](const std::vector<uint8_t>& b, std::chrono::microseconds lineTime,
+                             std::chrono::microseconds delay) {
         RQ_FUZZ_CHECK(!b.empty());
+        RQ_FUZZ_CHECK(delay.count() >= 0 && (faults || delay.count() == 0));
         RQ_FUZZ_CHECK(lineTime == (radio.pacing() ? RadioSimulator::LineTime(b.size()) : std::chrono::microseconds(0)));
         if (faults) return;
         if (b[0] == 0x06) {
@@ -59,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             radio.resetLine();
             continue;
         }
+        now += std::chrono::milliseconds(op);  // time passes between chunks
         radio.feed(in.bytes(op % 32 + 1));
     }
     RQ_FUZZ_CHECK(ok);

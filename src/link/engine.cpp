@@ -1,5 +1,6 @@
 #include "link/engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "codeplug/tables.h"
@@ -44,6 +45,10 @@ std::string ModelKey(std::string_view s) {
 }
 
 bool IsAck(const Bytes& b) { return b.size() == 1 && b[0] == kAck; }
+// Acknowledges that reached the port together.
+bool IsAcks(const Bytes& b) {
+    return !b.empty() && std::all_of(b.begin(), b.end(), [](uint8_t c) { return c == kAck; });
+}
 bool IsIdentityReply(const Bytes& b) { return b.size() == kIdentityLength && b[0] == kIdentityReply; }
 
 uint8_t Checksum(const uint8_t* from, std::size_t n) {
@@ -65,7 +70,7 @@ Prompt Catalogue(i18n::Msg id, int buttons, Icon icon, std::string suffix = {}) 
 
 ProtocolEngine::ProtocolEngine(EngineHost& host) : host_(host), image_(BlankImage()) {}
 
-int& ProtocolEngine::step() { return mode_ == CommMode::Write ? writeStep_ : commStep_; }
+ProtocolEngine::Step& ProtocolEngine::step() { return mode_ == CommMode::Write ? writeStep_ : commStep_; }
 
 int ProtocolEngine::firstAddress() const { return RangeOf(mode_).start; }
 
@@ -76,14 +81,33 @@ int ProtocolEngine::firstAddress() const { return RangeOf(mode_).start; }
 bool ProtocolEngine::startRead(Document& doc) { return begin(CommMode::Read, doc); }
 bool ProtocolEngine::startWrite(Document& doc) { return begin(CommMode::Write, doc); }
 bool ProtocolEngine::startIdentityRead(Document& doc) { return begin(CommMode::IdentityArea, doc); }
+bool ProtocolEngine::startWriteImage(Document& doc, const Image& image) {
+    return begin(CommMode::Write, doc, &image);
+}
 
-bool ProtocolEngine::begin(CommMode m, Document& doc) {
+bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     if (busy()) return false;
     doc_ = &doc;
+    base_.reset();
+    exactWrite_ = exact != nullptr;
+    if (exact) base_ = *exact;
+    else if (m == CommMode::Write) base_ = writeBase_;
+    writeBase_.reset();
+    partlyWritten_ = false;
+    stopRequested_ = false;
+    stopped_ = false;
+    framesUnanswered_ = false;
+    // Only what this exchange's radio says about itself may pass its identity check.
+    identModel_.clear();
+    // Patience is for a radio that may be restarting after an end frame this program
+    // just sent; at any other time a silent radio is far more often on another port or
+    // setting, and the user would wait 3 s longer for every search. So it is asked for.
+    patience_ = followsExchange_ ? kRestartWindows : 0;
+    followsExchange_ = false;
     pending_ = PendingQuestion::None;
     found_.reset();
     versionReply_.clear();
-    if (m == CommMode::Write) {
+    if (m == CommMode::Write && !exactWrite_) {
         // Refuse before the port is even opened: a write never starts from an image
         // that could only be partly encoded.
         if (auto err = CheckEncodable(doc.working)) {
@@ -97,8 +121,8 @@ bool ProtocolEngine::begin(CommMode m, Document& doc) {
         }
     }
     mode_ = m;
-    commStep_ = 0;
-    writeStep_ = 0;
+    commStep_ = Step::Idle;
+    writeStep_ = Step::Idle;
     if (!openLink()) {
         mode_ = CommMode::Idle;
         host_.exchangeEnded(m, false);
@@ -123,6 +147,8 @@ bool ProtocolEngine::openLink() {
     identityRetries_ = 0;
     blockResends_ = 0;
     lastPercent_ = 0;
+    settleNextAck_ = false;
+    settling_ = false;
     const OpenResult res = host_.openPort(settings_);
     portOpen_ = res.ok;
     if (!res.ok) {
@@ -133,8 +159,9 @@ bool ProtocolEngine::openLink() {
 }
 
 void ProtocolEngine::afterConfirm() {
-    image_ = BlankImage();
-    if (mode_ == CommMode::Write) {
+    image_ = base_ ? *base_ : BlankImage();
+    if (mode_ == CommMode::Write && !exactWrite_) {
+        if (base_) std::fill(image_.begin() + kInUseBitmap, image_.begin() + kOptionBase, uint8_t{0});
         if (auto err = EncodeImage(doc_->working, image_)) {
             Prompt p;
             p.kind = Prompt::Kind::EncodeRefusal;
@@ -153,17 +180,17 @@ void ProtocolEngine::startExchange() {
     switch (mode_) {
     case CommMode::Read:
     case CommMode::IdentityArea:
-        commStep_ = 1;
-        writeStep_ = 0;
+        commStep_ = Step::Handshake;
+        writeStep_ = Step::Idle;
         break;
     case CommMode::Write:
-        writeStep_ = 1;
-        commStep_ = 0;
+        writeStep_ = Step::Handshake;
+        commStep_ = Step::Idle;
         break;
     default:
         mode_ = CommMode::Idle;
-        commStep_ = 0;
-        writeStep_ = 0;
+        commStep_ = Step::Idle;
+        writeStep_ = Step::Idle;
         break;
     }
     host_.armReplyTimer();
@@ -178,9 +205,11 @@ void ProtocolEngine::endExchange(bool success) {
         portOpen_ = false;
     }
     mode_ = CommMode::Idle;
-    commStep_ = 0;
-    writeStep_ = 0;
+    commStep_ = Step::Idle;
+    writeStep_ = Step::Idle;
     pending_ = PendingQuestion::None;
+    stopRequested_ = false;
+    settling_ = false;
     collected_.clear();
     if (success && doc_) {
         if (m == CommMode::Read) {
@@ -196,6 +225,43 @@ void ProtocolEngine::endExchange(bool success) {
         host_.showMessage(Catalogue(i18n::Msg::ReadCompleted, Ok, Icon::Information));
     if (success && m == CommMode::Write)
         host_.showMessage(Catalogue(i18n::Msg::WriteCompleted, Ok, Icon::Information));
+}
+
+void ProtocolEngine::requestStop() {
+    if (!busy() || stopRequested_) return;
+    stopRequested_ = true;
+    if (mode_ == CommMode::PortSearch) {
+        // No radio is in programming mode on a port being tried: nothing to take out.
+        mode_ = savedMode_;
+        host_.portSearchActive(false);
+        stopped_ = true;
+        endExchange(false);
+        return;
+    }
+    if (pending_ != PendingQuestion::None) {
+        pending_ = PendingQuestion::None;
+        stopNow();
+    }
+    // Otherwise a frame is in flight: its reply or its time-out stops the exchange.
+}
+
+void ProtocolEngine::stopNow() {
+    stopped_ = true;
+    if (!portOpen_) {
+        endExchange(false);
+        return;
+    }
+    host_.disarmReplyTimer();
+    step() = Step::EndingFailed;
+    sendEnd();
+}
+
+bool ProtocolEngine::stopHere() {
+    if (!stopRequested_ || stopped_) return false;
+    // The end frame already went: the exchange completes as it would have.
+    if (step() == Step::Ending || step() == Step::EndingFailed) return false;
+    stopNow();
+    return true;
 }
 
 void ProtocolEngine::abort() {
@@ -274,13 +340,14 @@ void ProtocolEngine::sendWriteFrame() {
     for (int i = 0; i < blockLength_; ++i) f.push_back(image_[address_ + i]);
     f.push_back(Checksum(f.data() + 1, f.size() - 1));
     updateProgress();
+    partlyWritten_ = true;
     host_.armReplyTimer();
     sendFrame(f, 1);
 }
 
 void ProtocolEngine::finish() {
     if (mode_ == CommMode::Read || mode_ == CommMode::Write || mode_ == CommMode::IdentityArea) {
-        step() = 69;
+        step() = Step::Ending;
         sendEnd();
     } else {
         endExchange(false);
@@ -316,7 +383,7 @@ void ProtocolEngine::parseIdentity(const Bytes& b) {
     const CommMode m = mode_ == CommMode::PortSearch ? savedMode_ : mode_;
     // A write sends these bytes back at 0x1D90-0x1D9D, so they must be the radio's own,
     // also when the identity came in during a port search.
-    if (m == CommMode::Read || m == CommMode::Write)
+    if (m == CommMode::Read || (m == CommMode::Write && !exactWrite_))
         for (std::size_t i = 0; i < kIdentityLength; ++i) image_[kIdentityCopy + i] = b[i];
 }
 
@@ -331,10 +398,27 @@ void ProtocolEngine::onReply(const Bytes& b) {
         }
         return;
     }
+    // During a write only 0x06 acknowledges a frame or the end frame. An identity or
+    // version reply there means the radio restarted, an echo means a loop-back line:
+    // none of them says that the frame was taken, so each is a missing acknowledge.
+    if (mode_ == CommMode::Write && (writeStep_ == Step::Block || writeStep_ == Step::Ending || writeStep_ == Step::EndingFailed)) {
+        // Several at once only when a late one is expected; they count as one.
+        if (IsAck(b) || ((settleNextAck_ || settling_) && writeStep_ == Step::Block && IsAcks(b))) writeAcknowledged();
+        return;
+    }
+    // The identity request is answered by the identity reply only: anything else would
+    // let the check below judge an identity this radio never gave.
+    if (step() == Step::Identity) {
+        if (IsIdentityReply(b)) {
+            if (mode_ == CommMode::Read || mode_ == CommMode::Write) parseIdentity(b);
+            advance();
+        }
+        return;
+    }
     // While a data block is awaited, only that block counts: a lone ACK or an identity
     // reply there would otherwise skip the block and leave it blank in the image.
     const bool awaitingData =
-        (mode_ == CommMode::Read || mode_ == CommMode::IdentityArea) && commStep_ == 4;
+        (mode_ == CommMode::Read || mode_ == CommMode::IdentityArea) && commStep_ == Step::Block;
 
     if (IsAck(b) && !awaitingData) {
         advance();
@@ -345,7 +429,7 @@ void ProtocolEngine::onReply(const Bytes& b) {
         advance();
         return;
     }
-    if (b.size() >= 4 && b[0] == kWrite) {
+    if (awaitingData && b.size() >= 4 && b[0] == kWrite) {
         const int addr = b[1] * 256 + b[2];
         const int len = b[3];
         if (addr == address_ && len == blockLength_ && static_cast<int>(b.size()) == len + 5 &&
@@ -366,34 +450,65 @@ void ProtocolEngine::onReply(const Bytes& b) {
     // Anything else is ignored; the reply timer runs on.
 }
 
+// A write frame's 0x06 carries no block number, so an acknowledge cannot say which
+// frame it answers. Once a reply window has passed without one (the frame was sent
+// again, or the acknowledge of the identity step never came), an acknowledge may still
+// be on its way for an earlier copy. Taking it for the frame and moving on would leave
+// the program one acknowledge ahead of the radio for the rest of the write: the next
+// frame the radio loses is "acknowledged" by the answer to the one before and never sent
+// again. So after such a window the first 0x06 is believed (some copy was taken), and
+// then a whole reply window is waited out; every 0x06 in it is taken as part of that one
+// acknowledge and restarts the window. The radio answers each copy once, within a reply
+// window of receiving it, and every copy was sent before that first 0x06 came, so when a
+// window passes quietly no answer to this frame can arrive later to be counted for the
+// next. It costs one reply window per troubled frame and nothing on a clean line.
+// The late acknowledge and the one for the copy often reach the port together; then
+// they are that one acknowledge as well.
+void ProtocolEngine::writeAcknowledged() {
+    if (writeStep_ == Step::Block) {
+        if (settling_) {
+            host_.armReplyTimer();
+            return;
+        }
+        if (settleNextAck_) {
+            settleNextAck_ = false;
+            settling_ = true;
+            host_.armReplyTimer();
+            return;
+        }
+    }
+    advance();
+}
+
 void ProtocolEngine::advance() {
     host_.disarmReplyTimer();
+    if (stopHere()) return;
     switch (mode_) {
     case CommMode::Read:
     case CommMode::IdentityArea:
         switch (commStep_) {
-        case 1:
-            commStep_ = 2;
+        case Step::Handshake:
+            commStep_ = Step::Identity;
             sendIdentityRequest();
             return;
-        case 2:
-            commStep_ = 3;
+        case Step::Identity:
+            commStep_ = Step::IdentityAck;
             sendAck();
             return;
-        case 3:
+        case Step::IdentityAck:
             if (mode_ == CommMode::Read && !identityCheck()) return;
-            commStep_ = 4;
+            commStep_ = Step::Block;
             nextReadRequest();
             return;
-        case 4:
-            commStep_ = 5;
+        case Step::Block:
+            commStep_ = Step::BlockAck;
             sendAck();
             return;
-        case 5:
-            commStep_ = 4;
+        case Step::BlockAck:
+            commStep_ = Step::Block;
             nextReadRequest();
             return;
-        case 69:
+        case Step::Ending:
             endExchange(true);
             return;
         default:
@@ -402,23 +517,23 @@ void ProtocolEngine::advance() {
         }
     case CommMode::Write:
         switch (writeStep_) {
-        case 1:
-            writeStep_ = 2;
+        case Step::Handshake:
+            writeStep_ = Step::Identity;
             sendIdentityRequest();
             return;
-        case 2:
-            writeStep_ = 3;
+        case Step::Identity:
+            writeStep_ = Step::IdentityAck;
             sendAck();
             return;
-        case 3:
+        case Step::IdentityAck:
             if (!identityCheck()) return;
-            writeStep_ = 4;
+            writeStep_ = Step::Block;
             nextWriteFrame();
             return;
-        case 4:
+        case Step::Block:
             nextWriteFrame();
             return;
-        case 69:
+        case Step::Ending:
             endExchange(true);
             return;
         default:
@@ -458,7 +573,7 @@ bool ProtocolEngine::identityCheck() {
 }
 
 void ProtocolEngine::afterIdentityFailure() {
-    step() = 70;
+    step() = Step::EndingFailed;
     sendEnd();
 }
 
@@ -470,19 +585,30 @@ void ProtocolEngine::onTimeout() {
     host_.disarmReplyTimer();
     if (pending_ != PendingQuestion::None) return;
     collected_.clear();
+    if (mode_ != CommMode::PortSearch && stopHere()) return;
+    if (settling_) {
+        // A whole reply window passed after the acknowledge: the frame is done.
+        settling_ = false;
+        advance();
+        return;
+    }
     switch (mode_) {
     case CommMode::Read:
     case CommMode::Write:
         switch (step()) {
-        case 1:
-            if (handshakeRetries_ < 1) {
+        case Step::Handshake:
+            if (patience_ > 0) {
+                // The radio may still be restarting: the same port and settings again.
+                --patience_;
+                startExchange();
+            } else if (handshakeRetries_ < 1) {
                 ++handshakeRetries_;
                 startExchange();
             } else {
                 startPortSearch();
             }
             return;
-        case 2:
+        case Step::Identity:
             if (identityRetries_ < 1) {
                 ++identityRetries_;
                 sendIdentityRequest();
@@ -491,19 +617,29 @@ void ProtocolEngine::onTimeout() {
                 startPortSearch();
             }
             return;
-        case 3:
+        case Step::IdentityAck:
+            // The radio's late answer to this acknowledge must not pass for the first
+            // frame's.
+            if (mode_ == CommMode::Write) settleNextAck_ = true;
             advance();
             return;
-        case 4:
+        case Step::Block:
+            if (mode_ == CommMode::Write) {
+                framesUnanswered_ = true;
+                settleNextAck_ = true;
+            }
             blockTimedOut();
             return;
-        case 5:
+        case Step::BlockAck:
             if (mode_ == CommMode::Read) advance();
             return;
-        case 69:
-            endExchange(true);  // every block went through; only the end's ACK is missing
+        case Step::Ending:
+            // Every block went through and only the end's ACK is missing: a success,
+            // unless write frames went unanswered on the way. Then the silence may be
+            // the radio having lost count, and a success could not be told truthfully.
+            endExchange(mode_ == CommMode::Read || !framesUnanswered_);
             return;
-        case 70:
+        case Step::EndingFailed:
             endExchange(false);
             return;
         default:
@@ -511,10 +647,15 @@ void ProtocolEngine::onTimeout() {
         }
     case CommMode::IdentityArea:
         switch (commStep_) {
-        case 1:
+        case Step::Handshake:
+            if (patience_ > 0) {
+                --patience_;
+                startExchange();
+                return;
+            }
             advance();
             return;
-        case 4:
+        case Step::Block:
             if (blockResends_ < kBlockResends) {
                 ++blockResends_;
                 resendReadRequest();
@@ -522,15 +663,15 @@ void ProtocolEngine::onTimeout() {
             }
             connectionPrompt(true);
             return;
-        case 2:
-        case 3:
-        case 5:
+        case Step::Identity:
+        case Step::IdentityAck:
+        case Step::BlockAck:
             connectionPrompt(true);
             return;
-        case 69:
+        case Step::Ending:
             endExchange(true);
             return;
-        case 70:
+        case Step::EndingFailed:
             endExchange(false);
             return;
         default:
@@ -577,7 +718,7 @@ void ProtocolEngine::answer(int button) {
     case PendingQuestion::ConnectionRetryCancel:
         if (button == Retry) {
             // The block that went unanswered is asked for again, not skipped.
-            if (commStep_ == 4) address_ -= blockLength_;
+            if (commStep_ == Step::Block) address_ -= blockLength_;
             blockResends_ = 0;
             if (!portOpen_ && !openLink()) {
                 endExchange(false);
@@ -672,8 +813,8 @@ void ProtocolEngine::nextCandidate(bool advanceFirst) {
 }
 
 void ProtocolEngine::searchHandshake() {
-    commStep_ = 1;
-    writeStep_ = 0;
+    commStep_ = Step::Handshake;
+    writeStep_ = Step::Idle;
     host_.armReplyTimer();
     sendFrame(kHandshake, 1);
 }
@@ -681,21 +822,21 @@ void ProtocolEngine::searchHandshake() {
 void ProtocolEngine::searchReply(const Bytes&) {
     host_.disarmReplyTimer();
     switch (commStep_) {
-    case 1:
-        commStep_ = 2;
+    case Step::Handshake:
+        commStep_ = Step::Identity;
         sendIdentityRequest();
         return;
-    case 2:
-        commStep_ = 3;
+    case Step::Identity:
+        commStep_ = Step::IdentityAck;
         sendAck();
         return;
-    case 3:
+    case Step::IdentityAck:
         if (ModelKey(identModel_) == ModelKey(doc_->CurrentModelType)) {
             if (savedMode_ == CommMode::Read) {
-                commStep_ = 3;
+                commStep_ = Step::IdentityAck;
             } else if (savedMode_ == CommMode::Write) {
-                writeStep_ = 3;
-                commStep_ = 0;
+                writeStep_ = Step::IdentityAck;
+                commStep_ = Step::Idle;
             }
             mode_ = savedMode_;
             settings_ = candidate_;
@@ -716,12 +857,12 @@ void ProtocolEngine::searchReply(const Bytes&) {
 
 void ProtocolEngine::searchTimeout() {
     switch (commStep_) {
-    case 1:
+    case Step::Handshake:
         if (++searchAttempts_ < 3) searchHandshake();
         else nextCandidate(true);
         return;
-    case 2:
-    case 3:
+    case Step::Identity:
+    case Step::IdentityAck:
         nextCandidate(true);
         return;
     default:
@@ -741,8 +882,8 @@ void ProtocolEngine::giveUp() {
         // A radio of another model answered: go back to it so the identity check can
         // say what is wrong.
         settings_ = *fallback_;
-        if (mode_ == CommMode::Read) commStep_ = 1;
-        else if (mode_ == CommMode::Write) writeStep_ = 1;
+        if (mode_ == CommMode::Read) commStep_ = Step::Handshake;
+        else if (mode_ == CommMode::Write) writeStep_ = Step::Handshake;
         host_.saveLinkSettings(settings_);
         portOpen_ = host_.openPort(settings_).ok;
         if (portOpen_) {

@@ -38,6 +38,8 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr int kReplyTimeoutMs = 300;
 // Automatic resends of a block that got no good reply before the user is asked.
 inline constexpr int kBlockResends = 2;
+// Reply windows a radio gets to come back after an end frame: 10 x 300 ms = 3 s.
+inline constexpr int kRestartWindows = 10;
 
 // CommMode: 0 idle, 1 read, 2 write, 3 identity-area read, 9 automatic port search.
 enum class CommMode : int { Idle = 0, Read = 1, Write = 2, IdentityArea = 3, PortSearch = 9 };
@@ -149,6 +151,16 @@ public:
     bool startRead(Document& doc);
     bool startWrite(Document& doc);
     bool startIdentityRead(Document& doc);
+    // A write of exactly `image`'s bytes 0x0010-0x1DDF: nothing is encoded and the
+    // identity reply is not put at 0x1D90, so a kept radio image goes back byte for byte.
+    // The identity check (model, band, version against `doc`) applies as to any write.
+    bool startWriteImage(Document& doc, const Image& image);
+
+    // One-shot, for the next startWrite only (cleared when any exchange starts): the
+    // record is encoded over a copy of `base` (the radio's memory as just read) instead
+    // of a blank image, so bytes the record does not describe go back as the radio held
+    // them. The in-use and scan bitmaps are cleared first: the record decides them fully.
+    void setWriteBase(const Image& base) { writeBase_ = base; }
 
     // Inputs.
     void onReply(const Bytes& bytes);
@@ -160,11 +172,27 @@ public:
     // exchangeEnded(mode, false).
     void abort();
 
+    // End the running exchange safely (Ctrl-C, a Cancel button): the frame in flight is
+    // answered or times out, then the end frame takes the radio out of programming mode,
+    // then exchangeEnded(mode, false). With a question pending it ends at once, with the
+    // end frame if the port is open. An exchange whose end frame already went out
+    // completes as it would have.
+    void requestStop();
+    // The last exchange ended through requestStop.
+    bool stopped() const { return stopped_; }
+
+    // One-shot (cleared when an exchange starts): the next exchange directly follows
+    // another on the same port, so the radio may be restarting after that exchange's end
+    // frame. Its handshake is then repeated on the same port and settings for up to
+    // kRestartWindows reply windows before the usual one repeat and port search.
+    void setFollowsExchange(bool on) { followsExchange_ = on; }
+
     // State, for hosts and tests.
     CommMode mode() const { return mode_; }
     bool busy() const { return mode_ != CommMode::Idle; }
-    int commStep() const { return commStep_; }
-    int writeStep() const { return writeStep_; }
+    // The step numbers the protocol is described in: see Step.
+    int commStep() const { return static_cast<int>(commStep_); }
+    int writeStep() const { return static_cast<int>(writeStep_); }
     int currentAddress() const { return address_; }
     int expectedReply() const { return expected_; }
     bool waitingForAnswer() const { return pending_ != PendingQuestion::None; }
@@ -174,14 +202,29 @@ public:
     const Image& image() const { return image_; }
     // Text of the last version reply (0x56 frame), empty when none arrived.
     const std::string& firmwareVersionReply() const { return versionReply_; }
+    // True once a write frame went out in this exchange (or the last one): a write
+    // that then fails or stops has left the radio partly written.
+    bool partlyWritten() const { return partlyWritten_; }
     // The setting the last port search settled on, if any.
     std::optional<LinkSettings> foundSettings() const { return found_; }
 
 private:
+    // Where an exchange stands; a read or identity-area read keeps it in commStep_, a
+    // write in writeStep_, the port search in commStep_.
+    enum class Step : int {
+        Idle = 0,
+        Handshake = 1,     // "PROGRAM" sent, its 0x06 awaited
+        Identity = 2,      // identity request sent, the 14-byte reply awaited
+        IdentityAck = 3,   // 0x06 sent after the identity reply
+        Block = 4,         // a read request or a write frame awaits its reply
+        BlockAck = 5,      // a read's 0x06 after a data block
+        Ending = 69,       // the end frame after a complete transfer
+        EndingFailed = 70, // the end frame after a refusal or a stop
+    };
     enum class PendingQuestion { None, Confirm, ConnectionOkCancel, ConnectionRetryCancel, Version };
 
     // exchange
-    bool begin(CommMode m, Document& doc);
+    bool begin(CommMode m, Document& doc, const Image* exact = nullptr);
     bool openLink();
     void afterConfirm();
     void startExchange();
@@ -204,7 +247,10 @@ private:
     void connectionPrompt(bool retryCancel);
     void restartTransfer();
     void endExchange(bool success);
-    int& step();
+    bool stopHere();  // a requested stop takes effect: true when it did
+    void stopNow();
+    void writeAcknowledged();
+    Step& step();
     int firstAddress() const;
 
     // port search
@@ -223,8 +269,8 @@ private:
     bool portOpen_ = false;
 
     CommMode mode_ = CommMode::Idle;
-    int commStep_ = 0;
-    int writeStep_ = 0;
+    Step commStep_ = Step::Idle;
+    Step writeStep_ = Step::Idle;
     int blockLength_ = 0;
     int address_ = 0;
     int endAddress_ = 0;
@@ -242,6 +288,17 @@ private:
     std::string identVersion_ = "Z700";
     std::string versionReply_;
     Image image_{};
+    std::optional<Image> writeBase_;  // set by setWriteBase, waiting for a start
+    std::optional<Image> base_;       // what this write starts from instead of a blank image
+    bool exactWrite_ = false;         // this write sends base_ as it is
+    bool partlyWritten_ = false;
+    bool followsExchange_ = false;
+    bool stopRequested_ = false;
+    bool stopped_ = false;
+    int patience_ = 0;              // handshake windows left for a restarting radio
+    bool settleNextAck_ = false;    // a reply window passed unanswered: doubt the next ack
+    bool settling_ = false;         // waiting out a reply window after such an ack
+    bool framesUnanswered_ = false; // a write frame went unanswered in this exchange
 
     // search state
     CommMode savedMode_ = CommMode::Idle;

@@ -9,19 +9,30 @@ LoopbackHost::LoopbackHost() : engine(*this) {}
 void LoopbackHost::attach(const std::string& port, RadioSimulator& radio,
                           std::function<bool(const LinkSettings&)> accepts) {
     radios_[port] = Attached{&radio, std::move(accepts)};
-    radio.setOutput([this, port](const std::vector<uint8_t>& bytes, std::chrono::microseconds lineTime) {
+    radio.setClock([this] { return now_; });
+    radio.setTimedOutput([this, port](const std::vector<uint8_t>& bytes, std::chrono::microseconds lineTime,
+                                      std::chrono::microseconds delay) {
         // Only what reaches the open port arrives.
         if (!open_ || open_->port != port) return;
-        const Clock at = std::max(now_, lineFree_) + lineTime + replyLatency;
-        lineFree_ = at;
+        Clock at = std::max(now_, lineFree_) + lineTime + replyLatency;
+        if (delay.count() > 0) {
+            // Held back by the radio: the line stays free meanwhile.
+            at = now_ + delay + lineTime + replyLatency;
+        } else {
+            lineFree_ = at;
+        }
+        auto arrive = [this](Clock t, Bytes b) {
+            auto it = std::upper_bound(incoming_.begin(), incoming_.end(), t,
+                                       [](Clock v, const Arrival& a) { return v < a.at; });
+            incoming_.insert(it, Arrival{t, std::move(b)});
+        };
         if (chunkSize == 0) {
-            incoming_.push_back(Arrival{at, bytes});
+            arrive(at, bytes);
             return;
         }
         for (std::size_t i = 0; i < bytes.size(); i += chunkSize)
-            incoming_.push_back(Arrival{at, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                                                  bytes.begin() + static_cast<std::ptrdiff_t>(
-                                                                      std::min(bytes.size(), i + chunkSize)))});
+            arrive(at, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), i + chunkSize))));
     });
 }
 
@@ -75,7 +86,9 @@ bool LoopbackHost::run(int maxEvents) {
 
 void LoopbackHost::send(const Bytes& frame, int) {
     sent.push_back(frame);
-    incoming_.clear();  // both buffers are cleared before a frame goes out
+    // Both buffers are cleared before a frame goes out: that drops what has arrived,
+    // not what is still on its way (a late reply arrives after the clearing).
+    while (!incoming_.empty() && incoming_.front().at <= now_) incoming_.pop_front();
     if (Attached* a = reachable()) {
         if (a->radio->pacing()) lineFree_ = std::max(now_, lineFree_) + RadioSimulator::LineTime(frame.size());
         a->radio->feed(frame);

@@ -111,13 +111,26 @@ void RadioSimulator::resetLine() {
     programming_ = false;
 }
 
-void RadioSimulator::sendToHost(std::vector<uint8_t> bytes) {
+void RadioSimulator::setOutput(Output out) {
+    if (!out) {
+        out_ = nullptr;
+        return;
+    }
+    out_ = [out = std::move(out)](const std::vector<uint8_t>& bytes, std::chrono::microseconds lineTime,
+                                  std::chrono::microseconds) { out(bytes, lineTime); };
+}
+
+void RadioSimulator::sendToHost(std::vector<uint8_t> bytes, std::chrono::microseconds delay) {
     if (closed_ || bytes.empty() || !out_) return;
-    out_(bytes, pacing_ ? LineTime(bytes.size()) : std::chrono::microseconds(0));
+    out_(bytes, pacing_ ? LineTime(bytes.size()) : std::chrono::microseconds(0), delay);
 }
 
 void RadioSimulator::feed(const uint8_t* data, std::size_t n) {
-    if (closed_) return;
+    if (closed_ || n == 0) return;
+    // A loop-back cable hands the PC its own bytes back whatever the radio does.
+    if (faults_.echo) sendToHost(std::vector<uint8_t>(data, data + n));
+    // A restarting radio hears nothing; what was sent meanwhile is lost.
+    if (restartedUntil_.count() > 0 && now() < restartedUntil_) return;
     in_.insert(in_.end(), data, data + n);
     process();
 }
@@ -127,9 +140,14 @@ bool RadioSimulator::strike(int address, BlockFault::Kind& kind) {
         if (f.address != address || f.times == 0) continue;
         if (f.times > 0) --f.times;
         kind = f.kind;
+        lastDelay_ = std::chrono::milliseconds(f.delayMs);
         return true;
     }
     return false;
+}
+
+std::vector<uint8_t> RadioSimulator::VersionReply() {
+    return {0x56, 'V', '1', '.', '0', '0', 0xFF, 0xFF, 0xFF, 0xFF};
 }
 
 void RadioSimulator::countBlock() {
@@ -185,6 +203,20 @@ void RadioSimulator::serveRead(int address, int length) {
             sendToHost(g);
             return;
         }
+        case BlockFault::Kind::Late:
+            sendToHost(std::move(r), lastDelay_);
+            countBlock();
+            return;
+        case BlockFault::Kind::IdentityReply:
+            sendToHost(IdentityReply(identity_));
+            return;
+        case BlockFault::Kind::VersionReply:
+            sendToHost(VersionReply());
+            return;
+        case BlockFault::Kind::Echo:
+            sendToHost({0x52, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
+                        static_cast<uint8_t>(length)});
+            return;
         }
     }
     sendToHost(std::move(r));
@@ -195,6 +227,23 @@ void RadioSimulator::takeWrite(int address, int length, const uint8_t* data, uin
     BlockFault::Kind kind{};
     const bool struck = strike(address, kind);
     if (struck && kind == BlockFault::Kind::Drop) return;
+    // Answers that are not an acknowledge: the radio did not take the frame.
+    if (struck && kind == BlockFault::Kind::IdentityReply) {
+        sendToHost(IdentityReply(identity_));
+        return;
+    }
+    if (struck && kind == BlockFault::Kind::VersionReply) {
+        sendToHost(VersionReply());
+        return;
+    }
+    if (struck && kind == BlockFault::Kind::Echo) {
+        std::vector<uint8_t> frame{0x57, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
+                                   static_cast<uint8_t>(length)};
+        frame.insert(frame.end(), data, data + length);
+        frame.push_back(checksum);
+        sendToHost(std::move(frame));
+        return;
+    }
     bool damaged = struck && (kind == BlockFault::Kind::CorruptPayload || kind == BlockFault::Kind::CorruptChecksum);
     std::vector<uint8_t> frame;
     frame.push_back(static_cast<uint8_t>(address >> 8));
@@ -211,7 +260,7 @@ void RadioSimulator::takeWrite(int address, int length, const uint8_t* data, uin
         sendToHost({0x13, 0x37, 0x00});
         return;
     }
-    sendToHost({kAck});
+    sendToHost({kAck}, struck && kind == BlockFault::Kind::Late ? lastDelay_ : std::chrono::microseconds(0));
     countBlock();
 }
 
@@ -255,6 +304,13 @@ void RadioSimulator::process() {
             in_.erase(in_.begin());
             programming_ = false;
             sendToHost({kAck});
+            if (faults_.restartAfterEndMs > 0 && clock_) {
+                // The restart drops whatever else was waiting.
+                restartedUntil_ = now() + std::chrono::milliseconds(faults_.restartAfterEndMs);
+                ++restarts_;
+                in_.clear();
+                return;
+            }
             break;
         case 0x52: {
             if (in_.size() < 4) return;

@@ -1,10 +1,13 @@
 // The radio's side of the programming protocol: an 8192-byte memory, an identity, and
 // the frames of the protocol, with faults that can be switched on one by one.
 //
-// Plain C++, no threads, no clock: feed() the bytes the PC sent, and every reply comes
-// out through the output callback before feed() returns. The optional pacing only
-// tells the host how long the reply would take on a 9600 baud 8N1 line (about 1.04 ms a
-// byte); waiting that long is up to the host (benchmarks, the pseudo-terminal tool).
+// Plain C++, no threads, no clock of its own: feed() the bytes the PC sent, and every
+// reply comes out through the output callback before feed() returns. The optional pacing
+// only tells the host how long the reply would take on a 9600 baud 8N1 line (about
+// 1.04 ms a byte); waiting that long is up to the host (benchmarks, the pseudo-terminal
+// tool). A reply that a fault holds back (a late acknowledge) carries its delay to a
+// timed output; a radio that restarts after an end frame asks the host's clock when
+// it is back.
 //
 // Frames understood (addresses high byte first):
 //   "PROGRAM"                          -> 06              (enters programming mode)
@@ -46,10 +49,15 @@ struct BlockFault {
         WrongLength,     // read: reply's length byte is one less (data still complete)
         StrayAck,        // an extra 06 goes out right before the reply
         Garbage,         // a few random-looking bytes instead of the reply
+        Late,            // the reply (a write's 06, a read's data) comes delayMs later
+        IdentityReply,   // the identity reply instead of the reply; a write frame is not taken
+        VersionReply,    // a version reply (56 frame) instead; a write frame is not taken
+        Echo,            // the frame comes back as sent instead; a write frame is not taken
     };
     Kind kind = Kind::Drop;
     int address = 0;
     int times = 1;  // how many times it strikes; -1 always
+    int delayMs = 0;  // for Late
 };
 
 struct SimFaults {
@@ -57,6 +65,10 @@ struct SimFaults {
     int silentIdentityRequests = 0;  // ignore the first N identity requests
     std::vector<BlockFault> blocks;
     int closeAfterBlocks = -1;       // go silent for good after N blocks served (-1 never)
+    bool echo = false;               // every byte the PC sends comes back first (loop-back cable)
+    // After acknowledging an end frame the radio restarts and hears nothing for this
+    // many ms (0: at once). Needs a clock (setClock); without one it is back at once.
+    int restartAfterEndMs = 0;
 };
 
 class RadioSimulator {
@@ -65,9 +77,19 @@ public:
     using Output = std::function<void(const std::vector<uint8_t>& bytes,
                                       std::chrono::microseconds lineTime)>;
 
+    // The same with the time a fault holds the reply back before it starts on the line.
+    using TimedOutput = std::function<void(const std::vector<uint8_t>& bytes,
+                                           std::chrono::microseconds lineTime,
+                                           std::chrono::microseconds delay)>;
+    using ClockFn = std::function<std::chrono::microseconds()>;
+
     RadioSimulator();  // factory memory and identity
 
-    void setOutput(Output out) { out_ = std::move(out); }
+    // An Output ignores delays: a late reply goes out at once.
+    void setOutput(Output out);
+    void setTimedOutput(TimedOutput out) { out_ = std::move(out); }
+    // The host's time, for faults that last a while.
+    void setClock(ClockFn now) { clock_ = std::move(now); }
     void setPacing(bool on) { pacing_ = on; }
     bool pacing() const { return pacing_; }
     // Time of n bytes at 9600 baud, 10 bits a byte.
@@ -93,23 +115,30 @@ public:
     // Counters for tests.
     int handshakesSeen() const { return handshakes_; }
     int blocksServed() const { return blocks_; }
+    int restarts() const { return restarts_; }
     bool programming() const { return programming_; }
 
     // The 14-byte identity reply for `id`.
     static std::vector<uint8_t> IdentityReply(const RadioIdentity& id);
+    // A 10-byte version reply, as some radios send in place of other answers.
+    static std::vector<uint8_t> VersionReply();
     // A radio as it leaves the factory: a few channels in groups A and B, option
     // bytes, two message lines, its identity copy at 0x1D90 and a filled identity area.
     static Image FactoryImage(const RadioIdentity& id = RadioIdentity{});
 
 private:
     void process();
-    void sendToHost(std::vector<uint8_t> bytes);
+    void sendToHost(std::vector<uint8_t> bytes,
+                    std::chrono::microseconds delay = std::chrono::microseconds(0));
+    std::chrono::microseconds now() const { return clock_ ? clock_() : std::chrono::microseconds(0); }
     bool strike(int address, BlockFault::Kind& kind);
     void serveRead(int address, int length);
     void takeWrite(int address, int length, const uint8_t* data, uint8_t checksum);
     void countBlock();
 
-    Output out_;
+    TimedOutput out_;
+    ClockFn clock_;
+    std::chrono::microseconds restartedUntil_{0};
     bool pacing_ = false;
     Image memory_{};
     RadioIdentity identity_;
@@ -121,6 +150,8 @@ private:
     int handshakes_ = 0;
     int identityRequests_ = 0;
     int blocks_ = 0;
+    int restarts_ = 0;
+    std::chrono::microseconds lastDelay_{0};  // of the fault that struck last
     unsigned garbageSeed_ = 0x5EED;
 };
 

@@ -552,3 +552,309 @@ TEST(Exchange, VersionReplyCountsAsAnAnswerAndKeepsItsText) {
     EXPECT_EQ(h.endedSuccess, false);
     EXPECT_FALSE(h.portOpen());
 }
+
+TEST(WriteBase, BytesTheRecordDoesNotDescribeGoBackAsTheRadioHeldThem) {
+    Rig r;
+    r.doc.working = EditedRecord();
+    // The radio as the before-write read found it: leftovers everywhere the record has no say.
+    Image base = r.radio.memory();
+    for (int a = 0x0010; a < kTransferEnd; a += 7) base[a] = static_cast<uint8_t>(a * 31);
+    r.radio.memory() = base;
+    Image expect = base;
+    std::fill(expect.begin() + kInUseBitmap, expect.begin() + kOptionBase, uint8_t{0});
+    ASSERT_FALSE(EncodeImage(r.doc.working, expect));
+    const auto reply = RadioSimulator::IdentityReply(r.radio.identity());
+    std::copy(reply.begin(), reply.end(), expect.begin() + kIdentityCopy);
+
+    r.host.engine.setWriteBase(base);
+    ASSERT_TRUE(r.write());
+    ASSERT_TRUE(r.host.succeeded());
+    for (int a = 0; a < kImageSize; ++a) ASSERT_EQ(r.radio.memory()[a], expect[a]) << std::hex << a;
+
+    // One-shot: the next write starts from a blank image again.
+    ASSERT_TRUE(r.write());
+    Image blank = BlankImage();
+    ASSERT_FALSE(EncodeImage(r.doc.working, blank));
+    std::copy(reply.begin(), reply.end(), blank.begin() + kIdentityCopy);
+    for (int a = kWriteFirst; a < kTransferEnd; ++a) ASSERT_EQ(r.radio.memory()[a], blank[a]) << std::hex << a;
+}
+
+TEST(WriteImage, SendsTheImageByteForByteAfterTheIdentityCheck) {
+    Image kept = RadioSimulator::FactoryImage();
+    for (int a = 0; a < kImageSize; a += 5) kept[a] = static_cast<uint8_t>(a ^ 0x5A);
+    kept[kIdentityCopy] = 0x11;  // not the radio's identity reply: it must stay as kept
+
+    Rig r;
+    const Image before = r.radio.memory();
+    ASSERT_TRUE(r.host.engine.startWriteImage(r.doc, kept));
+    ASSERT_TRUE(r.host.run());
+    ASSERT_TRUE(r.host.succeeded());
+    EXPECT_TRUE(r.host.engine.partlyWritten());
+    for (int a = 0; a < kImageSize; ++a) {
+        const bool written = a >= kWriteFirst && a < kTransferEnd;
+        ASSERT_EQ(r.radio.memory()[a], written ? kept[a] : before[a]) << std::hex << a;
+    }
+
+    // A radio of another band refuses it like any write, before a frame goes.
+    Rig other;
+    other.radio.identity().bandCode = 1;
+    const Image untouched = other.radio.memory();
+    ASSERT_TRUE(other.host.engine.startWriteImage(other.doc, kept));
+    ASSERT_TRUE(other.host.run());
+    EXPECT_FALSE(other.host.succeeded());
+    EXPECT_EQ(LastMessage(other.host), Msg::BandError);
+    EXPECT_FALSE(other.host.engine.partlyWritten());
+    EXPECT_EQ(other.radio.memory(), untouched);
+}
+
+namespace {
+
+// What a write of `rec` must leave in the radio at 0x0010-0x1DDF.
+Image Encoded(const CodeplugRecord& rec, const RadioIdentity& id) {
+    Image img = BlankImage();
+    EXPECT_FALSE(EncodeImage(rec, img));
+    const auto reply = RadioSimulator::IdentityReply(id);
+    std::copy(reply.begin(), reply.end(), img.begin() + kIdentityCopy);
+    return img;
+}
+
+// Radio memory unlike anything a write sends, so a block that never arrived shows.
+void Scramble(RadioSimulator& radio) {
+    for (int a = kWriteFirst; a < kTransferEnd; ++a) radio.memory()[a] = static_cast<uint8_t>(0xA5 ^ (a >> 4));
+}
+
+// A write's report must be true: success with every byte as encoded, or a failure that
+// knows the radio is partly written. Returns the first wrong address, or -1.
+int FirstWrongByte(const Rig& r, const Image& expect) {
+    for (int a = kWriteFirst; a < kTransferEnd; ++a)
+        if (r.radio.memory()[a] != expect[a]) return a;
+    return -1;
+}
+
+void ExpectTruthfulWrite(const Rig& r, const Image& expect) {
+    ASSERT_TRUE(r.host.endedSuccess.has_value());
+    if (*r.host.endedSuccess) {
+        EXPECT_EQ(FirstWrongByte(r, expect), -1) << "a write reported a success with a wrong byte";
+    } else {
+        EXPECT_TRUE(r.host.engine.partlyWritten());
+    }
+}
+
+}  // namespace
+
+TEST(Acknowledge, LateAckAfterAResendNeverCountsForTheNextFrame) {
+    // The ack of 0x0400 comes just after the reply window, so the frame goes again; a
+    // frame lost on the line later must still be sent again, not covered by a spare ack.
+    for (int lost : {0x0410, 0x0800, 0x1DD0}) {
+        SCOPED_TRACE(testing::Message() << "lost frame " << std::hex << lost);
+        Rig r;
+        r.radio.setPacing(true);
+        r.radio.faults().blocks.push_back({BlockFault::Kind::Late, 0x0400, 1, kReplyTimeoutMs + 10});
+        r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, lost, 1});
+        Scramble(r.radio);
+        r.doc.working = EditedRecord();
+        const Image expect = Encoded(r.doc.working, r.radio.identity());
+        ASSERT_TRUE(r.write());
+        EXPECT_TRUE(r.host.succeeded());
+        EXPECT_EQ(FirstWrongByte(r, expect), -1);
+        const auto addrs = Addresses(r.host.sent, 0x57);
+        EXPECT_EQ(std::count(addrs.begin(), addrs.end(), lost), 2);  // the lost frame went again
+        EXPECT_EQ(r.host.questions.size(), 1u);                       // without asking
+    }
+}
+
+TEST(Acknowledge, LateDataReplyInAReadIsNotTakenForTheNextBlock) {
+    Rig r;
+    r.radio.setPacing(true);
+    r.radio.faults().blocks.push_back({BlockFault::Kind::Late, 0x0400, 1, kReplyTimeoutMs + 10});
+    r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, 0x0440, 1});
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    for (int a = 0; a < 0x1E00; ++a) ASSERT_EQ(r.host.engine.image()[a], r.radio.memory()[a]) << std::hex << a;
+}
+
+TEST(Acknowledge, OnlyAnAckAnswersAWriteFrame) {
+    using K = BlockFault::Kind;
+    for (K kind : {K::IdentityReply, K::VersionReply, K::Echo}) {
+        for (int times : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " times " << times);
+            Rig r;
+            r.radio.faults().blocks.push_back({kind, 0x0400, times});
+            Scramble(r.radio);
+            r.doc.working = EditedRecord();
+            const Image expect = Encoded(r.doc.working, r.radio.identity());
+            r.host.answers = {Ok, Cancel};
+            ASSERT_TRUE(r.write());
+            ExpectTruthfulWrite(r, expect);
+            // Once: resent and done. Always: the connection prompt, and no success.
+            EXPECT_EQ(r.host.succeeded(), times == 1);
+            EXPECT_EQ(r.host.questions.size(), times == 1 ? 1u : 2u);
+        }
+    }
+}
+
+TEST(Acknowledge, LoopBackLineNeverPassesForARadio) {
+    Rig r;
+    r.radio.faults().echo = true;
+    Scramble(r.radio);
+    r.doc.working = EditedRecord();
+    const Image before = r.radio.memory();
+    r.host.answers = {Ok, Cancel};
+    ASSERT_TRUE(r.write());
+    EXPECT_FALSE(r.host.succeeded());
+    // It never gets past the identity request: nothing written, and the write knows it.
+    EXPECT_FALSE(r.host.engine.partlyWritten());
+    EXPECT_EQ(r.radio.memory(), before);
+}
+
+TEST(Acknowledge, EndFrameUnansweredAfterUnansweredFramesIsNoSuccess) {
+    Rig r;
+    r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, 0x0400, 1});
+    r.radio.faults().closeAfterBlocks = 477;  // silent from the end frame on
+    r.doc.working = EditedRecord();
+    ASSERT_TRUE(r.write());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_TRUE(r.host.engine.partlyWritten());
+    EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+}
+
+TEST(Restart, AnExchangeThatFollowsAnotherWaitsForTheRadioToComeBack) {
+    for (int ms : {1000, 2000, 2900}) {
+        SCOPED_TRACE(ms);
+        Rig r;
+        r.radio.faults().restartAfterEndMs = ms;
+        r.doc.working = EditedRecord();
+        ASSERT_TRUE(r.read());
+        ASSERT_TRUE(r.host.succeeded());
+        Scramble(r.radio);
+        r.doc.working = EditedRecord();
+        const Image expect = Encoded(r.doc.working, r.radio.identity());
+        r.host.engine.setFollowsExchange(true);
+        ASSERT_TRUE(r.write());
+        EXPECT_TRUE(r.host.succeeded());
+        EXPECT_EQ(FirstWrongByte(r, expect), -1);
+        EXPECT_TRUE(r.host.searchActive.empty());  // no port search
+        EXPECT_TRUE(r.host.saved.empty());         // the settings stay
+        EXPECT_EQ(r.radio.restarts(), 2);
+    }
+}
+
+TEST(Restart, PatienceIsOneShotAndBounded) {
+    // No radio and no other port: count the handshakes before the search gives up.
+    LoopbackHost h;
+    Document doc;
+    h.portList = std::vector<std::string>{};
+    h.engine.setSettings({"nothing", 0, 1});
+    h.engine.setConfirmStart(false);
+    auto handshakes = [&] {
+        h.sent.clear();
+        h.answers = {Cancel};
+        h.engine.startRead(doc);
+        h.run();
+        EXPECT_FALSE(h.succeeded());
+        return std::count_if(h.sent.begin(), h.sent.end(), IsHandshake);
+    };
+    EXPECT_EQ(handshakes(), 2);  // the usual first try and one repeat
+    h.engine.setFollowsExchange(true);
+    EXPECT_EQ(handshakes(), 2 + kRestartWindows);
+    EXPECT_EQ(handshakes(), 2);  // one-shot
+}
+
+TEST(Stop, AWriteStopsAfterTheFrameInFlightAndLeavesProgrammingMode) {
+    Rig r;
+    r.doc.working = EditedRecord();
+    const Image before = r.radio.memory();
+    const Image expect = Encoded(r.doc.working, r.radio.identity());
+    r.host.engine.startWrite(r.doc);
+    ASSERT_FALSE(r.host.run(200));
+    ASSERT_TRUE(r.host.engine.busy());
+    const int inFlight = r.host.engine.currentAddress();
+    r.host.engine.requestStop();
+    EXPECT_TRUE(r.host.engine.busy());  // the frame in flight gets its answer first
+    ASSERT_TRUE(r.host.run());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_TRUE(r.host.engine.stopped());
+    EXPECT_TRUE(r.host.engine.partlyWritten());
+    EXPECT_EQ(r.host.endedMode, CommMode::Write);
+    EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+    EXPECT_FALSE(r.radio.programming());
+    ExpectIdleAndClosed(r);
+    for (int a = kWriteFirst; a < kTransferEnd; ++a)
+        ASSERT_EQ(r.radio.memory()[a], a < inFlight + kWriteBlock ? expect[a] : before[a]) << std::hex << a;
+    EXPECT_EQ(std::count_if(r.host.messages.begin(), r.host.messages.end(),
+                            [](const Prompt& p) { return p.notice.id == Msg::WriteCompleted; }),
+              0);
+}
+
+TEST(Stop, AReadStopsWithoutChangingTheRecord) {
+    Rig r;
+    const CodeplugRecord rec = r.doc.working;
+    r.host.engine.startRead(r.doc);
+    ASSERT_FALSE(r.host.run(60));
+    r.host.engine.requestStop();
+    ASSERT_TRUE(r.host.run());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_TRUE(r.host.engine.stopped());
+    EXPECT_FALSE(r.host.engine.partlyWritten());
+    EXPECT_EQ(r.doc.working, rec);
+    EXPECT_EQ(r.host.decodes, 0);
+    EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+    EXPECT_FALSE(r.radio.programming());
+
+    // The next exchange is not stopped.
+    ASSERT_TRUE(r.read());
+    EXPECT_TRUE(r.host.succeeded());
+    EXPECT_FALSE(r.host.engine.stopped());
+}
+
+TEST(Stop, WithAQuestionPendingItEndsAtOnce) {
+    Rig r;
+    r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, 0x0800, -1});
+    r.doc.working = EditedRecord();
+    r.host.engine.startWrite(r.doc);
+    while (r.host.questions.size() < 2 && r.host.engine.busy()) r.host.run(1);
+    ASSERT_TRUE(r.host.engine.waitingForAnswer());
+    r.host.engine.requestStop();
+    EXPECT_FALSE(r.host.engine.waitingForAnswer());
+    EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+    ASSERT_TRUE(r.host.run());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_TRUE(r.host.engine.stopped());
+    EXPECT_TRUE(r.host.engine.partlyWritten());
+    EXPECT_FALSE(r.radio.programming());
+
+    // At the first confirmation: nothing was sent but the end frame.
+    Rig c;
+    c.host.engine.startRead(c.doc);
+    ASSERT_TRUE(c.host.engine.waitingForAnswer());
+    c.host.engine.requestStop();
+    ASSERT_TRUE(c.host.run());
+    EXPECT_TRUE(c.host.engine.stopped());
+    EXPECT_EQ(c.host.sent, std::vector<Bytes>{Bytes{0x45}});
+    EXPECT_FALSE(c.host.portOpen());
+}
+
+TEST(Acknowledge, AcksArrivingTogetherAfterAResendAreOne) {
+    LoopbackHost h;
+    Document doc;
+    h.engine.setSettings({"nothing", 0, 1});
+    h.engine.setConfirmStart(false);
+    h.engine.startWrite(doc);
+    h.engine.onReply({0x06});
+    h.engine.onReply(RadioSimulator::IdentityReply(RadioIdentity{}));
+    h.engine.onReply({0x06});
+    ASSERT_EQ(FrameAddress(h.sent.back()), 0x0010);
+    h.engine.onReply({0x06, 0x06});  // on a clean line two at once are not an answer
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0010);
+    h.engine.onTimeout();            // the frame goes again
+    const std::size_t frames = h.sent.size();
+    h.engine.onReply({0x06, 0x06});  // the late one and the copy's, together
+    EXPECT_EQ(h.sent.size(), frames);  // a reply window is waited out first
+    h.engine.onReply({0x06});          // a straggler in that window is still this frame's
+    EXPECT_EQ(h.sent.size(), frames);
+    h.engine.onTimeout();
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);
+    h.engine.onReply({0x06});  // a clean frame moves on at once
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0030);
+    h.engine.abort();
+}

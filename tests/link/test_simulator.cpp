@@ -109,3 +109,69 @@ TEST(Simulator, PacingReportsLineTime) {
     r.send({0x52, 0x00, 0x00, 0x40});
     EXPECT_EQ(t.count(), 69 * 10'000'000LL / 9600);  // about 72 ms for a 69-byte reply
 }
+
+TEST(Simulator, AnswersInPlaceOfAnAcknowledgeLeaveTheFrameUntaken) {
+    using K = BlockFault::Kind;
+    const auto frame = WriteFrame(0x0100, std::vector<uint8_t>(16, 0x42));
+    const struct {
+        K kind;
+        std::vector<uint8_t> reply;
+    } cases[] = {
+        {K::IdentityReply, RadioSimulator::IdentityReply(RadioIdentity{})},
+        {K::VersionReply, RadioSimulator::VersionReply()},
+        {K::Echo, frame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Radio r;
+        r.sim.faults().blocks.push_back({c.kind, 0x0100, 1});
+        const auto before = r.sim.memory();
+        r.enter();
+        r.send(frame);
+        ASSERT_EQ(r.out.size(), 2u);
+        EXPECT_EQ(r.out[1], c.reply);
+        EXPECT_EQ(r.sim.memory(), before);
+        r.send(frame);  // the fault struck once: the copy is taken
+        EXPECT_EQ(r.out.back(), std::vector<uint8_t>{0x06});
+        EXPECT_EQ(r.sim.memory()[0x0100], 0x42);
+    }
+}
+
+TEST(Simulator, LateRepliesCarryTheirDelay) {
+    RadioSimulator sim;
+    std::vector<std::chrono::microseconds> delays;
+    sim.setTimedOutput([&](const std::vector<uint8_t>&, std::chrono::microseconds, std::chrono::microseconds d) {
+        delays.push_back(d);
+    });
+    sim.faults().blocks.push_back({BlockFault::Kind::Late, 0x0100, 1, 310});
+    sim.faults().blocks.push_back({BlockFault::Kind::Late, 0x0200, 1, 500});
+    sim.feed(std::vector<uint8_t>{'P', 'R', 'O', 'G', 'R', 'A', 'M'});
+    sim.feed(WriteFrame(0x0100, std::vector<uint8_t>(16, 1)));
+    sim.feed(std::vector<uint8_t>{0x52, 0x02, 0x00, 0x40});
+    sim.feed(WriteFrame(0x0100, std::vector<uint8_t>(16, 1)));
+    using std::chrono::milliseconds;
+    EXPECT_EQ(delays, (std::vector<std::chrono::microseconds>{milliseconds(0), milliseconds(310), milliseconds(500),
+                                                              milliseconds(0)}));
+}
+
+TEST(Simulator, LoopBackLineAndRestartAfterTheEndFrame) {
+    Radio r;
+    std::chrono::microseconds now{0};
+    r.sim.setClock([&] { return now; });
+    r.sim.faults().echo = true;
+    r.sim.faults().restartAfterEndMs = 1500;
+    r.enter();
+    r.send({0x45});
+    using Out = std::vector<std::vector<uint8_t>>;
+    EXPECT_EQ(r.out, (Out{{'P', 'R', 'O', 'G', 'R', 'A', 'M'}, {0x06}, {0x45}, {0x06}}));
+    EXPECT_EQ(r.sim.restarts(), 1);
+    r.out.clear();
+    now += std::chrono::milliseconds(1499);
+    r.enter();  // restarting: only the cable answers
+    EXPECT_EQ(r.out, (Out{{'P', 'R', 'O', 'G', 'R', 'A', 'M'}}));
+    EXPECT_FALSE(r.sim.programming());
+    now += std::chrono::milliseconds(1);
+    r.enter();
+    EXPECT_TRUE(r.sim.programming());
+    EXPECT_EQ(r.out.back(), std::vector<uint8_t>{0x06});
+}

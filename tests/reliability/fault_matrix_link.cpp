@@ -80,6 +80,35 @@ void Silent(RadioSimulator& r, LossyHost& h, Document&) {
 
 BlockFault Fault(BlockFault::Kind k, int address, int times = 1) { return BlockFault{k, address, times}; }
 
+// Memory unlike anything a write sends, so a frame that never arrived shows.
+void Scramble(RadioSimulator& r) {
+    for (int a = kWriteFirst; a < kTransferEnd; ++a) r.memory()[a] = static_cast<uint8_t>(0x5A ^ (a >> 4));
+}
+
+// A reply just after the reply window, then a frame lost on the line further on.
+void LateAckThenLostFrame(RadioSimulator& r, LossyHost&, Document&) {
+    Scramble(r);
+    r.setPacing(true);
+    r.faults().blocks.push_back({BlockFault::Kind::Late, 0x0400, 1, kReplyTimeoutMs + 10});
+    r.faults().blocks.push_back(Fault(BlockFault::Kind::Drop, 0x0C00));
+}
+
+// Another answer in place of the acknowledge of one frame (`times` -1: every time).
+std::function<void(RadioSimulator&, LossyHost&, Document&)> InsteadOfAck(BlockFault::Kind k, int times) {
+    return [k, times](RadioSimulator& r, LossyHost&, Document&) {
+        Scramble(r);
+        r.faults().blocks.push_back(Fault(k, 0x0400, times));
+    };
+}
+
+// The radio acknowledged an end frame a moment ago and is restarting for 2 s; the
+// write is said to follow that exchange.
+void RestartingRadio(RadioSimulator& r, LossyHost& h, Document&) {
+    r.faults().restartAfterEndMs = 2000;
+    r.feed(std::vector<uint8_t>{'P', 'R', 'O', 'G', 'R', 'A', 'M', 0x45});
+    h.engine.setFollowsExchange(true);
+}
+
 const std::vector<Row>& Rows() {
     using K = BlockFault::Kind;
     static const std::vector<Row> rows = {
@@ -128,6 +157,14 @@ const std::vector<Row>& Rows() {
         {"ReadGarbage", Mode::Read,
          [](auto& r, auto&, auto&) { r.faults().blocks.push_back(Fault(K::Garbage, 0x1000, 2)); }, {}, true,
          {kRead}, kReadDone},
+        {"ReadLateDataReply", Mode::Read,
+         [](auto& r, auto&, auto&) {
+             r.setPacing(true);
+             r.faults().blocks.push_back({K::Late, 0x0400, 1, kReplyTimeoutMs + 10});
+             r.faults().blocks.push_back(Fault(K::Drop, 0x0440));
+         },
+         {}, true, {kRead}, kReadDone},
+        {"ReadAfterRadioRestart", Mode::Read, RestartingRadio, {}, true, {kRead}, kReadDone},
         {"ReadOtherModel", Mode::Read, [](auto& r, auto&, auto&) { r.identity().model = "TV63"; }, {}, false,
          {kRead}, "Model type is wrong."},
         {"ReadOtherBandIsAllowed", Mode::Read, [](auto& r, auto&, auto&) { r.identity().bandCode = 1; }, {}, true,
@@ -165,6 +202,29 @@ const std::vector<Row>& Rows() {
         {"WriteEndFrameUnanswered", Mode::Write,
          [](auto&, auto& h, auto&) { h.loseReplyTo = [](const Bytes& f, int) { return f == Bytes{0x45}; }; }, {},
          true, {kWrite}, kWriteDone, Radio::Programmed},
+        {"WriteLateAckThenLostFrame", Mode::Write, LateAckThenLostFrame, {}, true, {kWrite}, kWriteDone,
+         Radio::Programmed},
+        {"WriteIdentityReplyInsteadOfAck", Mode::Write, InsteadOfAck(K::IdentityReply, 1), {}, true, {kWrite},
+         kWriteDone, Radio::Programmed},
+        {"WriteVersionReplyInsteadOfAck", Mode::Write, InsteadOfAck(K::VersionReply, 1), {}, true, {kWrite},
+         kWriteDone, Radio::Programmed},
+        {"WriteEchoInsteadOfAck", Mode::Write, InsteadOfAck(K::Echo, 1), {}, true, {kWrite}, kWriteDone,
+         Radio::Programmed},
+        {"WriteIdentityReplyInsteadOfAckAlways", Mode::Write, InsteadOfAck(K::IdentityReply, -1), {Ok, Cancel},
+         false, {kWrite, kConnection}, "", Radio::PartlyWritten},
+        {"WriteLoopBackLine", Mode::Write,
+         [](auto& r, auto&, auto&) {
+             Scramble(r);
+             r.faults().echo = true;
+         },
+         {Ok, Cancel}, false, {kWrite, kConnection}, ""},
+        {"WriteEndFrameUnansweredAfterLostFrame", Mode::Write,
+         [](auto& r, auto&, auto&) {
+             r.faults().blocks.push_back(Fault(K::Drop, 0x0800));
+             r.faults().closeAfterBlocks = 477;
+         },
+         {}, false, {kWrite}, "", Radio::Programmed},
+        {"WriteAfterRadioRestart", Mode::Write, RestartingRadio, {}, true, {kWrite}, kWriteDone, Radio::Programmed},
         {"WriteOtherModel", Mode::Write, [](auto& r, auto&, auto&) { r.identity().model = "TV63"; }, {}, false,
          {kWrite}, "Model type is wrong."},
         {"WriteOtherBand", Mode::Write, [](auto& r, auto&, auto&) { r.identity().bandCode = 1; }, {}, false,
@@ -276,6 +336,11 @@ TEST_P(FaultMatrix, Row) {
         EXPECT_EQ(radio.memory()[0x1DC0], memoryBefore[0x1DC0]);  // the last block never went
         break;
     }
+    // A write that reports a success left every byte as sent; one that does not, once a
+    // frame went, knows the radio is partly written.
+    if (row.mode == Mode::Write && !row.success && row.radio != Radio::Unchanged) {
+        EXPECT_TRUE(host.engine.partlyWritten());
+    }
 
     // What only some rows show.
     const std::string name = row.name;
@@ -289,6 +354,11 @@ TEST_P(FaultMatrix, Row) {
     }
     if (name == "WriteValueTheRadioCannotHold") {
         EXPECT_TRUE(host.opened.empty());
+    }
+    if (name == "ReadAfterRadioRestart" || name == "WriteAfterRadioRestart") {
+        EXPECT_TRUE(host.searchActive.empty());  // waited on the same port and settings
+        EXPECT_TRUE(host.saved.empty());
+        EXPECT_EQ(radio.restarts(), 2);  // the one before and the one after its own end frame
     }
     if (name == "ReadRadioOnAnotherPort") {
         ASSERT_FALSE(host.saved.empty());

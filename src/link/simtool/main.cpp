@@ -1,6 +1,7 @@
 // rq7700-sim: a simulated RQ-7700 on a pseudo-terminal, so the programs can be tried over
 // a real serial device without a radio. Prints the device path as its first line on
 // stdout and serves the line until it is killed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +41,19 @@ const char* kUsage =
     "       silent-handshakes=N    ignore the first N \"PROGRAM\" frames\n"
     "       silent-identity=N      ignore the first N identity requests\n"
     "       close-after=N          close the line after N blocks (the program ends)\n"
+    "       restart-after-end=MS   after acknowledging an end frame, restart and hear\n"
+    "                              nothing for MS milliseconds\n"
+    "       echo                   every byte the program sends comes back first, as\n"
+    "                              on a loop-back cable\n"
+    "       late-ack=ADDR:MS[:TIMES]\n"
+    "                              the reply to the block at ADDR (a write's acknowledge,\n"
+    "                              a read's data) comes MS milliseconds late\n"
     "       KIND=ADDR[:TIMES]      a fault on the reply to the block at ADDR (0x... or\n"
     "                              decimal), TIMES times (default 1; 'always'). KIND is\n"
     "                              drop, corrupt-payload, corrupt-checksum, wrong-address,\n"
-    "                              wrong-length, stray-ack or garbage\n";
+    "                              wrong-length, stray-ack, garbage, or, in place of the\n"
+    "                              reply (a write frame is then not taken), identity-reply,\n"
+    "                              version-reply or echo-frame\n";
 
 std::optional<long> parseNumber(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -55,23 +65,30 @@ std::optional<long> parseNumber(const std::string& text) {
     return v;
 }
 
-bool parseFault(const std::string& spec, rq::link::SimFaults& faults, std::string* error) {
-    const auto eq = spec.find('=');
+bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::string* error) {
+    if (fault == "echo") {
+        faults.echo = true;
+        return true;
+    }
+    const auto eq = fault.find('=');
     if (eq == std::string::npos) {
-        *error = "fault needs KIND=VALUE: " + spec;
+        *error = "fault needs KIND=VALUE: " + fault;
         return false;
     }
-    const std::string kind = spec.substr(0, eq);
-    std::string value = spec.substr(eq + 1);
-    if (kind == "silent-handshakes" || kind == "silent-identity" || kind == "close-after") {
+    const std::string kind = fault.substr(0, eq);
+    std::string value = fault.substr(eq + 1);
+    if (kind == "silent-handshakes" || kind == "silent-identity" || kind == "close-after" ||
+        kind == "restart-after-end") {
         const auto n = parseNumber(value);
-        if (!n || *n < 0) {
-            *error = "not a count: " + spec;
+        const long most = kind == "restart-after-end" ? 600'000 : 1'000'000'000;
+        if (!n || *n < 0 || *n > most) {
+            *error = (kind == "restart-after-end" ? "not a time in milliseconds: " : "not a count: ") + fault;
             return false;
         }
         if (kind == "silent-handshakes") faults.silentHandshakes = static_cast<int>(*n);
         else if (kind == "silent-identity") faults.silentIdentityRequests = static_cast<int>(*n);
-        else faults.closeAfterBlocks = static_cast<int>(*n);
+        else if (kind == "close-after") faults.closeAfterBlocks = static_cast<int>(*n);
+        else faults.restartAfterEndMs = static_cast<int>(*n);
         return true;
     }
     static const std::vector<std::pair<std::string, BlockFault::Kind>> kinds = {
@@ -82,6 +99,10 @@ bool parseFault(const std::string& spec, rq::link::SimFaults& faults, std::strin
         {"wrong-length", BlockFault::Kind::WrongLength},
         {"stray-ack", BlockFault::Kind::StrayAck},
         {"garbage", BlockFault::Kind::Garbage},
+        {"late-ack", BlockFault::Kind::Late},
+        {"identity-reply", BlockFault::Kind::IdentityReply},
+        {"version-reply", BlockFault::Kind::VersionReply},
+        {"echo-frame", BlockFault::Kind::Echo},
     };
     BlockFault f;
     bool known = false;
@@ -95,23 +116,41 @@ bool parseFault(const std::string& spec, rq::link::SimFaults& faults, std::strin
         *error = "unknown fault: " + kind;
         return false;
     }
-    std::string times = "1";
-    if (const auto colon = value.find(':'); colon != std::string::npos) {
-        times = value.substr(colon + 1);
-        value = value.substr(0, colon);
+    // ADDR[:TIMES], or ADDR:MS[:TIMES] for a late reply.
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        const auto colon = value.find(':', from);
+        parts.push_back(value.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        if (colon == std::string::npos) break;
+        from = colon + 1;
     }
-    const auto address = parseNumber(value);
+    const bool late = f.kind == BlockFault::Kind::Late;
+    const std::size_t minParts = late ? 2 : 1;
+    if (parts.size() < minParts || parts.size() > minParts + 1) {
+        *error = late ? "late-ack needs ADDR:MS[:TIMES]: " + fault : "fault needs ADDR[:TIMES]: " + fault;
+        return false;
+    }
+    const auto address = parseNumber(parts[0]);
     if (!address || *address < 0 || *address >= rq::link::kImageSize) {
-        *error = "not an image address: " + spec;
+        *error = "not an image address: " + fault;
         return false;
     }
     f.address = static_cast<int>(*address);
+    if (late) {
+        const auto ms = parseNumber(parts[1]);
+        if (!ms || *ms < 1 || *ms > 600'000) {
+            *error = "not a delay in milliseconds: " + fault;
+            return false;
+        }
+        f.delayMs = static_cast<int>(*ms);
+    }
+    const std::string times = parts.size() > minParts ? parts.back() : "1";
     if (times == "always") {
         f.times = -1;
     } else {
         const auto n = parseNumber(times);
         if (!n || *n < 1) {
-            *error = "not a count: " + spec;
+            *error = "not a count: " + fault;
             return false;
         }
         f.times = static_cast<int>(*n);
@@ -234,15 +273,30 @@ int main(int argc, char** argv) {
     }
     std::cout << pty.devicePath() << std::endl;
 
-    // Replies leave byte by byte at their due time when paced, at once otherwise.
+    // Replies leave byte by byte at their due time when paced, at once otherwise; a reply
+    // a fault holds back leaves that much later, behind whatever is due before it.
+    const auto started = Clock::now();
+    radio.setClock([started] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+    });
     std::deque<std::pair<uint8_t, Clock::time_point>> outgoing;
-    radio.setOutput([&](const std::vector<uint8_t>& bytes, std::chrono::microseconds) {
-        if (opt.log) std::cerr << "radio: " << hex(bytes.data(), bytes.size()) << std::endl;
-        auto t = outgoing.empty() ? Clock::now() : outgoing.back().second;
+    radio.setTimedOutput([&](const std::vector<uint8_t>& bytes, std::chrono::microseconds,
+                             std::chrono::microseconds delay) {
+        if (opt.log)
+            std::cerr << "radio: " << hex(bytes.data(), bytes.size())
+                      << (delay.count() > 0 ? " (held back " + std::to_string(delay.count() / 1000) + " ms)" : "")
+                      << std::endl;
+        const auto now = Clock::now();
+        auto t = delay.count() > 0 ? now + delay : (outgoing.empty() ? now : std::max(now, outgoing.back().second));
+        std::deque<std::pair<uint8_t, Clock::time_point>> reply;
         for (uint8_t b : bytes) {
             if (opt.pace) t += RadioSimulator::LineTime(1);
-            outgoing.emplace_back(b, t);
+            reply.emplace_back(b, t);
         }
+        // Keep the queue in time order; a reply's own bytes stay together.
+        auto at = std::find_if(outgoing.begin(), outgoing.end(),
+                               [&](const auto& e) { return e.second > reply.front().second; });
+        outgoing.insert(at, reply.begin(), reply.end());
     });
     bool lineClosed = false;
     radio.setOnLineClosed([&] { lineClosed = true; });
