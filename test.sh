@@ -4,6 +4,7 @@
 #   ./test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 #   ./test.sh --fuzz SECONDS  clang + libFuzzer build in build-fuzz/; runs each fuzz target that long
 #   ./test.sh --bench         normal build; times a full read and write against the 9600 baud line
+#   ./test.sh --lint          no build; formatting (.clang-format) and include layering (scripts/lint.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -21,11 +22,14 @@ while [ $# -gt 0 ]; do
             fi
             shift ;;
         --bench) mode=bench ;;
-        -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
+        --lint) mode=lint ;;
+        -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
     shift
 done
+
+[ "$mode" = lint ] && exec scripts/lint.sh
 
 rq_ensure_packages "${RQ_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
