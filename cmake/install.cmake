@@ -137,12 +137,14 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Wayland sessions and Chinese captions look right only with these.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-wqy-microhei | fonts-noto-cjk")
 find_program(RQ_DPKG_SHLIBDEPS dpkg-shlibdeps)
+# Qt's own texts (buttons, file and print dialogs) in Chinese come from its translations.
 if(RQ_DPKG_SHLIBDEPS)
   # Exact versions of every library the programs link, the Qt 6 ones included.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6printsupport6 (>= 6.4), libstdc++6 (>= 12)")
+      "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6printsupport6 (>= 6.4), libstdc++6 (>= 12), qt6-translations-l10n")
 endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)

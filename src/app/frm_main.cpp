@@ -40,6 +40,7 @@
 #include "i18n/messages.h"
 #include "i18n/ui/about.h"
 #include "i18n/ui/prompter.h"
+#include "i18n/ui/toolkit_language.h"
 
 #ifdef RQ_HAVE_EDITORS
 #include "editors/editors.h"
@@ -473,6 +474,7 @@ void frmMain::onTreeClicked(QTreeWidgetItem* item) {
 }
 
 void frmMain::Change_Language() {
+    ui::SetToolkitLanguage(ctx_.settings.CurrentLanguage);
     applyCaptions();
     rebuildTree();
 }

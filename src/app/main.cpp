@@ -15,6 +15,7 @@
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "i18n/ui/about.h"
+#include "i18n/ui/toolkit_language.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     options.rootOverride = arguments.root;
     options.systemLanguage = rq::app::SystemLanguageOf(QLocale::system());
     rq::app::Startup(ctx, options);
+    rq::ui::SetToolkitLanguage(ctx.settings.CurrentLanguage);
     // A program folder without its pictures still works, but it is a broken install:
     // say so where a packager or a user starting it from a terminal sees it.
     for (const char* name : {"StartE.jpg", "StartC.jpg", "PIC/BK_1.jpg", "PIC/BK_2.jpg"}) {
