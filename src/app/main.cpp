@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(rq::app::kApplicationTitle);
-    QApplication::setApplicationDisplayName(rq::app::kApplicationTitle);
+    // No display name: the toolkit would append it to every window title, and the main
+    // window's title is the document's. Message boxes take the application name.
     QApplication::setApplicationVersion(RQ_VERSION_TEXT);
     QApplication::setOrganizationName("Omvarde");
     // Matches the menu entry, so a Wayland desktop shows its icon and name for the window.

@@ -36,6 +36,7 @@ sleep 1
 
 failures=0
 step=0
+title_pattern='^(RQ-7700|Omvarde)\[[^]]*\]\[[^]]*\]$'
 shot() {
     step=$((step + 1))
     import -window root "$out/$lang/$(printf '%02d' $step)-$1.png"
@@ -76,6 +77,12 @@ for lang in "${languages[@]}"; do
     for _ in $(seq 50); do a11y wait "${t[read]}" 0.2 2>/dev/null && break; sleep 0.2; done
     sleep 1
     shot start
+    # The window title is the document's, with nothing of the toolkit's added.
+    title=$(xdotool search --onlyvisible --pid $program --name '\[' getwindowname 2>/dev/null | head -1)
+    if ! [[ "$title" =~ $title_pattern ]]; then
+        echo "tour[$lang]: window title '$title' is not the document's" >&2
+        failures=$((failures + 1))
+    fi
 
     # Read the simulated radio.
     a11y press "${t[read]}" "menu item"
