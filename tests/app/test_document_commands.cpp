@@ -191,8 +191,8 @@ private slots:
         Document builtIn = f.ctx.doc;
         BuildBuiltInCodeplug(builtIn);
         test::WriteText(f.programDir() + "/Init/0_RQ-7700.dat", "Z700 too short");
-        for (QAction* command : {w.findChild<QToolBar*>("tbToolBar")->actions()[0],
-                                 w.findChild<QAction*>("MnuInitial")}) {
+        for (QAction* command :
+             {w.findChild<QToolBar*>("tbToolBar")->actions()[0], w.findChild<QAction*>("MnuInitial")}) {
             Modify(f.ctx.doc);
             f.ctx.doc.working.GroupChannelCount[3] = 0;
             f.prompter.answers = {ui::No};
@@ -487,7 +487,7 @@ private slots:
     void staleEmergencyChannelIsShownAndKept() {
         AppFixture f;
         CodeplugRecord rec = f.ctx.doc.working;
-        rec.emergencyChannel(1) = 8;  // channel 9; group B holds channel 1 only
+        rec.emergencyChannel(1) = 8;   // channel 9; group B holds channel 1 only
         rec.option(CwSideTone) = 512;  // and an option value outside its list
         const QString path = f.root() + "/stale.dat";
         WriteDataFile(path, rec);

@@ -220,8 +220,8 @@ private slots:
         Exchange x;
         QVERIFY(x.run(w, [&w] { w.findChild<QAction*>("mnuReadFromRadio")->trigger(); }));
         QVERIFY(x.ok);
-        QCOMPARE(f.prompter.texts, QStringList({"File has been modify,save it now?", MsgText(i18n::Msg::ReadQuestion),
-                                                "Read Data Completed."}));
+        QCOMPARE(f.prompter.texts, QStringList({"File has been modify,save it now?",
+                                                MsgText(i18n::Msg::ReadQuestion), "Read Data Completed."}));
         Document saved;
         QVERIFY(LoadDataFile(saved, f.saveAnswer.toStdString(), f.ctx.versions).ok());
         QCOMPARE(saved.working.slot(0, 1).RxFreq.raw(), std::string("29999000"));
