@@ -1,7 +1,7 @@
 # How the programs are installed and packaged.
 #
 #   <prefix>/bin/rq7700, rq7700-cli, rq7700-sim
-#   <prefix>/share/rq7700/           pictures, PIC/, Init/ (when shipped), a default Version.ini
+#   <prefix>/share/rq7700/           pictures, PIC/, Init/ (the templates), a default Version.ini
 #   <prefix>/share/applications/     the menu entry
 #   <prefix>/share/icons/hicolor/    the icon
 #   <prefix>/share/mime/packages/    the data-file type
@@ -33,9 +33,14 @@ if(TARGET rq7700_pictures)
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_1.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_2.jpg
           DESTINATION ${RQ_INSTALL_DATADIR}/PIC)
 endif()
-# Band templates go along when the program folder has any (bin/Init).
-install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/ DESTINATION ${RQ_INSTALL_DATADIR}/Init
-        OPTIONAL FILES_MATCHING PATTERN "*.dat")
+# The initialisation templates of both bands, written at build time beside the program.
+if(TARGET rq7700_templates)
+  foreach(band 0 1)
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/${band}_RQ-7700_New.dat
+                  ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/${band}_RQ-7700.dat
+            DESTINATION ${RQ_INSTALL_DATADIR}/Init)
+  endforeach()
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/Version.ini DESTINATION ${RQ_INSTALL_DATADIR})
 
 # Desktop integration.

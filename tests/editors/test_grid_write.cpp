@@ -86,6 +86,7 @@ private slots:
         // Forget it here; a read brings the typed channel back from the radio.
         w.closeAllChildren();
         f.ctx.doc.working = CodeplugRecord{};
+        f.prompter.answers = {ui::No};  // and do not save it
         QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
         QCOMPARE(StoredRx(f.ctx.doc, 0, 12), QString("29654300"));
     }
