@@ -14,7 +14,13 @@ expect_rc 0 "new"
 [ "$(head -c 4 "$WORK/x.dat")" = "Z700" ] || fail "new: does not begin with Z700"
 [ "$(hex_at "$WORK/x.dat" 18018 6)" = "4b 4d 34 31 00 20" ] || fail "new: ModelName is not KM41, NUL, space"
 serial=$(dd if="$WORK/x.dat" bs=1 skip=18028 count=8 2>/dev/null)
-[ "$serial" = "$before" ] || [ "$serial" = "$after" ] || fail "new: serial number $serial is not today"
+# The template shipped beside the program carries the day it was built; without one the
+# record is built in memory with today's date.
+template="$(dirname "$RQ_CLI")/Init/0_RQ-7700_New.dat"
+shipped=""
+[ -f "$template" ] && shipped=$(dd if="$template" bs=1 skip=18028 count=8 2>/dev/null)
+[ "$serial" = "$before" ] || [ "$serial" = "$after" ] || [ "$serial" = "$shipped" ] ||
+    fail "new: serial number $serial is neither today nor the template's"
 [ "$(dd if="$WORK/x.dat" bs=1 skip=22 count=16 2>/dev/null)" = "2801500028015000" ] || fail "new: group A channel 1"
 [ "$(dd if="$WORK/x.dat" bs=1 skip=15022 count=8 2>/dev/null)" = "28025000" ] || fail "new: group F channel 1"
 # Counts of groups A-F, then W0 Tot 2, W1 RbFrequency 105, W18 FeatureColumnsOn 0, W30 MicGain 31.
