@@ -128,7 +128,8 @@ std::optional<int64_t> StoredHz(const FixedText<8>& stored) {
     const std::string t = CutText(stored.raw());
     if (t.empty()) return std::nullopt;
     const std::string padded = PadStoredFrequency(t, 8);
-    if (padded.size() != 8 || !std::all_of(padded.begin(), padded.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (padded.size() != 8 ||
+        !std::all_of(padded.begin(), padded.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoll(padded);
 }
