@@ -47,6 +47,21 @@ grep -qE '^1 +28\.025000 +28\.025000 +Off +Off +Add +Disable +Enable +Disable +D
     || { cat "$OUT" >&2; fail "channels --group f: channel 1 row"; }
 [ "$(grep -c '^Group ' "$OUT")" -eq 1 ] || fail "channels --group f: more than one group"
 
+# --- damage is shown as it is: a count past 60, a stored RX that is not a number or blank ---
+cp "$WORK/x.dat" "$WORK/damaged.dat"
+poke() { printf "$2" | dd of="$WORK/damaged.dat" bs=1 seek="$1" conv=notrunc 2>/dev/null; }
+poke 6 'K\x00'            # group A: 75 channels
+poke 3022 '28A15000'      # group B channel 1 RX
+poke 6022 '        '      # group C channel 1 RX
+run info "$WORK/damaged.dat" --root "$ROOT"
+expect_rc 0 "info of a damaged file"
+expect_out "Channels:  A 75 (damaged)  B 1  C 1  D 1" "info of a damaged file"
+run channels "$WORK/damaged.dat" --root "$ROOT"
+expect_rc 0 "channels of a damaged file"
+expect_out "Group A (75 channels, damaged: 60 shown)" "channels of a damaged file"
+grep -qE '^1 +"28A15000" +28\.145000 ' "$OUT" || { cat "$OUT" >&2; fail "channels: group B's RX as stored"; }
+grep -qE '^1 +"" +28\.115000 ' "$OUT" || { cat "$OUT" >&2; fail "channels: group C's blank RX"; }
+
 # --- the other band ---
 run new "$WORK/wide.dat" --band 1
 expect_rc 0 "new --band 1"
