@@ -6,6 +6,7 @@ screen reader does.
   a11y.py wait NAME [SECONDS]   until an object named NAME shows (status 1 on time-out)
   a11y.py press NAME [ROLE]     runs the first action of the first showing object named NAME
   a11y.py texts                 names of every showing label and dialog (what a reader says)
+  a11y.py where NAME [ROLE]     the screen position of the middle of a showing object NAME
 """
 import sys
 import time
@@ -112,6 +113,14 @@ def main(argv):
         import threading
         threading.Thread(target=lambda: _press(acc), daemon=True).start()
         time.sleep(0.7)
+        return 0
+    if cmd == "where":
+        acc = find(argv[2], argv[3] if len(argv) > 3 else None)
+        if acc is None:
+            print(f"no '{argv[2]}' on the screen", file=sys.stderr)
+            return 1
+        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x + box.width // 2, box.y + box.height // 2)
         return 0
     if cmd == "texts":
         app = program()

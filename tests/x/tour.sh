@@ -99,14 +99,28 @@ for lang in "${languages[@]}"; do
         a11y press "${t[$w]}" "menu item"
         sleep 1.5
         shot "$w"
+        # The record windows are dialogs over the workspace: Escape closes them.
+        xdotool key Escape
+        sleep 0.5
     done
 
     # Edit a channel, then New: the edit is not lost without a question.
     a11y press "${t[channels]}" "menu item"
     sleep 1
-    xdotool type --delay 60 "28.5"
-    xdotool key Return
-    sleep 0.5
+    # Double-click group A channel 1's RX cell, as a person would, and type over it.
+    if where=$(a11y where "28.015000" "table cell"); then
+        # shellcheck disable=SC2086
+        xdotool mousemove $where click --repeat 2 1
+        sleep 0.5
+        xdotool key ctrl+a
+        xdotool type --delay 60 "28.777"
+        xdotool key Return
+        sleep 0.5
+        a11y wait "28.777000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: the typed RX is not in the grid" >&2; failures=$((failures + 1)); }
+    else
+        echo "tour[$lang]: no channel 1 RX cell to edit" >&2
+        failures=$((failures + 1))
+    fi
     shot edited
     a11y press "${t[new]}" "menu item"
     sleep 1
