@@ -933,8 +933,8 @@ void frmMain::rememberRadio(int mode, bool ok) {
     const QList<linkqt::BackupFiles> made = session_->backups();
     if (made.isEmpty()) return;
     // A read's backup, or the image a write sent.
-    keptRadio_ = KeptRadio{session_->port().port, ctx_.doc.CurrentModelType, ctx_.doc.CurrentBand,
-                           made.last().image};
+    keptRadio_ =
+        KeptRadio{session_->port().port, ctx_.doc.CurrentModelType, ctx_.doc.CurrentBand, made.last().image};
 }
 #else
 void frmMain::rememberRadio(int, bool) {}

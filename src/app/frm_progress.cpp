@@ -13,7 +13,9 @@
 namespace rq::app {
 
 FrmProgress::FrmProgress(int mode, int language, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mode_(mode), language_(language) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mode_(mode),
+      language_(language) {
     auto caption = [language](const char* key) {
         return QString::fromStdString(i18n::Caption(key, language));
     };

@@ -32,9 +32,8 @@ int runRestore(const std::vector<std::string>& args) {
     const bool image = backup.endsWith(QStringLiteral(".img"), Qt::CaseInsensitive) ||
                        (!backup.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) &&
                         QFileInfo::exists(backup + QStringLiteral(".img")));
-    const QString imagePath = backup.endsWith(QStringLiteral(".img"), Qt::CaseInsensitive)
-                                  ? backup
-                                  : backup + QStringLiteral(".img");
+    const QString imagePath =
+        backup.endsWith(QStringLiteral(".img"), Qt::CaseInsensitive) ? backup : backup + QStringLiteral(".img");
     Document doc;
     QString why;
     if (!linkqt::LoadBackup(image ? imagePath : backup, doc, &why, /*preferImage=*/image)) {

@@ -332,7 +332,8 @@ void GuardedExchange::stepFinished(bool ok) {
     switch (step_) {
     case Step::Single:
         if (ok && op_ == LinkSession::Read) keep("read", s->image(), doc_);
-        if (stopped_) tell(QString::fromStdString(i18n::Caption("Link.ReadStopped", language_)), LinkIcon::Warning);
+        if (stopped_)
+            tell(QString::fromStdString(i18n::Caption("Link.ReadStopped", language_)), LinkIcon::Warning);
         finish(ok);
         return;
     case Step::ReadBefore:
@@ -398,8 +399,7 @@ void GuardedExchange::stepFinished(bool ok) {
                 tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
                          QString::fromStdString(i18n::Caption("Link.VerifyStopped", language_)),
                      LinkIcon::Warning);
-            else
-                tell(kVerifyUnread.in(language_), LinkIcon::Critical);
+            else tell(kVerifyUnread.in(language_), LinkIcon::Critical);
             return;
         }
         differing_ = DifferingBlocks(sent_, s->image());

@@ -175,7 +175,7 @@ private:
     QList<BackupFiles> backups_;
     std::vector<int> differing_;
     QString folder_;
-    QString beforeWrite_;   // image of the before-write backup made by this exchange
+    QString beforeWrite_;  // image of the before-write backup made by this exchange
     bool stopRequested_ = false;
     bool stopped_ = false;
     bool partlyWritten_ = false;
