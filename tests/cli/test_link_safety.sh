@@ -57,6 +57,10 @@ expect_rc nonzero "write with a frame that never gets through"
 expect_text err "The radio is partly written" "write with a frame that never gets through"
 before=$(newest '*-before-write.img')
 expect_text err "rq7700-cli restore $before --port $WORK/lost" "write with a frame that never gets through"
+cli write --port "$WORK/lost" "$WORK/new.dat" --yes --lang zh
+expect_rc nonzero "write with a frame that never gets through, Chinese"
+expect_text err "电台只写入了一部分" "write with a frame that never gets through, Chinese"
+expect_text err "rq7700-cli restore $(newest '*-before-write.img') --port $WORK/lost" "the same, Chinese"
 
 # --- restore of a kept image: exactly its bytes, leftovers in unused memory included ---
 start_sim leftovers --memory "$WORK/left.bin"
