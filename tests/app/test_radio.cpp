@@ -280,12 +280,16 @@ private slots:
         int asked = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
-            // Past the backup read (the first half), once to say No, once to say Yes.
-            if (!w.progressWindow() || w.progressWindow()->percent() < 60 + 10 * asked || asked >= 2) return;
-            ++asked;
-            w.progressWindow()->findChild<QPushButton*>("cmdCancel")->click();
+            if (!w.progressWindow()) return;
+            poll.stop();
+            connect(w.progressWindow(), &app::FrmProgress::percentShown, [&](int percent) {
+                // Past the backup read (the first half), once to say No, once to say Yes.
+                if (percent < 60 + 10 * asked || asked >= 2) return;
+                ++asked;
+                w.progressWindow()->findChild<QPushButton*>("cmdCancel")->click();
+            });
         });
-        poll.start(5);
+        poll.start(1);
         w.writeToRadio();
         QVERIFY(done.wait(60000));
         qunsetenv("RQ7700_BACKUP_DIR");
