@@ -5,6 +5,7 @@
 #   ./test.sh --fuzz SECONDS  clang + libFuzzer build in build-fuzz/; runs each fuzz target that long
 #   ./test.sh --bench         normal build; times a full read and write against the 9600 baud line
 #   ./test.sh --lint          no build; formatting (.clang-format) and include layering (scripts/lint.sh)
+#   ./test.sh --screens       normal build; the screen tour on Xvfb, screenshots in build/screens/
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -23,7 +24,8 @@ while [ $# -gt 0 ]; do
             shift ;;
         --bench) mode=bench ;;
         --lint) mode=lint ;;
-        -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+        --screens) mode=screens ;;
+        -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
     shift
@@ -43,6 +45,11 @@ case "$mode" in
         export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         dir=build-asan ;;
+    screens)
+        rq_ensure_packages "${RQ_TOUR_PACKAGES[@]}"
+        rq_build build
+        unset QT_QPA_PLATFORM
+        exec tests/x/tour.sh build build/screens ;;
     bench)
         rq_build_targets build bench_transfer
         exec build/bin/bench_transfer ;;

@@ -1,7 +1,7 @@
 # How the programs are installed and packaged.
 #
 #   <prefix>/bin/rq7700, rq7700-cli, rq7700-sim
-#   <prefix>/share/rq7700/           pictures, PIC/, Init/ (when shipped), a default Version.ini
+#   <prefix>/share/rq7700/           pictures, PIC/, Init/ (the templates), a default Version.ini
 #   <prefix>/share/applications/     the menu entry
 #   <prefix>/share/icons/hicolor/    the icon
 #   <prefix>/share/mime/packages/    the data-file type
@@ -33,9 +33,14 @@ if(TARGET rq7700_pictures)
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_1.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_2.jpg
           DESTINATION ${RQ_INSTALL_DATADIR}/PIC)
 endif()
-# Band templates go along when the program folder has any (bin/Init).
-install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/ DESTINATION ${RQ_INSTALL_DATADIR}/Init
-        OPTIONAL FILES_MATCHING PATTERN "*.dat")
+# The initialisation templates of both bands, written at build time beside the program.
+if(TARGET rq7700_templates)
+  foreach(band 0 1)
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/${band}_RQ-7700_New.dat
+                  ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/${band}_RQ-7700.dat
+            DESTINATION ${RQ_INSTALL_DATADIR}/Init)
+  endforeach()
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/Version.ini DESTINATION ${RQ_INSTALL_DATADIR})
 
 # Desktop integration.
@@ -137,12 +142,14 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Wayland sessions and Chinese captions look right only with these.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-wqy-microhei | fonts-noto-cjk")
 find_program(RQ_DPKG_SHLIBDEPS dpkg-shlibdeps)
+# Qt's own texts (buttons, file and print dialogs) in Chinese come from its translations.
 if(RQ_DPKG_SHLIBDEPS)
   # Exact versions of every library the programs link, the Qt 6 ones included.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6printsupport6 (>= 6.4), libstdc++6 (>= 12)")
+      "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6printsupport6 (>= 6.4), libstdc++6 (>= 12), qt6-translations-l10n")
 endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)

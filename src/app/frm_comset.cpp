@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QTimer>
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 
 #include "i18n/captions.h"
@@ -74,6 +75,7 @@ FrmComSet::FrmComSet(AppSettings& settings, QString iniPath, int language, QWidg
     fill();
 
     connect(combo_, &QComboBox::activated, this, [this] { choose(); });
+    connect(combo_, &QComboBox::currentIndexChanged, this, [this] { choose(); });
     connect(combo_, &QComboBox::editTextChanged, this, [this] { choose(); });
 
     timer_ = new QTimer(this);
@@ -101,8 +103,18 @@ void FrmComSet::fill() {
 }
 
 void FrmComSet::refreshPorts() {
-    // Leave a device path alone while it is being typed.
+    // Leave a device path alone while it is being typed, and an open list while the user
+    // moves through it.
     if (combo_->findText(combo_->currentText()) < 0 && !combo_->currentText().isEmpty()) return;
+    if (combo_->view() && combo_->view()->isVisible()) return;
+    // Refilling an unchanged list would only move the keyboard's place in it.
+    QStringList shown;
+    for (int i = 0; i + 1 < combo_->count(); ++i) shown << combo_->itemData(i).toString();
+    QStringList ports = listPorts();
+    if (!selected_.isEmpty() && selected_ != kSim && selected_.contains('/') && !ports.contains(selected_))
+        ports << selected_;
+    if (ports == shown) return;
+    choose();
     fill();
 }
 

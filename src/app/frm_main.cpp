@@ -40,6 +40,7 @@
 #include "i18n/messages.h"
 #include "i18n/ui/about.h"
 #include "i18n/ui/prompter.h"
+#include "i18n/ui/toolkit_language.h"
 
 #ifdef RQ_HAVE_EDITORS
 #include "editors/editors.h"
@@ -478,6 +479,7 @@ void frmMain::onTreeClicked(QTreeWidgetItem* item) {
 }
 
 void frmMain::Change_Language() {
+    ui::SetToolkitLanguage(ctx_.settings.CurrentLanguage);
     applyCaptions();
     rebuildTree();
 }
@@ -657,14 +659,9 @@ void frmMain::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    commitPendingEdits();
-    if (RecordIsModified(ctx_.doc)) {
-        const int answer = ui::ask(this, message(int(Msg::SaveQuestion)), ui::Yes | ui::No | ui::Cancel,
-                                   ui::Icon::Warning);
-        if (answer == ui::Cancel || (answer == ui::Yes && !fileSave())) {
-            e->ignore();
-            return;
-        }
+    if (!saveChangesFirst()) {
+        e->ignore();
+        return;
     }
     savePosition();
     e->accept();
@@ -674,13 +671,13 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 void frmMain::LoadNewDoc_() { timerReNew_->start(); }
 
-void frmMain::LoadNewDoc() { startUntitledDocument(LoadNewDocumentTemplate); }
+void frmMain::LoadNewDoc() { startUntitledDocument(TemplateKind::NewDocument); }
 
-void frmMain::LoadNewDoc1() { startUntitledDocument(LoadInitialiseTemplate); }
+void frmMain::LoadNewDoc1() { startUntitledDocument(TemplateKind::Initialise); }
 
-void frmMain::startUntitledDocument(bool (*loadTemplate)(Document&, std::string_view)) {
+void frmMain::startUntitledDocument(TemplateKind kind) {
     closeAllChildren();
-    loadTemplate(ctx_.doc, ctx_.paths.dataFolder().toStdString());
+    StartFromTemplate(ctx_.doc, kind, ctx_.paths.dataFolder().toStdString());
     ctx_.doc.fileName = "new.dat";
     ctx_.doc.untitled = true;
     Change_Language();
@@ -689,35 +686,55 @@ void frmMain::startUntitledDocument(bool (*loadTemplate)(Document&, std::string_
     mdi_->cascadeSubWindows();
 }
 
+bool frmMain::saveChangesFirst() {
+    commitPendingEdits();
+    if (!RecordIsModified(ctx_.doc)) return true;
+    const int answer =
+        ui::ask(this, message(int(Msg::SaveQuestion)), ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
+    if (answer == ui::No) return true;
+    if (answer != ui::Yes) return false;
+    // Yes is the answer to "save it now?": a document with a file of its own goes there
+    // without the overwrite question of Save.
+    return ctx_.doc.untitled ? fileSaveAs() : saveToCurrentFile();
+}
+
 void frmMain::initialSetting() {
+    if (!saveChangesFirst()) return;
     closeAllChildren();
-    LoadInitialiseTemplate(ctx_.doc, ctx_.paths.dataFolder().toStdString());
+    StartFromTemplate(ctx_.doc, TemplateKind::Initialise, ctx_.paths.dataFolder().toStdString());
     openOrFocus("frmCommChInfo");
     mdi_->cascadeSubWindows();
 }
 
 void frmMain::onNewDocumentRequested(int bandIndex) {
+    // The question comes while the record still has its own band, so that Yes saves it
+    // as it is.
+    if (!saveChangesFirst()) {
+#ifdef RQ_HAVE_EDITORS
+        // The grid's band selector goes back to the band in force.
+        editors::ReloadFromDocument(child("frmCommChInfo"));
+#endif
+        return;
+    }
     SetCurrentBand(ctx_.doc, BandTextOf(bandIndex));
     LoadNewDoc_();
 }
 
 void frmMain::fileNew() {
     if (ui::ask(this, message(int(Msg::ClearAll)), ui::Ok | ui::Cancel, ui::Icon::Warning) != ui::Ok) return;
+    if (!saveChangesFirst()) return;
     LoadNewDoc();
 }
 
-void frmMain::toolbarNew() { LoadNewDoc(); }
+void frmMain::toolbarNew() {
+    if (!saveChangesFirst()) return;
+    LoadNewDoc();
+}
 
 QString frmMain::fileFilter() const { return message(int(Msg::DataFileLabel)) + " (*.dat)"; }
 
 void frmMain::fileOpen() {
-    commitPendingEdits();
-    if (RecordIsModified(ctx_.doc)) {
-        const int answer = ui::ask(this, message(int(Msg::SaveQuestion)), ui::Yes | ui::No | ui::Cancel,
-                                   ui::Icon::Warning);
-        if (answer == ui::Cancel) return;
-        if (answer == ui::Yes && !fileSave()) return;
-    }
+    if (!saveChangesFirst()) return;
     const QString path = chooseOpenFile(fileFilter(), QString::fromStdString(ctx_.doc.fileName));
     if (path.isEmpty()) return;
     loadDataFile(path);
@@ -822,6 +839,7 @@ void frmMain::StartVersionProgram(const QString& tag) {
 // ----------------------------------------------------------------------------- radio
 
 void frmMain::readFromRadio() {
+    if (!saveChangesFirst()) return;
     if (session_) return;
     if (!beginExchange(1)) return;
     progress_ = new FrmProgress(1, ctx_.settings.CurrentLanguage, this);

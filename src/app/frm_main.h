@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_context.h"
+#include "codeplug/defaults.h"
 
 class QAction;
 class QLabel;
@@ -104,8 +105,13 @@ private:
     class LinkPrompts;
 
     // New (with the new-document template) and start-up / band change (with the
-    // initialise template) differ only in the template they lay over the defaults.
-    void startUntitledDocument(bool (*loadTemplate)(Document&, std::string_view));
+    // initialise template) differ only in the template they start from.
+    void startUntitledDocument(TemplateKind kind);
+    // Before a command replaces the record: when it has unsaved changes, asks whether to
+    // save them. Yes saves (to the document's own file, or under a chosen name when it has
+    // none); No lets them go. False when the user cancelled or the save did not happen:
+    // the command then stops.
+    bool saveChangesFirst();
 
     QString caption(const char* key) const;
     QString message(int msg) const;

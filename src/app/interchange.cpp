@@ -1,5 +1,7 @@
 #include "app/interchange.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -44,7 +46,10 @@ QString besideDocument(frmMain& w, const char* extension) {
 
 // One printer for the run, so that the setup chosen is the one printed with.
 QPrinter& printer() {
+    // Twelve channel columns side by side read best across the page; Page Setup can turn it.
     static QPrinter p(QPrinter::HighResolution);
+    static const bool turned = p.setPageOrientation(QPageLayout::Landscape);
+    Q_UNUSED(turned);
     return p;
 }
 
@@ -267,7 +272,9 @@ void ConnectPrintList(QDialog& dialog, frmMain& w, bool identityRead) {
                     if (box(2 * g)) box(2 * g)->setFocus();
                     return;
                 }
-                sel.channels.push_back(*range);
+                // "Select all" ticks both channel lines with the same (empty) boxes.
+                if (std::find(sel.channels.begin(), sel.channels.end(), *range) == sel.channels.end())
+                    sel.channels.push_back(*range);
             }
             sel.options = check(2) && check(2)->isChecked();
             sel.messages = check(3) && check(3)->isChecked();

@@ -15,6 +15,7 @@
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "i18n/ui/about.h"
+#include "i18n/ui/toolkit_language.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(rq::app::kApplicationTitle);
-    QApplication::setApplicationDisplayName(rq::app::kApplicationTitle);
+    // No display name: the toolkit would append it to every window title, and the main
+    // window's title is the document's. Message boxes take the application name.
     QApplication::setApplicationVersion(RQ_VERSION_TEXT);
     QApplication::setOrganizationName("Omvarde");
     // Matches the menu entry, so a Wayland desktop shows its icon and name for the window.
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
     options.rootOverride = arguments.root;
     options.systemLanguage = rq::app::SystemLanguageOf(QLocale::system());
     rq::app::Startup(ctx, options);
+    rq::ui::SetToolkitLanguage(ctx.settings.CurrentLanguage);
     // A program folder without its pictures still works, but it is a broken install:
     // say so where a packager or a user starting it from a terminal sees it.
     for (const char* name : {"StartE.jpg", "StartC.jpg", "PIC/BK_1.jpg", "PIC/BK_2.jpg"}) {

@@ -31,10 +31,20 @@ int runChannels(const std::vector<std::string>& args) {
 
     // Option and scan columns in English: their Chinese texts do not line up in a table.
     const auto cell = [&](const ChannelEntry& ch, int col) {
-        return ChannelCellText(ch, col, 1, doc.band).text;
+        const CellText t = ChannelCellText(ch, col, 1, doc.band);
+        // A stored frequency that is not a number is shown as stored, in quotes, not as
+        // the band edge the grid puts in its place.
+        if (t.notNumeric) {
+            const std::string raw = CutText((col == ColRx ? ch.RxFreq : ch.TxFreq).raw());
+            return "\"" + TerminalText(raw) + "\"";
+        }
+        return t.text;
     };
     for (int g = first; g <= last; ++g) {
-        std::cout << "Group " << char('A' + g) << " (" << r.occupied(g) << " channels)\n";
+        const int count = r.GroupChannelCount[g];
+        std::cout << "Group " << char('A' + g) << " (" << count << " channels";
+        if (count != r.occupied(g)) std::cout << ", damaged: " << r.occupied(g) << " shown";
+        std::cout << ")\n";
         std::printf("%-4s %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", "CH", "RX", "TX",
                     "Decode", "Encode", "Scan", "Busy", "Echo", "HiCut", "+10k", "NB/ANL", "RB");
         std::vector<const ChannelEntry*> rows;
@@ -61,7 +71,8 @@ const Register reg({
     "Prints each group's channels in channel-number order: RX and TX frequency in MHz,\n"
     "the decode and encode tones (Off, a CTCSS tone in Hz or a DCS code), scan (Add or\n"
     "Del) and the six channel options (Enable or Disable). An empty cell is a value the\n"
-    "grid's lists do not hold.\n"
+    "grid's lists do not hold; a stored frequency that is not a number is shown in quotes\n"
+    "as stored. A channel count outside 0-60 is shown as stored and marked damaged.\n"
     "\n"
     "  --group X   only group X (A-F)\n"
     "  --lang zh   messages in Chinese\n"

@@ -24,8 +24,14 @@ int runInfo(const std::vector<std::string>& args) {
               << TerminalText(ModelDisplayName(r.ModelInfo.ModelName.raw())) << ")\n";
     std::cout << "Band:     " << doc.CurrentBand << "\n";
     std::cout << "Serial:   " << TerminalText(CutText(r.ModelInfo.SerialNumber.raw())) << "\n";
+    // A count outside 0-60 is shown as it is: the file is damaged, and a count brought
+    // into range would hide that.
     std::cout << "Channels:";
-    for (int g = 0; g < GroupCount; ++g) std::cout << "  " << char('A' + g) << " " << r.occupied(g);
+    for (int g = 0; g < GroupCount; ++g) {
+        const int n = r.GroupChannelCount[g];
+        std::cout << "  " << char('A' + g) << " " << n;
+        if (n != r.occupied(g)) std::cout << " (damaged)";
+    }
     std::cout << "\n";
     std::cout << "Line 1:   " << TerminalText(CutText(r.EmbeddedMessage.Line1.raw())) << "\n";
     std::cout << "Line 2:   " << TerminalText(CutText(r.EmbeddedMessage.Line2.raw())) << "\n";
@@ -38,7 +44,8 @@ const Register reg({
     "usage: rq7700-cli info FILE.dat [--lang en|zh] [--root DIR]\n"
     "\n"
     "Prints the file's version tag, model, band, serial number, the number of channels\n"
-    "in each group A-F and the two message lines. A file that is not an 18863-byte data\n"
+    "in each group A-F (a count outside 0-60 as stored, marked \"(damaged)\") and the two\n"
+    "message lines. A file that is not an 18863-byte data\n"
     "file of a compatible version is refused with its message and exit status 1.\n"
     "\n"
     "  --lang zh   messages in Chinese\n"

@@ -29,6 +29,13 @@ std::string_view TrimSpaces(std::string_view t) {
     return t;
 }
 
+// Both stored texts name the same frequency ("2802" and "28020000" do).
+bool SameFrequency(const FixedText<8>& a, const FixedText<8>& b, const BandLimits& band) {
+    const DisplayResult x = ToDisplayFrequency(a.raw(), band);
+    const DisplayResult y = ToDisplayFrequency(b.raw(), band);
+    return !x.notNumeric && !y.notNumeric && !x.text.empty() && x.text == y.text;
+}
+
 }  // namespace
 
 std::vector<std::string> ListTexts(int column, int language) {
@@ -58,6 +65,9 @@ int ChannelListPosition(const ChannelEntry& ch, int column) {
 CellText ChannelCellText(const ChannelEntry& ch, int column, int language, const BandLimits& band) {
     if (column == ColRx || column == ColTx) {
         auto d = ToDisplayFrequency(column == ColRx ? ch.RxFreq.raw() : ch.TxFreq.raw(), band);
+        // A channel exists only with a receive frequency: a blank one is damage, shown
+        // like any stored text that is not a number rather than as an empty row.
+        if (column == ColRx && d.text.empty()) return {FormatShortest(band.low), true};
         return {d.text, d.notNumeric};
     }
     if (!IsListColumn(column)) return {};
@@ -174,8 +184,9 @@ StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const Ce
         if (!cleared) {
             const NormaliseResult n = NormaliseFrequency(typed, column == ColTx, band_);
             if (n.outOfRange) out.warning = i18n::Msg::RangeError;
-            // A mistyped RX keeps the channel as it is: only clearing the cell deletes.
-            if (column == ColRx && (n.outOfRange || n.text.empty())) return out;
+            // A typo keeps the old value: only clearing RX deletes, and a TX the user
+            // never chose (the band edge) must not stand in for a mistyped one.
+            if (n.outOfRange || n.text.empty()) return out;
             normal = n.text;
         }
         v = normal;
@@ -213,10 +224,14 @@ StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const Ce
         v = rx.text;
     }
     const ChannelEntry before = ch;
+    // A simplex channel stays simplex: its TX follows a new RX. A repeater or split
+    // channel keeps the TX the user gave it.
+    const bool simplex = column == ColRx && SameFrequency(ch.RxFreq, ch.TxFreq, band_);
     if (!SetChannelField(ch, column, v)) {
         out.effect = Effect::Refused;
         return out;
     }
+    if (simplex) SetChannelField(ch, ColTx, v);
     out.effect = ch == before ? Effect::Unchanged : Effect::Changed;
     return out;
 }

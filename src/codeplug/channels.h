@@ -40,8 +40,9 @@ inline bool IsListColumn(int col) { return col >= ColBusy && col <= ColEncode; }
 // two tone columns: the 143-entry tone list. Empty for other columns or languages.
 std::vector<std::string> ListTexts(int column, int language);
 
-// What one cell of a channel's row shows. A stored frequency that is not a number
-// shows the band's lower limit and sets notNumeric (the caller shows "Not IsNumeric").
+// What one cell of a channel's row shows. A stored frequency that is not a number, and
+// a blank RX (an occupied channel always has one), shows the band's lower limit and sets
+// notNumeric (the caller shows "Not IsNumeric").
 // A stored value outside its list shows as empty text.
 struct CellText {
     std::string text;
@@ -87,8 +88,10 @@ public:
     // Stores `value` into cell (row = channel number, column) of the group: the
     // frequency is normalised against the band, clearing RX deletes the channel unless
     // it is the group's last one, clearing TX copies RX, RX typed into an empty row
-    // creates the channel. An RX value that is out of range or not a number changes
-    // nothing (RangeError comes back), so a typo never loses a channel.
+    // creates the channel. A value that is out of range or not a number changes
+    // nothing (RangeError comes back), so a typo never loses a channel nor gives it a
+    // TX the user never chose. A new RX on a channel whose TX equals its RX moves the
+    // TX with it; a split channel keeps its TX.
     StoreResult StoreGridCell(int group, int row, int column, const CellValue& value);
 
     // Appends channel channelNo to the group with RX and TX from rxText (display text)

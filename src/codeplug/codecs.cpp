@@ -128,9 +128,10 @@ std::string FormatMHz(double value) {
 }
 
 std::string CutText(std::string_view text) {
-    // Cut first, so that blanks in front of the NUL go as well as those after it.
-    if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    // Trim first: only the padding after the NUL goes. Blanks in front of the NUL are
+    // part of the value (a message line that ends in blanks keeps them on the radio).
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
     return std::string(text);
 }
 

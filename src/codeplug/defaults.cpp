@@ -58,6 +58,13 @@ bool LoadInitialiseTemplate(Document& doc, std::string_view programFolder) {
     return LoadTemplateFile(doc, InitialiseTemplatePath(programFolder, doc.CurrentBand));
 }
 
+bool StartFromTemplate(Document& doc, TemplateKind kind, std::string_view programFolder, const Clock& today) {
+    const bool read = kind == TemplateKind::NewDocument ? LoadNewDocumentTemplate(doc, programFolder)
+                                                        : LoadInitialiseTemplate(doc, programFolder);
+    if (!read) BuildBuiltInCodeplug(doc, today);
+    return read;
+}
+
 void SetDefaultChannels(Document& doc) {
     static constexpr const char* kFirstChannel[GroupCount] = {
         "28.015000", "28.145000", "28.115000", "28.085000", "28.055000", "28.025000",
@@ -162,10 +169,8 @@ void SetDefaultIdentity(Document& doc, CivilDate today) {
     m.RadioType = doc.CurrentModel;
 }
 
-void BuildDefaultCodeplug(Document& doc, std::string_view programFolder, const Clock& today) {
-    const CivilDate date = today ? today() : SystemToday();
-    doc.untitled = true;
-    doc.fileName = "new.dat";
+namespace {
+void BuildRecord(Document& doc, CivilDate date) {
     doc.band = ParseBandLimits(doc.CurrentBand);
     doc.working = CodeplugRecord{};
     doc.working.Version.assign(kDataVersion);
@@ -175,6 +180,19 @@ void BuildDefaultCodeplug(Document& doc, std::string_view programFolder, const C
     SetDefaultChannels(doc);
     SetDefaultFeatures(doc);
     SetDefaultModelInfo(doc, date);
+}
+}  // namespace
+
+void BuildBuiltInCodeplug(Document& doc, const Clock& today) {
+    BuildRecord(doc, today ? today() : SystemToday());
+    PrepareSave(doc);
+}
+
+void BuildDefaultCodeplug(Document& doc, std::string_view programFolder, const Clock& today) {
+    const CivilDate date = today ? today() : SystemToday();
+    doc.untitled = true;
+    doc.fileName = "new.dat";
+    BuildRecord(doc, date);
     SetDefaultIdentity(doc, date);
     LoadNewDocumentTemplate(doc, programFolder);
     PrepareSave(doc);

@@ -38,6 +38,12 @@ std::string InitialiseTemplatePath(std::string_view programFolder, std::string_v
 // CurrentModelType and CurrentBand are taken as the caller set them.
 void BuildDefaultCodeplug(Document& doc, std::string_view programFolder, const Clock& today = SystemToday);
 
+// The built-in record of CurrentBand alone, no template looked for: the start-up
+// sequence without the manufacturing record, the file name or the untitled flag, which
+// stay as they are. The saved copy equals the result. The shipped templates are this
+// record written out.
+void BuildBuiltInCodeplug(Document& doc, const Clock& today = SystemToday);
+
 // The steps, each callable alone.
 void SetDefaultChannels(Document& doc);
 void SetDefaultFeatures(Document& doc);
@@ -47,5 +53,14 @@ void SetDefaultIdentity(Document& doc, CivilDate today);
 // LoadTemplateFile of the template for the document's CurrentBand; true when read.
 bool LoadNewDocumentTemplate(Document& doc, std::string_view programFolder);
 bool LoadInitialiseTemplate(Document& doc, std::string_view programFolder);
+
+// What the new-document and initialise commands start from: the template of CurrentBand,
+// or, when it is missing or cannot be read whole, the built-in record of that band, so
+// the record the user had is never kept and then taken for saved. Either way the saved
+// copy equals the new record; the manufacturing record, the file name and the untitled
+// flag are left alone. True when the template was read.
+enum class TemplateKind { NewDocument, Initialise };
+bool StartFromTemplate(Document& doc, TemplateKind kind, std::string_view programFolder,
+                       const Clock& today = SystemToday);
 
 }  // namespace rq

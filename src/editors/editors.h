@@ -94,6 +94,12 @@ private:
     friend struct Impl;
 };
 
+// A text of the radio's identity area for the screen. The bytes are whatever code page
+// the dealer's tool wrote: UTF-8 when they are valid UTF-8, else GB18030 (the code page
+// of the Chinese-language radios' dealers) when they are valid there, else Latin-1, which
+// shows every byte as some character.
+QString IdentityText(std::string_view bytes);
+
 // The manufacturing record, display-only, shown modally after an identity-area read.
 class FrmEMG : public QDialog {
     Q_OBJECT

@@ -69,21 +69,31 @@ struct frmCommChInfo::Impl {
         }
     }
 
-    // Each selector shows its group's stored emergency channel; one that the group does
-    // not have is replaced by the lowest channel, shown and stored alike.
+    // Each selector shows its group's stored emergency channel and stores nothing:
+    // looking at a file never changes it. A stored channel the group does not have is
+    // shown as what it is, after the group's channels, and stays stored until the user
+    // picks a channel or a channel of the record comes or goes (the store then points
+    // it at a channel the group has).
     void syncEmergency() {
         for (int g = 0; g < GroupCount; ++g) {
             QComboBox* list = combo1[g];
             if (list->count() == 0) continue;
-            const int i = list->findText(QString::number(doc->working.emergencyChannel(g) + 1));
-            list->setCurrentIndex(i >= 0 ? i : 0);
-            storeEmergency(g);
+            const int stored = doc->working.emergencyChannel(g) + 1;
+            int i = list->findText(QString::number(stored));
+            if (i < 0) i = list->findData(stored);
+            if (i < 0) {
+                list->addItem(QStringLiteral("? (%1)").arg(stored), stored);
+                i = list->count() - 1;
+            }
+            list->setCurrentIndex(i);
         }
     }
 
     void storeEmergency(int g) {
+        // The entry of a channel the group does not have stands for the value it shows.
+        const QVariant shown = combo1[g]->currentData();
         bool ok = false;
-        const int n = combo1[g]->currentText().toInt(&ok);
+        const int n = shown.isValid() ? shown.toInt(&ok) : combo1[g]->currentText().toInt(&ok);
         if (ok) doc->working.emergencyChannel(g) = static_cast<int16_t>(n - 1);
     }
 

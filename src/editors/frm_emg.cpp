@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 #include "codeplug/record.h"
@@ -16,8 +17,13 @@
 namespace rq::editors {
 
 namespace {
+QString ShownBytes(std::string_view bytes) {
+    const auto nul = bytes.find('\0');
+    return IdentityText(nul == std::string_view::npos ? bytes : bytes.substr(0, nul));
+}
+
 template <std::size_t N>
-QString Shown(const FixedText<N>& t) { return BeforeNul(std::string_view(t.bytes.data(), N)); }
+QString Shown(const FixedText<N>& t) { return ShownBytes(std::string_view(t.bytes.data(), N)); }
 
 // The caption key of each box Text1(i), in box order.
 constexpr const char* kTextKeys[] = {
@@ -27,6 +33,22 @@ constexpr const char* kTextKeys[] = {
     "FrmEMG.StockDate",       "FrmEMG.SellDate",     "FrmEMG.Seller",
 };
 }  // namespace
+
+QString IdentityText(std::string_view bytes) {
+    const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Stateless: a sequence cut short by the end of the field counts as an error too.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(raw);
+    if (!utf8.hasError()) return text;
+    // Latin-1 bytes rarely form valid GB18030 (a byte 0x80-0xFE must be followed by one
+    // that can end a character), and plain ASCII never reaches this far.
+    QStringDecoder gb18030("GB18030", QStringDecoder::Flag::Stateless);
+    if (gb18030.isValid()) {
+        text = gb18030.decode(raw);
+        if (!gb18030.hasError()) return text;
+    }
+    return QString::fromLatin1(raw);
+}
 
 struct FrmEMG::Impl {
     rq::ManufacturingRecord record;
@@ -151,7 +173,7 @@ void FrmEMG::showByData() {
     d->combos[1]->addItem(d->band);
     d->combos[1]->setCurrentIndex(0);
     const QString values[12] = {
-        BeforeNul(r.AreaCode).left(4), Shown(r.SerialNumber), Shown(r.ProductionDate),
+        ShownBytes(r.AreaCode).left(4), Shown(r.SerialNumber), Shown(r.ProductionDate),
         Shown(r.MaintenanceDate), Shown(r.MaintenanceDescription), QString::fromStdString(r.FirmwareVersion),
         Shown(r.ManufactureCode), Shown(r.UserCode), Shown(r.DealerCode),
         Shown(r.StockDate), Shown(r.SaleDate), Shown(r.Seller),

@@ -176,15 +176,24 @@ struct FrmOptFeatures::Impl {
     }
 
     // Shows the record's words; writes nothing back, so opening never changes the record.
+    // A word outside its list is shown as what it is, "? (512)", in an entry after the
+    // list's own that stands for that value, so it is neither hidden behind another
+    // entry nor replaced until the user picks one.
     void showOptFeat() {
         Block block = doc->working.OptionalFeatures;
         if (block[RxNc] == 1) block[NrBypass] = 0;  // the two noise options exclude each other
         for (int i = 0; i < kListCount; ++i) {
             const int word = block[kLists[i].word];
-            int pos = word - kLists[i].offset;
-            if (i == 1 && (word < 30 || word > 300)) pos = 0;
+            const int pos = word - kLists[i].offset;
             QComboBox* list = lists[i];
-            list->setCurrentIndex(list->count() == 0 ? -1 : (pos < 0 || pos >= list->count() ? 0 : pos));
+            if (list->count() == 0) {
+                list->setCurrentIndex(-1);
+            } else if (pos >= 0 && pos < list->count()) {
+                list->setCurrentIndex(pos);
+            } else {
+                list->addItem(QStringLiteral("? (%1)").arg(word), word);
+                list->setCurrentIndex(list->count() - 1);
+            }
         }
         lists[kVoxTime]->setEnabled(block[VoxLevel] != 0);
         for (int i = 0; i < kCheckCount; ++i) {
@@ -201,7 +210,9 @@ struct FrmOptFeatures::Impl {
         Block block = doc->working.OptionalFeatures;
         if (id >= 0 && id < kListCount) {
             const int p = lists[id]->currentIndex();
-            if (p >= 0) block[kLists[id].word] = static_cast<int16_t>(p + kLists[id].offset);
+            const QVariant held = lists[id]->currentData();  // the entry of a value outside the list
+            if (held.isValid()) block[kLists[id].word] = static_cast<int16_t>(held.toInt());
+            else if (p >= 0) block[kLists[id].word] = static_cast<int16_t>(p + kLists[id].offset);
             const int value = block[kLists[id].word];
             if (id == kVoxLevel) lists[kVoxTime]->setEnabled(value != 0);
             if (id == kRxNc && value == 1) {

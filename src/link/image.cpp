@@ -112,6 +112,61 @@ std::optional<std::string> DecodeFrequency(const Image& img, int at, int fineAt,
     return d.stored;
 }
 
+// The message line the 32 bytes at `base` hold: up to the first 0xFF, then one NUL.
+FixedText<32> MessageLineAt(const Image& img, int base) {
+    std::string t;
+    for (int i = 0; i < 32 && img[base + i] != 0xFF; ++i) t.push_back(static_cast<char>(img[base + i]));
+    FixedText<32> out;
+    if (t.size() < 32) out.assignWithNul(t);
+    else out.assign(t);
+    return out;
+}
+
+// The frequency a stored text stands for, in hertz; nothing when it is no frequency
+// (blank, eight "F", or not digits).
+std::optional<int64_t> StoredHz(const FixedText<8>& stored) {
+    const std::string t = CutText(stored.raw());
+    if (t.empty()) return std::nullopt;
+    const std::string padded = PadStoredFrequency(t, 8);
+    if (padded.size() != 8 ||
+        !std::all_of(padded.begin(), padded.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoll(padded);
+}
+
+bool IsBcdDigits(const Image& img, int at) {
+    for (int i = 0; i < 3; ++i)
+        if ((img[at + i] >> 4) > 9 || (img[at + i] & 0x0F) > 9) return false;
+    return true;
+}
+
+// Five bytes of one frequency: packed BCD at `at`, fine offset at `fineAt`. `held`: the
+// block already holds a channel of the radio's (its receive digits are there), so what
+// it says counts as the radio's own value rather than blank filler.
+void EncodeFrequency(Image& img, int at, int fineAt, const FixedText<8>& stored, bool held) {
+    const std::optional<int64_t> want = StoredHz(stored);
+    if (held) {
+        const BcdDecoded now = BcdToStored(img[at], img[at + 1], img[at + 2], img[fineAt], img[fineAt + 1]);
+        // The same value keeps the radio's own form of it: a fine offset may be
+        // subtracted or larger than 100 Hz, and re-spelling it would change bytes.
+        if (want && now.stored && std::stoll(*now.stored) == *want) return;
+        // No frequency either way (a channel that does not transmit): the fine bytes
+        // are the radio's business.
+        if (!want && !IsBcdDigits(img, at)) return;
+    }
+    const auto bcd = StoredToBcd(stored.raw());
+    for (int i = 0; i < 3; ++i) img[at + i] = bcd[i];
+    // The packed digits stop at 100 Hz; the tens of hertz go in the fine offset so that
+    // 28.123450 reaches the radio as 28.123450 and reads back the same.
+    img[fineAt] = want ? static_cast<uint8_t>(*want % 100 / 10) : 0;
+    img[fineAt + 1] = 0;
+}
+
+void ClearBit(Image& img, int base, int group, int channelNo) {
+    const int c = channelNo - 1;
+    img[base + 8 * group + c / 8] &= static_cast<uint8_t>(~(1u << (c % 8)));
+}
+
 }  // namespace
 
 const std::array<OptionPlace, 50>& OptionTable() { return kOptionTable; }
@@ -168,14 +223,8 @@ void DecodeModelInfo(const Image& img, CodeplugRecord& rec, int bandCode) {
 }
 
 void DecodeMessage(const Image& img, CodeplugRecord& rec) {
-    auto line = [&](int base, FixedText<32>& out) {
-        std::string t;
-        for (int i = 0; i < 32 && img[base + i] != 0xFF; ++i) t.push_back(static_cast<char>(img[base + i]));
-        if (t.size() < 32) out.assignWithNul(t);
-        else out.assign(t);
-    };
-    line(kMessageLine1, rec.EmbeddedMessage.Line1);
-    line(kMessageLine2, rec.EmbeddedMessage.Line2);
+    rec.EmbeddedMessage.Line1 = MessageLineAt(img, kMessageLine1);
+    rec.EmbeddedMessage.Line2 = MessageLineAt(img, kMessageLine2);
 }
 
 void DecodeOptions(const Image& img, CodeplugRecord& rec) {
@@ -249,6 +298,10 @@ std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
             if (e.ChannelNo < 1 || e.ChannelNo > ChannelsPerGroup)
                 return EncodeError{"Group " + GroupName(g) + " slot " + std::to_string(s) + " ChannelNo",
                                    e.ChannelNo};
+            // An occupied channel without a receive frequency would reach the radio as
+            // 0 MHz (blank) or as a channel the radio drops (not digits).
+            if (!StoredHz(e.RxFreq))
+                return EncodeError{ChannelFieldName(g, e, "RxFreq"), 0, "\"" + CutText(e.RxFreq.raw()) + "\""};
             if (e.ScanAdd != 0 && e.ScanAdd != 1)
                 return EncodeError{ChannelFieldName(g, e, "ScanAdd"), e.ScanAdd};
             for (const ChannelPlace& p : kChannelTable) {
@@ -272,8 +325,10 @@ std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
     for (int l = 0; l < 2; ++l) {
         const std::string t = CutText(lines[l]->raw());
         for (std::size_t i = 0; i < t.size(); ++i) {
+            // Bytes 0x80-0xFE are characters the radio stores as they are; 0xFF would
+            // end the line there.
             const auto c = static_cast<unsigned char>(t[i]);
-            if (c >= 0x80)
+            if (c == 0xFF)
                 return EncodeError{"Message line " + std::to_string(l + 1) + ", character " +
                                        std::to_string(i + 1),
                                    c};
@@ -286,16 +341,14 @@ void EncodeChannel(const CodeplugRecord& rec, int slot, int group, Image& img) {
     const ChannelEntry& e = rec.slot(group, slot);
     const int n = e.ChannelNo;
     const int b = ChannelBlockAddress(group, n);
-    const auto rx = StoredToBcd(e.RxFreq.raw());
-    const auto tx = StoredToBcd(e.TxFreq.raw());
-    for (int i = 0; i < 3; ++i) {
-        img[b + kRxBcd + i] = rx[i];
-        img[b + kTxBcd + i] = tx[i];
-    }
-    // A frequency goes to the radio with 100 Hz resolution: the fine offsets stay 0.
-    img[b + kRxFine] = img[b + kRxFine + 1] = 0;
-    img[b + kTxFine] = img[b + kTxFine + 1] = 0;
-    for (int off : kChannelBitBytes) img[b + off] = 0;
+    // A blank image (or an erased block) has no receive digits; a block of the radio's
+    // memory that held this channel has.
+    const bool held = IsBcdDigits(img, b + kRxBcd);
+    EncodeFrequency(img, b + kRxBcd, b + kRxFine, e.RxFreq, held);
+    EncodeFrequency(img, b + kTxBcd, b + kTxFine, e.TxFreq, held);
+    // Bits no field owns are 0 in a fresh block and stay as the radio had them otherwise.
+    if (!held)
+        for (int off : kChannelBitBytes) img[b + off] = 0;
     for (const ChannelPlace& p : kChannelTable) {
         const int mask = (1 << p.width) - 1;
         img[b + p.offset] = static_cast<uint8_t>((img[b + p.offset] & ~(mask << p.shift)) |
@@ -324,6 +377,8 @@ void EncodeOptions(const CodeplugRecord& rec, Image& img) {
 
 void EncodeMessage(const CodeplugRecord& rec, Image& img) {
     auto line = [&](const FixedText<32>& text, int base) {
+        // An unchanged line keeps its bytes, whatever follows its terminator.
+        if (MessageLineAt(img, base) == text) return;
         const std::string t = CutText(text.raw());
         for (int i = 0; i < 32; ++i)
             img[base + i] = i < static_cast<int>(t.size()) ? static_cast<uint8_t>(t[i]) : 0xFF;
@@ -334,6 +389,12 @@ void EncodeMessage(const CodeplugRecord& rec, Image& img) {
 
 std::optional<EncodeError> EncodeImage(const CodeplugRecord& rec, Image& img) {
     if (auto err = CheckEncodable(rec)) return err;
+    // The record decides channels 1-60 of both bitmaps; the bits past 60 are not its own.
+    for (int g = 0; g < GroupCount; ++g)
+        for (int n = 1; n <= ChannelsPerGroup; ++n) {
+            ClearBit(img, kInUseBitmap, g, n);
+            ClearBit(img, kScanBitmap, g, n);
+        }
     for (int g = 0; g < GroupCount; ++g)
         for (int s = 1; s <= rec.GroupChannelCount[g]; ++s) EncodeChannel(rec, s, g, img);
     EncodeOptions(rec, img);

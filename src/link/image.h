@@ -51,15 +51,30 @@ Image BlankImage();
 // A value that cannot be written into its image byte(s). `field` names it the way a
 // user finds it: "Group B channel 12 Busy", "Option word 12 (LsbEnable)", "Message
 // line 1, character 5".
+// `text`, when set, is what the field holds and is shown instead of `value` (a stored
+// frequency that is blank or not a number).
 struct EncodeError {
     std::string field;
     int value = 0;
+    std::string text;
     bool operator==(const EncodeError&) const = default;
 };
 
-// Record into image (normally a BlankImage). Every value is checked before a byte is
-// written: on error the image is left exactly as it was and the error is returned.
-// An EmergencyChannel of -1 (empty group) is written as 0xFF.
+// Record into image: a BlankImage, or the radio's memory as a read found it. Every value
+// is checked before a byte is written: on error the image is left exactly as it was and
+// the error is returned. An EmergencyChannel of -1 (empty group) is written as 0xFF.
+//
+// Only what the record describes is written, and a value the image already holds keeps
+// its bytes, so that encoding over the radio's own memory changes no byte the user did
+// not change: channel blocks of channels not in use, bytes 16-17 of a block, the bits of
+// the bitmaps past channel 60, 0x1D7F, the unused areas are not touched; a channel whose
+// frequency equals what the block says keeps its five frequency bytes as they are (its
+// fine-offset form included) and the unused bits of its flag bytes; a message line equal
+// to the one the image holds keeps its 32 bytes, tail after the terminator included.
+//
+// Frequencies are sent with 10 Hz resolution: the packed BCD holds the 100 Hz part and
+// the fine-offset bytes the tens of hertz (added, never subtracted), so the value the
+// grid shows is the value the radio gets. A 1 Hz digit cannot be sent and is dropped.
 std::optional<EncodeError> EncodeImage(const CodeplugRecord& rec, Image& image);
 // The same check alone.
 std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec);

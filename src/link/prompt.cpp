@@ -8,7 +8,7 @@ std::string VersionDisplay(const std::string& tag) {
 }
 
 std::string EncodeErrorText(const EncodeError& e, int language) {
-    const std::string v = std::to_string(e.value);
+    const std::string v = e.text.empty() ? std::to_string(e.value) : e.text;
     if (language == i18n::Chinese)
         return "无法写入对讲机：" + e.field + " 的值为 " + v + "，对讲机无法存储该值。";
     return "Cannot write to the radio: " + e.field + " holds " + v + ", which the radio cannot store.";

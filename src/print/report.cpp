@@ -1,6 +1,9 @@
 #include "print/report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -67,8 +70,9 @@ const char* OptionKey(int word) {
 
 const QString kTable = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">";
 
+// A frequency or a list value broken over two lines reads as two values.
 QString Cell(const QString& s, bool header = false) {
-    return header ? "<th>" + s + "</th>" : "<td>" + s + "</td>";
+    return header ? "<th style=\"white-space:nowrap\">" + s + "</th>" : "<td style=\"white-space:nowrap\">" + s + "</td>";
 }
 
 void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int language) {
@@ -212,10 +216,20 @@ QString ReportHtml(const Document& doc, const Selection& sel, const Manufacturin
 
 void Render(const QString& html, QPagedPaintDevice& device) {
     QTextDocument text;
-    QFont font = text.defaultFont();
-    font.setPointSizeF(8);
-    text.setDefaultFont(font);
     text.setHtml(html);
+    // Cells never wrap, so a table wider than the page (portrait paper, a large margin)
+    // gets a smaller font rather than losing its right-hand columns.
+    // The document lays out in screen pixels; printing scales them to the paper.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96;
+    const qreal pageWidth = device.pageLayout().paintRect(QPageLayout::Inch).width() * dpi;
+    text.setTextWidth(pageWidth);
+    QFont font = text.defaultFont();
+    for (qreal size = 8; size >= 5; size -= 0.5) {
+        font.setPointSizeF(size);
+        text.setDefaultFont(font);
+        if (text.documentLayout()->documentSize().width() <= pageWidth + 0.5) break;
+    }
     text.print(&device);
 }
 

@@ -3,11 +3,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QTableView>
 #include <QToolBar>
+#include <deque>
 
 #include "app_fixture.h"
 #include "codeplug/datafile.h"
+#include "codeplug/defaults.h"
 
 using namespace rq;
 using rq::test::AppFixture;
@@ -51,14 +56,21 @@ private slots:
         Modify(f.ctx.doc);
         w.openOrFocus("FrmOptFeatures");
 
-        f.prompter.answers = {ui::Cancel};
-        w.findChild<QAction*>("mnuFileNew")->trigger();
-        QCOMPARE(f.prompter.texts, QStringList({"All data will be cleared."}));
-        QCOMPARE(f.prompter.offered.last(), int(ui::Ok | ui::Cancel));
-        QCOMPARE(ChannelRx(f.ctx.doc), QString("28500000"));
-        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        // Cancel at either question: nothing changes.
+        for (const std::deque<int>& answers : {std::deque<int>{ui::Cancel}, std::deque<int>{ui::Ok, ui::Cancel}}) {
+            f.prompter.texts.clear();
+            f.prompter.answers = answers;
+            w.findChild<QAction*>("mnuFileNew")->trigger();
+            QCOMPARE(f.prompter.texts.size(), int(answers.size()));
+            QCOMPARE(ChannelRx(f.ctx.doc), QString("28500000"));
+            QVERIFY(RecordIsModified(f.ctx.doc));
+            QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        }
+        QCOMPARE(f.prompter.texts, QStringList({"All data will be cleared.", kSaveQuestion}));
+        QCOMPARE(f.prompter.offered, QList<int>({int(ui::Ok | ui::Cancel), int(ui::Ok | ui::Cancel),
+                                                 int(ui::Yes | ui::No | ui::Cancel)}));
 
-        f.prompter.answers = {ui::Ok};
+        f.prompter.answers = {ui::Ok, ui::No};
         w.findChild<QAction*>("mnuFileNew")->trigger();
         QCOMPARE(ChannelRx(f.ctx.doc), QString("29100000"));
         QVERIFY(!RecordIsModified(f.ctx.doc));
@@ -66,12 +78,146 @@ private slots:
         QVERIFY(w.child("frmCommChInfo"));
         QCOMPARE(w.windowTitle(), w.documentTitle());
 
-        // The toolbar's button does not ask.
-        Modify(f.ctx.doc);
+        // Unchanged, the menu asks only whether to clear, the toolbar nothing at all.
         f.prompter.texts.clear();
-        w.findChild<QToolBar*>("tbToolBar")->actions()[0]->trigger();
+        f.prompter.answers = {ui::Ok};
+        w.findChild<QAction*>("mnuFileNew")->trigger();
+        QCOMPARE(f.prompter.texts, QStringList({"All data will be cleared."}));
+        QAction* toolbarNew = w.findChild<QToolBar*>("tbToolBar")->actions()[0];
+        f.prompter.texts.clear();
+        toolbarNew->trigger();
         QVERIFY(f.prompter.texts.isEmpty());
+
+        // Changed, the toolbar button asks whether to save.
+        Modify(f.ctx.doc);
+        f.prompter.answers = {ui::Cancel};
+        toolbarNew->trigger();
+        QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
+        QCOMPARE(ChannelRx(f.ctx.doc), QString("28500000"));
+        f.prompter.answers = {ui::No};
+        toolbarNew->trigger();
         QCOMPARE(ChannelRx(f.ctx.doc), QString("29100000"));
+    }
+
+    // Started with a data file, the user types a channel into the grid and presses the
+    // toolbar's New. After No, the record is the built-in one of the file's band, with or
+    // without templates beside the program, and saved it equals what "rq7700-cli new"
+    // writes for that band in every byte but the date of the serial number.
+    void newFromTheToolbarAfterAnEdit_data() {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<bool>("templates");
+        QTest::newRow("band 0, no templates") << 0 << false;
+        QTest::newRow("band 1, no templates") << 1 << false;
+        QTest::newRow("band 0, shipped templates") << 0 << true;
+        QTest::newRow("band 1, shipped templates") << 1 << true;
+    }
+    void newFromTheToolbarAfterAnEdit() {
+        QFETCH(int, band);
+        QFETCH(bool, templates);
+        const QString bin = qEnvironmentVariable("RQ_BUILD_DIR") + "/bin";
+        if (!QFileInfo(bin + "/rq7700-cli").isExecutable()) QSKIP("rq7700-cli is not built");
+        AppFixture f;
+        if (templates) {
+            QVERIFY(QDir().mkpath(f.programDir() + "/Init"));
+            for (const char* name : {"0_RQ-7700_New.dat", "0_RQ-7700.dat", "1_RQ-7700_New.dat", "1_RQ-7700.dat"})
+                QVERIFY2(QFile::copy(bin + "/Init/" + name, f.programDir() + "/Init/" + name), name);
+        }
+        // A file of the band with channels 1-3 in group A and changed options.
+        CodeplugRecord rec = f.ctx.doc.working;
+        rec.ModelInfo.BandIndex = static_cast<int16_t>(band);
+        rec.GroupChannelCount[0] = 3;
+        for (int s = 2; s <= 3; ++s) {
+            rec.slot(0, s) = rec.slot(0, 1);
+            rec.slot(0, s).ChannelNo = static_cast<int16_t>(s);
+        }
+        rec.option(Tot) = 7;
+        rec.EmbeddedMessage.Line1.assignWithNul("MY RADIO");
+        const QString path = f.root() + "/mine.dat";
+        WriteDataFile(path, rec);
+        app::frmMain& w = f.window();
+        w.openFile(path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(f.ctx.doc.CurrentBand, BandTextOf(band));
+
+        // Channel 5's RX typed into the grid.
+        QWidget* gridWindow = w.child("frmCommChInfo");
+        auto* grid = gridWindow->findChild<QTableView*>("MSFlexGrid1");
+        QVERIFY(grid);
+        const QRect cell = grid->visualRect(grid->model()->index(4, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+        QTest::keyClicks(box, "29.5");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f.ctx.doc.working.GroupChannelCount[0], int16_t(4));
+
+        f.prompter.answers = {ui::No};
+        w.findChild<QToolBar*>("tbToolBar")->actions()[0]->trigger();
+        QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
+        QVERIFY(!RecordIsModified(f.ctx.doc));
+        QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), QString("new.dat"));
+        QCOMPARE(f.ctx.doc.CurrentBand, BandTextOf(band));
+        grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("28.015000"));
+        QCOMPARE(grid->model()->index(0, 2).data().toString(), QString("28.015000"));
+        for (int row : {1, 2, 4}) QCOMPARE(grid->model()->index(row, 1).data().toString(), QString());
+        // The file itself was not touched.
+        QCOMPARE(test::ReadText(path).size(), qsizetype(kDataFileSize));
+
+        f.saveAnswer = f.root() + "/fresh.dat";
+        QVERIFY(w.fileSave());
+        const QString cliFile = f.root() + "/cli.dat";
+        QProcess cli;
+        cli.start(bin + "/rq7700-cli", {"new", cliFile, "--band", QString::number(band)});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        QByteArray ours = test::ReadText(f.root() + "/fresh.dat");
+        QByteArray theirs = test::ReadText(cliFile);
+        QCOMPARE(ours.size(), qsizetype(kDataFileSize));
+        QCOMPARE(theirs.size(), qsizetype(kDataFileSize));
+        constexpr int kSerialAt = 18028;  // ModelInfo.SerialNumber: a date
+        ours.replace(kSerialAt, 8, "00000000");
+        theirs.replace(kSerialAt, 8, "00000000");
+        QCOMPARE(ours, theirs);
+        QVERIFY(w.close());
+    }
+
+    // A template that is missing or cannot be read whole gives the built-in record of the
+    // band, not the record the user had.
+    void missingOrDamagedTemplate() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        Document builtIn = f.ctx.doc;
+        BuildBuiltInCodeplug(builtIn);
+        test::WriteText(f.programDir() + "/Init/0_RQ-7700.dat", "Z700 too short");
+        for (QAction* command :
+             {w.findChild<QToolBar*>("tbToolBar")->actions()[0], w.findChild<QAction*>("MnuInitial")}) {
+            Modify(f.ctx.doc);
+            f.ctx.doc.working.GroupChannelCount[3] = 0;
+            f.prompter.answers = {ui::No};
+            command->trigger();
+            QVERIFY(f.ctx.doc.working == builtIn.working);
+            QVERIFY(f.ctx.doc.saved == builtIn.working);
+        }
+    }
+
+    void shippedTemplatesAreTheBuiltInRecords() {
+        const QString bin = qEnvironmentVariable("RQ_BUILD_DIR") + "/bin";
+        if (!QFileInfo(bin + "/rq7700").isExecutable()) QSKIP("rq7700 is not built");
+        for (int band : {0, 1}) {
+            for (const char* kind : {"_RQ-7700_New.dat", "_RQ-7700.dat"}) {
+                const QString path = bin + "/Init/" + QString::number(band) + kind;
+                Document fromFile;
+                QVERIFY2(LoadTemplateFile(fromFile, path.toStdString()), qPrintable(path));
+                Document builtIn;
+                SetCurrentBand(builtIn, BandTextOf(band));
+                BuildBuiltInCodeplug(builtIn);
+                QCOMPARE(fromFile.CurrentBand, builtIn.CurrentBand);
+                fromFile.working.ModelInfo.SerialNumber = builtIn.working.ModelInfo.SerialNumber;
+                QVERIFY2(fromFile.working == builtIn.working, qPrintable(path));
+            }
+        }
     }
 
     void openWithUnsavedChanges() {
@@ -296,9 +442,82 @@ private slots:
 
         w.show();
         Modify(f.ctx.doc, "28900000");
+        const QByteArray onDisk = test::ReadText(f.root() + "/exit.dat");
         f.prompter.answers = {ui::No};
         QVERIFY(w.close());
-        QCOMPARE(test::ReadText(f.root() + "/exit.dat").size(), qsizetype(kDataFileSize));
+        QCOMPARE(test::ReadText(f.root() + "/exit.dat"), onDisk);
+
+        // Yes for a document with a file of its own saves there: no dialog and no second
+        // question about overwriting it.
+        w.show();
+        f.prompter.texts.clear();
+        f.dialogs.clear();
+        f.prompter.answers = {ui::Yes};
+        QVERIFY(w.close());
+        QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
+        QVERIFY(f.dialogs.isEmpty());
+        QVERIFY(test::ReadText(f.root() + "/exit.dat") != onDisk);
+        QVERIFY(!RecordIsModified(f.ctx.doc));
+    }
+
+    void openSavesToTheOwnFileOnYes() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.saveAnswer = f.root() + "/own.dat";
+        QVERIFY(w.fileSaveAs());
+        const QString other = f.root() + "/other.dat";
+        WriteDataFile(other, f.ctx.doc.working);
+        Modify(f.ctx.doc, "29400000");
+        f.dialogs.clear();
+        f.prompter.answers = {ui::Yes};
+        f.openAnswer = other;
+        w.fileOpen();
+        QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
+        QCOMPARE(f.dialogs.size(), 1);
+        QVERIFY(f.dialogs[0].startsWith("open:"));
+        Document own;
+        QVERIFY(LoadDataFile(own, (f.root() + "/own.dat").toStdString(), f.ctx.versions).ok());
+        QCOMPARE(QString::fromStdString(own.working.slot(0, 1).RxFreq.raw()), QString("29400000"));
+        QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), other);
+    }
+
+    // A file whose group B emergency channel is one the group does not have: opening it
+    // and looking at its windows change nothing, so Exit asks nothing. The channel stays
+    // stored until the user picks another or edits the group's channels.
+    void staleEmergencyChannelIsShownAndKept() {
+        AppFixture f;
+        CodeplugRecord rec = f.ctx.doc.working;
+        rec.emergencyChannel(1) = 8;   // channel 9; group B holds channel 1 only
+        rec.option(CwSideTone) = 512;  // and an option value outside its list
+        const QString path = f.root() + "/stale.dat";
+        WriteDataFile(path, rec);
+        app::frmMain& w = f.window();
+        w.show();
+        w.openFile(path);
+        QVERIFY(!RecordIsModified(f.ctx.doc));
+        QWidget* grid = w.child("frmCommChInfo");
+        auto* groups = grid->findChild<QComboBox*>("Combo6");
+        groups->setCurrentIndex(1);
+        emit groups->activated(1);
+        auto* emergency = grid->findChild<QComboBox*>("Combo1_1");
+        QVERIFY(emergency->isVisible());
+        QCOMPARE(emergency->currentText(), QString("? (9)"));
+        w.openOrFocus("FrmOptFeatures");
+        w.openOrFocus("FrmEmbMsg");
+        w.openOrFocus("frmCommChInfo");
+        QCOMPARE(f.ctx.doc.working.emergencyChannel(1), int16_t(8));
+        QVERIFY(!RecordIsModified(f.ctx.doc));
+
+        // Picking channel 1 stores it; the entry of channel 9 still stands for 9.
+        emergency->setCurrentIndex(0);
+        emit emergency->activated(0);
+        QCOMPARE(f.ctx.doc.working.emergencyChannel(1), int16_t(0));
+        emergency->setCurrentIndex(1);
+        emit emergency->activated(1);
+        QCOMPARE(f.ctx.doc.working.emergencyChannel(1), int16_t(8));
+
+        QVERIFY(w.close());
+        QVERIFY(f.prompter.texts.isEmpty());
     }
 
     void bandChangeInTheGridMakesANewDocument() {
@@ -325,6 +544,41 @@ private slots:
         QVERIFY(w.child("frmCommChInfo"));
     }
 
+    void bandChangeWithUnsavedChanges() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.saveAnswer = f.root() + "/narrow.dat";
+        QVERIFY(w.fileSaveAs());
+        Modify(f.ctx.doc, "29200000");
+        auto* band = w.child("frmCommChInfo")->findChild<QComboBox*>("Combo2");
+        const int wide = band->findText(kBand24);
+
+        // Cancel at the save question: band, record and selector stay.
+        f.prompter.answers = {ui::Ok, ui::Cancel};
+        band->setCurrentIndex(wide);
+        emit band->activated(wide);
+        QCOMPARE(f.prompter.texts, QStringList({"All data will be cleared.", kSaveQuestion}));
+        QCOMPARE(f.ctx.doc.CurrentBand, std::string(kBand28));
+        QCOMPARE(band->currentText(), QString(kBand28));
+        QVERIFY(!w.findChild<QTimer*>("TimerReNew")->isActive());
+        QCOMPARE(ChannelRx(f.ctx.doc), QString("29200000"));
+
+        // Yes: saved, with its own band, to its own file; then the new document.
+        f.prompter.texts.clear();
+        f.prompter.answers = {ui::Ok, ui::Yes};
+        band->setCurrentIndex(wide);
+        emit band->activated(wide);
+        QCOMPARE(f.prompter.texts, QStringList({"All data will be cleared.", kSaveQuestion}));
+        Document saved;
+        QVERIFY(LoadDataFile(saved, f.saveAnswer.toStdString(), f.ctx.versions).ok());
+        QCOMPARE(saved.CurrentBand, std::string(kBand28));
+        QCOMPARE(QString::fromStdString(saved.working.slot(0, 1).RxFreq.raw()), QString("29200000"));
+        QTRY_COMPARE(QString::fromStdString(f.ctx.doc.fileName), QString("new.dat"));
+        QCOMPARE(f.ctx.doc.CurrentBand, std::string(kBand24));
+        QCOMPARE(ChannelRx(f.ctx.doc), QString("28015000"));
+        QVERIFY(!RecordIsModified(f.ctx.doc));
+    }
+
     void initialSettingKeepsTitleAndName() {
         AppFixture f;
         app::frmMain& w = f.window();
@@ -335,8 +589,17 @@ private slots:
         QVERIFY(w.fileSaveAs());
         const QString title = w.windowTitle();
         w.openOrFocus("FrmOptFeatures");
+        Modify(f.ctx.doc);
+        f.prompter.answers = {ui::Cancel};
+        w.findChild<QAction*>("MnuInitial")->trigger();
+        QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
+        QCOMPARE(ChannelRx(f.ctx.doc), QString("28500000"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+
+        f.prompter.answers = {ui::No};
         w.findChild<QAction*>("MnuInitial")->trigger();
         QCOMPARE(ChannelRx(f.ctx.doc), QString("29300000"));
+        QVERIFY(!RecordIsModified(f.ctx.doc));
         QCOMPARE(w.windowTitle(), title);
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.root() + "/kept.dat");
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);

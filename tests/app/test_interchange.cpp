@@ -229,6 +229,21 @@ private slots:
         QTRY_VERIFY(!w.findChild<QDialog*>("FrmPrintList") || !w.findChild<QDialog*>("FrmPrintList")->isVisible());
     }
 
+    // Select all ticks both channel lines with their boxes empty: one channel list, not two.
+    void selectAllPrintsTheChannelsOnce() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        QString printed;
+        app::ShowPrintPreview = [&printed](const QString& html, QWidget*) { printed = html; };
+        w.printList();
+        auto* dlg = w.findChild<QDialog*>("FrmPrintList");
+        QVERIFY(dlg);
+        dlg->findChild<QPushButton*>("CommandSelAll")->click();
+        dlg->findChild<QPushButton*>("Command1")->click();
+        QCOMPARE(printed.count("Group A (1 - 60)"), 1);
+        QCOMPARE(printed.count("Optional Features"), 1);
+    }
+
     void verifyWritesSettingAndTheBackupsOfAWrite() {
         AppFixture f;
         qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());

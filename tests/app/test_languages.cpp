@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "i18n/captions.h"
+#include "i18n/ui/toolkit_language.h"
 
 using namespace rq;
 using rq::test::AppFixture;
@@ -64,18 +65,32 @@ private slots:
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
         app::frmMain& w = f.window();
         ui::setPrompter(nullptr);  // the real message boxes
-        QString title, text;
+        QString title, text, ok, cancel;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
             title = box->windowTitle();
             text = box->text();
+            ok = box->button(QMessageBox::Ok)->text();
+            cancel = box->button(QMessageBox::Cancel)->text();
             box->button(QMessageBox::Cancel)->click();
         });
         w.fileNew();
         ui::setPrompter(&f.prompter);
         QCOMPARE(title, QString(app::kApplicationTitle));
         QCOMPARE(text, QString("所有数据将被清空。"));
+        QCOMPARE(ok, QString("确定(&O)"));
+        QCOMPARE(cancel, QString("取消(&C)"));
+    }
+
+    // File dialogs, print preview and the buttons Qt labels itself follow the language,
+    // both ways, without a restart.
+    void theToolkitSpeaksTheInterfaceLanguage() {
+        const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+        ui::SetToolkitLanguage(2);
+        QVERIFY2(yes() != "&Yes", "Qt's Chinese translation (qt6-translations-l10n) is not loaded");
+        ui::SetToolkitLanguage(1);
+        QCOMPARE(yes(), QString("&Yes"));
     }
 };
 

@@ -1,6 +1,7 @@
 // The main window: menus, toolbar, tree, status bar, view toggles, splitter, child
 // windows, position, about boxes, the port dialog and the print list.
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -401,6 +402,25 @@ private slots:
         present = {"COM3", "COM1", "COM9"};
         QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 4, 2000);
         QCOMPARE(combo->currentText(), QString("COM1"));
+
+        // A choice made with the keyboard survives the once-a-second refresh, and so does
+        // an open list.
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), QString("COM9"));
+        dlg->refreshPorts();
+        QCOMPARE(combo->currentText(), QString("COM9"));
+        combo->showPopup();
+        combo->view()->setCurrentIndex(combo->model()->index(0, 0));
+        present = {"COM3", "COM1", "COM9", "COM4"};
+        dlg->refreshPorts();
+        QVERIFY(combo->view()->isVisible());
+        QCOMPARE(combo->view()->currentIndex().row(), 0);
+        combo->hidePopup();
+        dlg->refreshPorts();
+        QCOMPARE(combo->count(), 5);
+        QCOMPARE(combo->currentText(), QString("COM9"));
+        combo->setCurrentIndex(1);
 
         QTest::mouseClick(dlg->findChild<QPushButton*>("CommandOK"), Qt::LeftButton);
         QCOMPARE(f.ctx.settings.comPort, QString("COM1"));

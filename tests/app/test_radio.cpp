@@ -18,9 +18,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QComboBox>
+#include <cstring>
+
 #include "app/frm_progress.h"
 #include "app/settings.h"
+#include "codeplug/datafile.h"
 #include "i18n/captions.h"
+#include "link/image.h"
 #include "app_fixture.h"
 #include "i18n/messages.h"
 
@@ -183,8 +188,10 @@ private slots:
         QCOMPARE(x.shown.last(), 100);
         QCOMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::WriteQuestion, 2), "写入数据完成。"}));
 
-        // Changed again here, the read brings the written channel back.
+        // Changed again here, the read brings the written channel back once the change
+        // may go.
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("28000000");
+        f.prompter.answers = {ui::No};
         Exchange back;
         QVERIFY(back.run(w, [&w] { w.readFromRadio(); }));
         QVERIFY(back.ok);
@@ -193,6 +200,65 @@ private slots:
             found |= f.ctx.doc.working.slot(0, s).RxFreq.raw() == "29123400";
         QVERIFY(found);
         QCOMPARE(f.prompter.texts.last(), QString("读取数据完成。"));
+    }
+
+    // Unsaved edits are never replaced by a read without the question first.
+    void readAsksToSaveChangesFirst() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29999000");
+        f.ctx.doc.working.EmbeddedMessage.Line1.assignWithNul("EDITED");
+        const CodeplugRecord edited = f.ctx.doc.working;
+
+        f.prompter.answers = {ui::Cancel};
+        w.findChild<QAction*>("mnuReadFromRadio")->trigger();
+        QCOMPARE(f.prompter.texts, QStringList({"File has been modify,save it now?"}));
+        QCOMPARE(f.prompter.offered.last(), int(ui::Yes | ui::No | ui::Cancel));
+        QVERIFY(!w.session());
+        QVERIFY(f.ctx.doc.working == edited);
+
+        // Yes on a never-saved document asks for a name; the read follows the save.
+        f.prompter.texts.clear();
+        f.prompter.answers = {ui::Yes};
+        f.saveAnswer = f.root() + "/edited.dat";
+        Exchange x;
+        QVERIFY(x.run(w, [&w] { w.findChild<QAction*>("mnuReadFromRadio")->trigger(); }));
+        QVERIFY(x.ok);
+        QCOMPARE(f.prompter.texts, QStringList({"File has been modify,save it now?",
+                                                MsgText(i18n::Msg::ReadQuestion), "Read Data Completed."}));
+        Document saved;
+        QVERIFY(LoadDataFile(saved, f.saveAnswer.toStdString(), f.ctx.versions).ok());
+        QCOMPARE(saved.working.slot(0, 1).RxFreq.raw(), std::string("29999000"));
+        QVERIFY(!(f.ctx.doc.working == edited));
+    }
+
+    // An option value outside its list, looked at in the options window while another
+    // option is changed, reaches the radio as it was.
+    void optionOutsideItsListIsWrittenAsHeld() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        f.ctx.doc.working.option(CwSideTone) = 512;
+        QWidget* options = w.openOrFocus("FrmOptFeatures");
+        auto* sideTone = options->findChild<QComboBox*>("Combo1_3");
+        QCOMPARE(sideTone->currentText(), QString("? (512)"));
+        auto* tot = options->findChild<QComboBox*>("Combo1_0");
+        tot->setCurrentIndex(4);
+        emit tot->activated(4);
+        QCOMPARE(f.ctx.doc.working.option(CwSideTone), int16_t(512));
+
+        Exchange x;
+        QVERIFY(x.run(w, [&w] { w.writeToRadio(); }));
+        QVERIFY(x.ok);
+        const QByteArray memory = test::ReadText(f.ctx.simMemoryPath);
+        QCOMPARE(memory.size(), qsizetype(link::kImageSize));
+        link::Image image{};
+        std::memcpy(image.data(), memory.constData(), image.size());
+        CodeplugRecord radio = f.ctx.doc.working;
+        link::DecodeImage(image, radio, 0);
+        QCOMPARE(radio.option(CwSideTone), int16_t(512));
+        QCOMPARE(radio.option(Tot), int16_t(4));
     }
 
     void identityAreaFromTheTree() {

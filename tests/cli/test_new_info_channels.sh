@@ -14,7 +14,13 @@ expect_rc 0 "new"
 [ "$(head -c 4 "$WORK/x.dat")" = "Z700" ] || fail "new: does not begin with Z700"
 [ "$(hex_at "$WORK/x.dat" 18018 6)" = "4b 4d 34 31 00 20" ] || fail "new: ModelName is not KM41, NUL, space"
 serial=$(dd if="$WORK/x.dat" bs=1 skip=18028 count=8 2>/dev/null)
-[ "$serial" = "$before" ] || [ "$serial" = "$after" ] || fail "new: serial number $serial is not today"
+# The template shipped beside the program carries the day it was built; without one the
+# record is built in memory with today's date.
+template="$(dirname "$RQ_CLI")/Init/0_RQ-7700_New.dat"
+shipped=""
+[ -f "$template" ] && shipped=$(dd if="$template" bs=1 skip=18028 count=8 2>/dev/null)
+[ "$serial" = "$before" ] || [ "$serial" = "$after" ] || [ "$serial" = "$shipped" ] ||
+    fail "new: serial number $serial is neither today nor the template's"
 [ "$(dd if="$WORK/x.dat" bs=1 skip=22 count=16 2>/dev/null)" = "2801500028015000" ] || fail "new: group A channel 1"
 [ "$(dd if="$WORK/x.dat" bs=1 skip=15022 count=8 2>/dev/null)" = "28025000" ] || fail "new: group F channel 1"
 # Counts of groups A-F, then W0 Tot 2, W1 RbFrequency 105, W18 FeatureColumnsOn 0, W30 MicGain 31.
@@ -40,6 +46,21 @@ expect_rc 0 "channels --group f"
 grep -qE '^1 +28\.025000 +28\.025000 +Off +Off +Add +Disable +Enable +Disable +Disable +Disable +Disable$' "$OUT" \
     || { cat "$OUT" >&2; fail "channels --group f: channel 1 row"; }
 [ "$(grep -c '^Group ' "$OUT")" -eq 1 ] || fail "channels --group f: more than one group"
+
+# --- damage is shown as it is: a count past 60, a stored RX that is not a number or blank ---
+cp "$WORK/x.dat" "$WORK/damaged.dat"
+poke() { printf "$2" | dd of="$WORK/damaged.dat" bs=1 seek="$1" conv=notrunc 2>/dev/null; }
+poke 6 'K\x00'            # group A: 75 channels
+poke 3022 '28A15000'      # group B channel 1 RX
+poke 6022 '        '      # group C channel 1 RX
+run info "$WORK/damaged.dat" --root "$ROOT"
+expect_rc 0 "info of a damaged file"
+expect_out "Channels:  A 75 (damaged)  B 1  C 1  D 1" "info of a damaged file"
+run channels "$WORK/damaged.dat" --root "$ROOT"
+expect_rc 0 "channels of a damaged file"
+expect_out "Group A (75 channels, damaged: 60 shown)" "channels of a damaged file"
+grep -qE '^1 +"28A15000" +28\.145000 ' "$OUT" || { cat "$OUT" >&2; fail "channels: group B's RX as stored"; }
+grep -qE '^1 +"" +28\.115000 ' "$OUT" || { cat "$OUT" >&2; fail "channels: group C's blank RX"; }
 
 # --- the other band ---
 run new "$WORK/wide.dat" --band 1

@@ -113,10 +113,12 @@ TEST_F(ChannelStoreTest, ClearingRxDeletesUnlessItIsTheGroupsLastChannel) {
 }
 
 TEST_F(ChannelStoreTest, TxValues) {
+    // A mistyped or out-of-range TX warns and keeps the TX the user chose before.
     struct Case { const char* typed; const char* stored; bool warn; };
     const Case cases[] = {
-        {"28.3", "28300000", false},  {"29.71", "29700000", true},  {"27", "28000000", true},
-        {"x", "28000000", true},      {"", "28015000", false},      {"28.0000049", "28000000", false},
+        {"28.3", "28300000", false},  {"29.71", "29500000", true},  {"27", "29500000", true},
+        {"x", "29500000", true},      {"2.8", "29500000", true},    {"145.000", "29500000", true},
+        {"", "28015000", false},      {"28.0000049", "28000000", false},
     };
     for (const auto& c : cases) {
         rec.slot(0, 1).TxFreq.assign("29500000");
@@ -126,7 +128,7 @@ TEST_F(ChannelStoreTest, TxValues) {
         if (c.warn) {
             EXPECT_EQ(*r.warning, i18n::Msg::RangeError);
         }
-        EXPECT_EQ(r.effect, Effect::Changed) << c.typed;
+        EXPECT_EQ(r.effect, c.warn ? Effect::Unchanged : Effect::Changed) << c.typed;
     }
     EXPECT_EQ(rec.slot(0, 1).RxFreq.raw(), "28015000");
 }
@@ -139,15 +141,29 @@ TEST_F(ChannelStoreTest, ClearedTxFollowsAnUnreadableRxWithTheLowerLimit) {
     EXPECT_EQ(StoredToBcd(rec.slot(0, 1).TxFreq.raw()), (std::array<uint8_t, 3>{0x28, 0, 0}));
 }
 
-TEST_F(ChannelStoreTest, RxOfAnExistingChannelChangesOnlyRx) {
+TEST_F(ChannelStoreTest, NewRxMovesTheTxOfASimplexChannelOnly) {
+    // Channel 5 is simplex: its TX goes with the new RX.
     auto r = store(5, ColRx, std::string("29.1"));
     EXPECT_EQ(r.effect, Effect::Changed);
     EXPECT_FALSE(r.channelsChanged());
     EXPECT_EQ(rec.slot(0, 2).RxFreq.raw(), "29100000");
-    EXPECT_EQ(rec.slot(0, 2).TxFreq.raw(), "28500000");
-
+    EXPECT_EQ(rec.slot(0, 2).TxFreq.raw(), "29100000");
     r = store(5, ColRx, std::string("29.100000"));
     EXPECT_EQ(r.effect, Effect::Unchanged) << "the same value again";
+
+    // The same frequency in a shorter stored form is still simplex.
+    rec.slot(0, 1).TxFreq.assign("28015");
+    store(1, ColRx, std::string("28.2"));
+    EXPECT_EQ(rec.slot(0, 1).TxFreq.raw(), "28200000");
+
+    // A split channel keeps its TX, and so does one whose TX is not a frequency.
+    rec.slot(0, 2).TxFreq.assign("29200000");
+    store(5, ColRx, std::string("28.9"));
+    EXPECT_EQ(rec.slot(0, 2).RxFreq.raw(), "28900000");
+    EXPECT_EQ(rec.slot(0, 2).TxFreq.raw(), "29200000");
+    rec.slot(0, 2).TxFreq.assign("FFFFFFFF");
+    store(5, ColRx, std::string("28.8"));
+    EXPECT_EQ(rec.slot(0, 2).TxFreq.raw(), "FFFFFFFF");
 }
 
 TEST_F(ChannelStoreTest, ListColumnsStoreTheirPosition) {

@@ -69,7 +69,9 @@ TEST(Numbers, Formatting) {
 TEST(Text, CutTextAndByteToHex) {
     struct Case { std::string in; const char* out; };
     const Case cases[] = {
-        {"KM41\0 "s, "KM41"}, {"ab  ", "ab"},   {"ab \0  "s, "ab"}, {"", ""},
+        {"KM41\0 "s, "KM41"}, {"ab  ", "ab"},   {"ab \0  "s, "ab "}, {"", ""},
+        // A value that ends in blanks keeps them: only the padding after its NUL goes.
+        {"HI  \0      "s, "HI  "}, {"HI  \0 x  "s, "HI  "},
         {"  ab", "  ab"},     {"\0abc"s, ""},   {"Z700", "Z700"},   {"a\0b\0"s, "a"},
     };
     for (const auto& c : cases) EXPECT_EQ(CutText(c.in), c.out);

@@ -165,14 +165,42 @@ private slots:
     }
 
     void transmitCellRules() {
-        click(3, 2);
-        type("30");  // above the band: the upper edge
-        QCOMPARE(prompter->texts, QStringList({"Frequency is out of range."}));
-        QCOMPARE(channel(0, 3)->TxFreq.raw(), std::string("29700000"));
+        // A TX typo warns and keeps the TX the user chose, never a band edge.
+        for (const char* typo : {"30", "2.8", "145.000"}) {
+            click(3, 2);
+            type(typo);
+            QCOMPARE(prompter->texts.last(), QString("Frequency is out of range."));
+            QCOMPARE(channel(0, 3)->TxFreq.raw(), std::string("28350000"));
+            QCOMPARE(cell(3, 2), QString("28.350000"));
+        }
+        QCOMPARE(prompter->texts.size(), 3);
         click(3, 2);
         type("");  // cleared: TX takes RX
         QCOMPARE(channel(0, 3)->TxFreq.raw(), std::string("28300000"));
         QCOMPARE(cell(3, 2), QString("28.300000"));
+    }
+
+    void newRxMovesTheTxOfASimplexChannelOnly() {
+        click(10, 1);  // 28.1 both ways
+        type("28.2");
+        QCOMPARE(cell(10, 1), QString("28.200000"));
+        QCOMPARE(cell(10, 2), QString("28.200000"));
+        QCOMPARE(channel(0, 10)->TxFreq.raw(), std::string("28200000"));
+        click(3, 1);  // split: 28.3 / 28.35
+        type("28.4");
+        QCOMPARE(cell(3, 1), QString("28.400000"));
+        QCOMPARE(cell(3, 2), QString("28.350000"));
+    }
+
+    void occupiedChannelWithBlankRxIsShownDamaged() {
+        doc->working.slot(1, 1).RxFreq.assign("");
+        auto* groups = win->findChild<QComboBox*>("Combo6");
+        groups->setFocus();
+        QTest::keyClick(groups, Qt::Key_Down);  // group B
+        QCOMPARE(prompter->texts, QStringList({"Not IsNumeric"}));
+        QCOMPARE(cell(7, 1), QString("28"));
+        QCOMPARE(cell(7, 2), QString("29.000000"));
+        QVERIFY(channel(1, 7));
     }
 
     void clearingRxDeletesButNotTheLastChannel() {

@@ -2,6 +2,7 @@
 // left is carried by a write started from the toolbar, and comes back on a read.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -86,8 +87,34 @@ private slots:
         // Forget it here; a read brings the typed channel back from the radio.
         w.closeAllChildren();
         f.ctx.doc.working = CodeplugRecord{};
+        f.prompter.answers = {ui::No};  // and do not save it
         QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
         QCOMPARE(StoredRx(f.ctx.doc, 0, 12), QString("29654300"));
+    }
+
+    // A channel whose stored RX is blank would reach the radio as 0 MHz: the write is
+    // refused, naming the channel, and the radio keeps what it held.
+    void damagedChannelRefusesTheWrite() {
+        AppFixture f;
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QFile memory(f.ctx.simMemoryPath);
+        QVERIFY(memory.open(QIODevice::ReadOnly));
+        const QByteArray before = memory.readAll();
+        memory.close();
+        QCOMPARE(before.size(), 8192);
+
+        w.closeAllChildren();
+        f.ctx.doc.working.slot(0, 2).RxFreq.assign("");
+        f.prompter.texts.clear();
+        QVERIFY(!RunExchange(w, [&w] { w.writeToRadio(); }));
+        QVERIFY2(f.prompter.texts.join('\n').contains("Group A channel 2 RxFreq"),
+                 qPrintable(f.prompter.texts.join('\n')));
+        QVERIFY(memory.open(QIODevice::ReadOnly));
+        QCOMPARE(memory.readAll(), before);
     }
 
     // Read, edit channels in a group, an option and a message line, save, reopen,

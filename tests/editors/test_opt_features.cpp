@@ -155,18 +155,38 @@ private slots:
         o[NrBypass] = 1;
         doc->saved = doc->working;
         open();
-        QCOMPARE(list(1)->currentText(), QString("300"));
-        QCOMPARE(list(3)->currentText(), QString("300"));
-        QCOMPARE(list(0)->currentText(), QString("Off"));
+        // A list word is shown as what it is, in an entry after the list's own.
+        QCOMPARE(list(1)->currentText(), QString("? (25)"));
+        QCOMPARE(list(3)->currentText(), QString("? (400)"));
+        QCOMPARE(list(0)->currentText(), QString("? (-3)"));
+        QCOMPARE(list(0)->count(), 22);
+        QCOMPARE(list(0)->currentIndex(), 21);
         QVERIFY(box(11)->isChecked());
         QVERIFY(!box(9)->isChecked());
         QVERIFY(box(0)->isChecked());
         QCOMPARE(list(26)->currentText(), QString("Off"));
         QCOMPARE(doc->working, doc->saved);  // opening never changes the record
 
+        // Another option changed: the odd words stay.
+        choose(2, "250");
+        QCOMPARE(word(CwSideTone), int16_t(400));
+        QCOMPARE(word(RbFrequency), int16_t(25));
+
+        // Picking an entry stores it; going back to the odd entry stores its value again.
+        choose(3, "3000");
+        QCOMPARE(word(CwSideTone), int16_t(300));
+        choose(3, "? (400)");
+        QCOMPARE(word(CwSideTone), int16_t(400));
+
+        // Shown again, the lists hold their own entries and the one odd entry.
         doc->working.option(RbFrequency) = 301;
         win->reloadFromDocument();
-        QCOMPARE(list(1)->currentText(), QString("300"));
+        QCOMPARE(list(1)->currentText(), QString("? (301)"));
+        QCOMPARE(list(1)->count(), 272);
+        QCOMPARE(list(2)->count(), 20);
+        win->applyLanguage(2);
+        QCOMPARE(list(1)->currentText(), QString("? (301)"));
+        QCOMPARE(list(0)->itemText(0), QString("关"));
     }
 
     void voxTimeFollowsVoxLevel() {

@@ -31,6 +31,17 @@ for f in share/rq7700/StartE.jpg share/rq7700/StartC.jpg share/rq7700/PIC/BK_1.j
          share/icons/hicolor/48x48/apps/rq7700.png share/icons/hicolor/256x256/apps/rq7700.png; do
     [ -s "$prefix/$f" ] || fail "$f is missing or empty"
 done
+# The initialisation templates: whole data files of their band.
+for band in 0 1; do
+    for f in share/rq7700/Init/${band}_RQ-7700_New.dat share/rq7700/Init/${band}_RQ-7700.dat; do
+        [ -f "$prefix/$f" ] || fail "$f is not installed"
+        [ "$(stat -c %s "$prefix/$f")" = 18863 ] || fail "$f is not a data file of 18863 bytes"
+        [ "$(head -c 4 "$prefix/$f")" = Z700 ] || fail "$f does not begin with Z700"
+        # ModelInfo.BandIndex, a 16-bit word at 18026
+        [ "$(od -An -tu2 -j 18026 -N 2 "$prefix/$f" | tr -d ' ')" = "$band" ] ||
+            fail "$f is not a template of band $band"
+    done
+done
 desktop=$prefix/share/applications/rq7700.desktop
 exec_cmd=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$prefix/bin/$exec_cmd" ] || fail "the menu entry starts '$exec_cmd', which is not in bin/"

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "codeplug/codecs.h"
+#include "codeplug/datafile.h"
 #include "codeplug/document.h"
 #include "link/loopback.h"
 #include "link/prompt.h"
@@ -577,6 +579,52 @@ TEST(WriteBase, BytesTheRecordDoesNotDescribeGoBackAsTheRadioHeldThem) {
     ASSERT_FALSE(EncodeImage(r.doc.working, blank));
     std::copy(reply.begin(), reply.end(), blank.begin() + kIdentityCopy);
     for (int a = kWriteFirst; a < kTransferEnd; ++a) ASSERT_EQ(r.radio.memory()[a], blank[a]) << std::hex << a;
+}
+
+TEST(WriteBase, ARadioReadSavedAndWrittenBackKeepsEveryByte) {
+    Rig r;
+    Image& mem = r.radio.memory();
+    // Group A channel 1 +50 Hz, channel 2 RX -30 Hz and TX +3000 Hz; channel 7 (no TX)
+    // with fine bytes of its own.
+    const int a1 = ChannelBlockAddress(0, 1), a2 = ChannelBlockAddress(0, 2), a7 = ChannelBlockAddress(0, 7);
+    mem[a1 + 3] = 0x05;
+    mem[a2 + 3] = 0x03;
+    mem[a2 + 4] = 0x80;
+    mem[a2 + 8] = 0x2C;
+    mem[a2 + 9] = 0x01;
+    mem[a7 + 8] = 0x11;
+    mem[a7 + 9] = 0x22;
+    // Leftovers: a block of a channel not in use, a block's last two bytes, the unused areas.
+    for (int i = 0; i < kChannelStride; ++i) mem[ChannelBlockAddress(2, 10) + i] = static_cast<uint8_t>(0x40 + i);
+    mem[a1 + 16] = 0x5A;
+    for (int a = 0x0000; a < 0x0010; ++a) mem[a] = static_cast<uint8_t>(a);
+    for (int a = 0x1960; a < kInUseBitmap; a += 3) mem[a] = static_cast<uint8_t>(a);
+    for (int a = 0x1D8C; a < kIdentityCopy; ++a) mem[a] = 0x33;
+    for (int a = 0x1DE0; a < kIdentityArea; a += 5) mem[a] = static_cast<uint8_t>(a);
+    // Message lines: blanks before the end, characters 0x80-0xFE, a tail after 0xFF.
+    const std::string line1 = "CQ \xB0\xE9 DX   ", line2 = "\xC4\xE3\xBA\xC3 ";
+    std::fill(mem.begin() + kMessageLine1, mem.begin() + kMessageLine1 + 64, uint8_t{0xFF});
+    std::copy(line1.begin(), line1.end(), mem.begin() + kMessageLine1);
+    std::copy(line2.begin(), line2.end(), mem.begin() + kMessageLine2);
+    mem[kMessageLine2 + 20] = 'x';
+    const Image before = mem;
+
+    ASSERT_TRUE(r.read());
+    const Image asRead = r.host.engine.image();
+    const auto file = EncodeDataFile(r.doc.working);
+
+    Document loaded;
+    const auto rec = DecodeDataFile(file);
+    ASSERT_TRUE(rec);
+    loaded.saved = *rec;
+    AfterLoad(loaded);
+    r.doc = loaded;
+    EXPECT_EQ(ToDisplayFrequency(r.doc.working.slot(0, 2).RxFreq.raw(), {}).text, "28.499970");
+
+    r.host.engine.setWriteBase(asRead);
+    ASSERT_TRUE(r.write());
+    ASSERT_TRUE(r.host.succeeded());
+    for (int a = 0; a < kImageSize; ++a) ASSERT_EQ(mem[a], before[a]) << std::hex << a;
 }
 
 TEST(WriteImage, SendsTheImageByteForByteAfterTheIdentityCheck) {

@@ -158,8 +158,13 @@ TEST(ImageMap, FrequenciesAndFineOffsets) {
     rec.slot(0, 1) = MakeChannel(1, "28015050", "28015050");
     Image img = BlankImage();
     ASSERT_FALSE(EncodeImage(rec, img));
-    const uint8_t want[10] = {0x28, 0x01, 0x50, 0, 0, 0x28, 0x01, 0x50, 0, 0};
+    // The tens of hertz travel in the fine offset: what the grid shows is what is sent.
+    const uint8_t want[10] = {0x28, 0x01, 0x50, 0x05, 0, 0x28, 0x01, 0x50, 0x05, 0};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(img[0x10 + i], want[i]) << i;
+    CodeplugRecord back;
+    DecodeImage(img, back, 0);
+    EXPECT_EQ(back.slot(0, 1).RxFreq.raw(), "28015050");
+    EXPECT_EQ(back.slot(0, 1).TxFreq.raw(), "28015050");
 
     struct Case {
         uint8_t f0, f1;
@@ -180,6 +185,54 @@ TEST(ImageMap, FrequenciesAndFineOffsets) {
         EXPECT_EQ(dec.slot(0, 1).RxFreq.raw(), c.rx) << int(c.f0) << "/" << int(c.f1);
         EXPECT_EQ(dec.slot(0, 1).RxFreqFine, c.fine);
     }
+}
+
+TEST(ImageMap, FrequencyBytesOfTheRadioStayWhileTheValueDoes) {
+    // Blocks as the radio holds them: a subtracted fine offset, one above 100 Hz, and a
+    // channel without a transmit frequency whose fine bytes are not 0.
+    Image radio = RadioSimulator::FactoryImage();
+    const uint8_t blocks[3][10] = {
+        {0x28, 0x01, 0x50, 0x05, 0x80, 0x28, 0x01, 0x50, 0x03, 0x80},  // 28.014950 / 28.014970
+        {0x29, 0x00, 0x00, 0x2C, 0x01, 0x29, 0x00, 0x00, 0x00, 0x00},  // 29.003000 / 29.000000
+        {0x28, 0x50, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x12, 0x34},  // no TX
+    };
+    for (int n = 1; n <= 3; ++n) {
+        std::copy(std::begin(blocks[n - 1]), std::end(blocks[n - 1]), radio.begin() + ChannelBlockAddress(0, n));
+        radio[ChannelBlockAddress(0, n) + 10] = 0x09;  // Echo, and bit 0 that no field owns
+        radio[ChannelBlockAddress(0, n) + 11] = 0xA0;  // bits 4-7 no field owns
+    }
+    radio[kInUseBitmap] |= 0x07;
+    radio[kInUseBitmap + 7] |= 0xF0;  // bits past channel 60 are not the record's
+    CodeplugRecord rec;
+    DecodeImage(radio, rec, 0);
+    EXPECT_EQ(rec.slot(0, 1).RxFreq.raw(), "28014950");
+    EXPECT_EQ(rec.slot(0, 2).RxFreq.raw(), "29003000");
+
+    Image img = radio;
+    ASSERT_FALSE(EncodeImage(rec, img));
+    EXPECT_EQ(img, radio);
+
+    // A changed value is written afresh: the tens of hertz in the fine offset, added.
+    rec.slot(0, 1).RxFreq.assign("28123450");
+    rec.slot(0, 3).TxFreq.assign("28500000");
+    ASSERT_FALSE(EncodeImage(rec, img));
+    const int b1 = ChannelBlockAddress(0, 1), b3 = ChannelBlockAddress(0, 3);
+    const uint8_t rx1[5] = {0x28, 0x12, 0x34, 0x05, 0x00};
+    const uint8_t tx3[5] = {0x28, 0x50, 0x00, 0x00, 0x00};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(img[b1 + i], rx1[i]) << i;
+        EXPECT_EQ(img[b3 + 5 + i], tx3[i]) << i;
+    }
+    for (int a = 0; a < kImageSize; ++a) {
+        if ((a >= b1 && a < b1 + 5) || (a >= b3 + 5 && a < b3 + 10)) continue;
+        ASSERT_EQ(img[a], radio[a]) << std::hex << a;
+    }
+
+    // On a blank image the bits no field owns are 0, as in any fresh block.
+    Image fresh = BlankImage();
+    ASSERT_FALSE(EncodeImage(rec, fresh));
+    EXPECT_EQ(fresh[b1 + 10], 0x08);
+    EXPECT_EQ(fresh[b1 + 11], 0x00);
 }
 
 TEST(ImageMap, MissingTransmitFrequencySurvivesReadThenWrite) {
@@ -264,6 +317,37 @@ TEST(ImageMap, MessageLines) {
     EXPECT_EQ(dec.EmbeddedMessage.Line2.raw(), std::string("HI\0", 3) + std::string(29, ' '));
 }
 
+TEST(ImageMap, MessageLinesComeBackAsTheRadioHeldThem) {
+    // Blanks before the terminator, characters 0x80-0xFE, and bytes after the terminator.
+    Image radio = BlankImage();
+    const std::string line1 = "CQ DX  \xB0\xC4\xE9\xFE  ";
+    std::copy(line1.begin(), line1.end(), radio.begin() + kMessageLine1);
+    const std::string line2 = "73";
+    std::copy(line2.begin(), line2.end(), radio.begin() + kMessageLine2);
+    radio[kMessageLine2 + 5] = 'Z';  // after the 0xFF that ends the line
+    CodeplugRecord rec = ValidRecord();
+    DecodeMessage(radio, rec);
+    EXPECT_EQ(CutText(rec.EmbeddedMessage.Line1.raw()), line1);
+
+    for (const bool overRadio : {true, false}) {
+        Image img = overRadio ? radio : BlankImage();
+        ASSERT_FALSE(EncodeImage(rec, img));
+        for (int i = 0; i < 32; ++i) {
+            EXPECT_EQ(img[kMessageLine1 + i], radio[kMessageLine1 + i]) << i;
+            // On a blank image the line ends in 0xFF as every fresh line does.
+            const uint8_t want2 = (!overRadio && i == 5) ? 0xFF : radio[kMessageLine2 + i];
+            EXPECT_EQ(img[kMessageLine2 + i], want2) << i;
+        }
+    }
+
+    // A changed line is written whole: its text, then 0xFF.
+    rec.EmbeddedMessage.Line2.assignWithNul("7");
+    Image img = radio;
+    ASSERT_FALSE(EncodeImage(rec, img));
+    EXPECT_EQ(img[kMessageLine2], '7');
+    for (int i = 1; i < 32; ++i) EXPECT_EQ(img[kMessageLine2 + i], 0xFF) << i;
+}
+
 TEST(ImageMap, ModelInfoFromIdentityCopy) {
     Image img = BlankImage();
     CodeplugRecord rec;
@@ -298,8 +382,17 @@ TEST(ImageMap, ValuesThatDoNotFitRefuseTheWholeWrite) {
         {"tone type", [](CodeplugRecord& r) { r.slot(0, 2).EncodeType = 4; }, "Group A channel 2 EncodeType"},
         {"tone index", [](CodeplugRecord& r) { r.slot(1, 1).DecodeDcs = 300; }, "Group B channel 5 DecodeDcs"},
         {"channel number", [](CodeplugRecord& r) { r.slot(0, 1).ChannelNo = 61; }, "Group A slot 1 ChannelNo"},
-        {"message byte", [](CodeplugRecord& r) { r.EmbeddedMessage.Line2.bytes[3] = static_cast<char>(0xE9); },
+        {"message byte 0xE9",
+         [](CodeplugRecord& r) { r.EmbeddedMessage.Line2.bytes[3] = static_cast<char>(0xE9); }, nullptr},
+        {"message byte 0xFF",
+         [](CodeplugRecord& r) { r.EmbeddedMessage.Line2.bytes[3] = static_cast<char>(0xFF); },
          "Message line 2, character 4"},
+        {"blank RX", [](CodeplugRecord& r) { r.slot(0, 2).RxFreq.assign(""); }, "Group A channel 2 RxFreq"},
+        {"RX not digits", [](CodeplugRecord& r) { r.slot(1, 1).RxFreq.assign("28A15000"); },
+         "Group B channel 5 RxFreq"},
+        {"RX eight F", [](CodeplugRecord& r) { r.slot(0, 1).RxFreq.assign("FFFFFFFF"); },
+         "Group A channel 1 RxFreq"},
+        {"TX eight F", [](CodeplugRecord& r) { r.slot(0, 1).TxFreq.assign("FFFFFFFF"); }, nullptr},
         {"16-bit word", [](CodeplugRecord& r) { r.option(SingleTone) = -1; }, nullptr},
     };
     for (const Case& c : cases) {

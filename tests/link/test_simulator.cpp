@@ -2,6 +2,8 @@
 // programming mode, and the line-closing fault.
 #include <gtest/gtest.h>
 
+#include "codeplug/diff.h"
+#include "link/image.h"
 #include "link/simulator.h"
 
 using namespace rq::link;
@@ -174,4 +176,14 @@ TEST(Simulator, LoopBackLineAndRestartAfterTheEndFrame) {
     r.enter();
     EXPECT_TRUE(r.sim.programming());
     EXPECT_EQ(r.out.back(), std::vector<uint8_t>{0x06});
+}
+
+TEST(Simulator, FactoryMemoryHoldsOnlyValuesTheOptionsWindowOffers) {
+    rq::CodeplugRecord rec;
+    DecodeImage(RadioSimulator::FactoryImage(), rec, 0);
+    for (int w = 0; w < rq::OptionWordCount; ++w) {
+        if (w == rq::CommonOption) continue;  // not in the radio's memory
+        EXPECT_NE(rq::diff::OptionValueText(w, rec.OptionalFeatures[w]).rfind("?", 0), 0u)
+            << rq::diff::OptionName(w) << " holds " << rec.OptionalFeatures[w];
+    }
 }

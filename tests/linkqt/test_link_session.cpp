@@ -186,7 +186,7 @@ private slots:
         const QString memory = dir.filePath(QStringLiteral("radio.bin"));
         ScriptUi ui;
         Document doc = freshDocument();
-        doc.working.EmbeddedMessage.Line2.assign("caf\xc3\xa9");  // not single-byte ASCII
+        doc.working.slot(0, 1).RxFreq.assign("");  // an occupied channel without a receive frequency
         QVERIFY(link::CheckEncodable(doc.working).has_value());
         LinkSession s(doc, ui, 1);
         s.setPort({QStringLiteral("sim"), 0, 1});

@@ -2,14 +2,38 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include "i18n/messages.h"
+#include "i18n/ui/toolkit_language.h"
 
 namespace rq::ui {
 namespace {
 
+// The catalogue has its own OK and Cancel captions; Yes, No and Retry come from the
+// toolkit's translation, which relabels every standard button when it changes.
+class CatalogueBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    void relabel() {
+        const int language = ToolkitLanguage();
+        if (auto* ok = button(QMessageBox::Ok))
+            ok->setText(QString::fromStdString(i18n::Text(i18n::Msg::OkCaption, language)));
+        if (auto* cancel = button(QMessageBox::Cancel))
+            cancel->setText(QString::fromStdString(i18n::Text(i18n::Msg::CancelCaption, language)));
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) relabel();
+    }
+};
+
 class MessageBoxPrompter final : public Prompter {
 public:
     int show(QWidget* parent, const QString& text, int buttons, Icon icon) override {
-        QMessageBox box(parent);
+        CatalogueBox box(parent);
         box.setWindowTitle(QApplication::applicationDisplayName());
         box.setText(text);
         switch (icon) {
@@ -28,6 +52,7 @@ public:
             if (buttons & m.ours) qtButtons |= m.qt;
         if (!qtButtons) qtButtons = QMessageBox::Ok;
         box.setStandardButtons(qtButtons);
+        box.relabel();
         const int chosen = box.exec();
         for (const auto& m : kMap)
             if (chosen == m.qt) return m.ours;

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The screen tour: the desktop program on a real X display (Xvfb with a window manager),
+# driven through the accessibility bus as a screen reader's user would, in English and in
+# Chinese, against the built-in simulated radio. Every step leaves a screenshot in OUT for a
+# person to look at; a step whose window or message does not come fails the tour.
+#   tests/x/tour.sh BUILD_DIR OUT_DIR [en|zh ...]
+set -uo pipefail
+build=$(cd "${1:?build folder}" && pwd)
+out=$(mkdir -p "${2:?output folder}" && cd "$2" && pwd)
+shift 2
+languages=("$@")
+[ ${#languages[@]} -eq 0 ] && languages=(en zh)
+here=$(cd "$(dirname "$0")" && pwd)
+a11y() { timeout 40 /usr/bin/python3 "$here/a11y.py" "$@"; }
+
+for tool in Xvfb openbox xdotool import dbus-launch; do
+    command -v "$tool" >/dev/null || { echo "tour: $tool is missing" >&2; exit 77; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "tour: python3-pyatspi is missing" >&2; exit 77; }
+
+# A display of our own, never the user's.
+exec 5> >(cat >"$out/display")
+Xvfb -displayfd 5 -screen 0 1280x860x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$out/display")"
+eval "$(dbus-launch --sh-syntax)"
+openbox >"$out/openbox.log" 2>&1 &
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+cleanup() {
+    pkill -P $$ >/dev/null 2>&1
+    kill "$xvfb" "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1
+}
+trap cleanup EXIT
+sleep 1
+
+failures=0
+step=0
+title_pattern='^(RQ-7700|Omvarde)\[[^]]*\]\[[^]]*\]$'
+shot() {
+    step=$((step + 1))
+    import -window root "$out/$lang/$(printf '%02d' $step)-$1.png"
+}
+expect() {  # expect TEXT WHAT: fails the step when TEXT does not come within 15 s
+    if ! a11y wait "$1" 15; then
+        echo "tour[$lang]: $2: '$1' did not come" >&2
+        shot "MISSING-$2"
+        failures=$((failures + 1))
+        return 1
+    fi
+}
+
+declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [options]="Option Features"
+    [messages]="Embedded Message" [local]="Local Information" [channels]="Channel Information" [new]="New" [exit]="Exit" [no]="No" [yes]="Yes"
+    [cancel]="Cancel" [readdone]="Read Data Completed." [writedone]="Write Data Completed."
+    [save]="File has been modify,save it now?" [clear]="All data will be cleared.")
+declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
+    [messages]="嵌入信息" [local]="本机信息" [channels]="信道信息" [new]="新建" [exit]="退出" [no]="否" [yes]="是"
+    [cancel]="取消" [readdone]="读取数据完成。" [writedone]="写入数据完成。"
+    [save]="当前文件已被修改，是否现在保存？" [clear]="所有数据将被清空。")
+
+# Presses the first of the given names that is on the screen: Qt's own button texts are
+# English until its Chinese translation is loaded.
+press() { local n; for n in "$@"; do a11y press "$n" 2>/dev/null && return 0; done; return 1; }
+
+for lang in "${languages[@]}"; do
+    declare -n t=$lang
+    step=0
+    root="$out/$lang/root"
+    rm -rf "${out:?}/$lang"
+    mkdir -p "$root/language"
+    code=1; [ "$lang" = zh ] && code=2
+    printf '[language]\nIsFirstRun=0\nCurrentLanguage=%s\ncomPort=sim\n' $code >"$root/language/mysetup.ini"
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 RQ7700_SIM_MEMORY="$out/$lang/radio.bin" \
+        RQ7700_BACKUP_DIR="$out/$lang/backups" "$build/bin/rq7700" --root "$root" >"$out/$lang/rq7700.log" 2>&1 &
+    program=$!
+    for _ in $(seq 50); do a11y wait "${t[read]}" 0.2 2>/dev/null && break; sleep 0.2; done
+    sleep 1
+    shot start
+    # The window title is the document's, with nothing of the toolkit's added.
+    title=$(xdotool search --onlyvisible --pid $program --name '\[' getwindowname 2>/dev/null | head -1)
+    if ! [[ "$title" =~ $title_pattern ]]; then
+        echo "tour[$lang]: window title '$title' is not the document's" >&2
+        failures=$((failures + 1))
+    fi
+
+    # Read the simulated radio.
+    a11y press "${t[read]}" "menu item"
+    sleep 1
+    shot read-question
+    press "${t[ok]}" OK
+    expect "${t[readdone]}" "read" && shot read-done
+    press "${t[ok]}" OK
+    sleep 1
+    shot after-read
+
+    # The editors.
+    for w in options messages local; do
+        a11y press "${t[$w]}" "menu item"
+        sleep 1.5
+        shot "$w"
+    done
+
+    # Edit a channel, then New: the edit is not lost without a question.
+    a11y press "${t[channels]}" "menu item"
+    sleep 1
+    xdotool type --delay 60 "28.5"
+    xdotool key Return
+    sleep 0.5
+    shot edited
+    a11y press "${t[new]}" "menu item"
+    sleep 1
+    shot new-asks
+    if a11y wait "${t[clear]}" 3 2>/dev/null; then press "${t[ok]}" OK; sleep 1; fi
+    expect "${t[save]}" "unsaved edit on New" && { shot save-question; press "${t[no]}" No; }
+    sleep 1
+    shot after-new
+
+    # Write the document back.
+    a11y press "${t[write]}" "menu item"
+    sleep 1
+    shot write-question
+    press "${t[ok]}" OK
+    expect "${t[writedone]}" "write" && shot write-done
+    press "${t[ok]}" OK
+    sleep 0.5
+
+    a11y press "${t[exit]}" "menu item"
+    sleep 1
+    shot exit
+    # An unsaved document asks; the tour does not keep it.
+    if a11y wait "${t[save]}" 2 2>/dev/null; then press "${t[no]}" No; fi
+    for _ in $(seq 30); do kill -0 $program 2>/dev/null || break; sleep 0.2; done
+    if kill -0 $program 2>/dev/null; then
+        echo "tour[$lang]: the program did not close on Exit" >&2
+        failures=$((failures + 1))
+        kill $program
+    fi
+    unset -n t
+done
+
+echo "tour: screenshots in $out" >&2
+[ $failures -eq 0 ]
