@@ -390,7 +390,8 @@ private slots:
         QVERIFY(write.run(w, [&w] { w.writeToRadio(); }, 60000));
         QVERIFY(write.ok);
         QVERIFY(QDir(kept).entryList({"*-before-write.img"}).isEmpty());
-        QCOMPARE(f.prompter.texts.last(), MsgText(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(reads.at(0)).completeBaseName());
+        QCOMPARE(f.prompter.texts.last(),
+                 MsgText(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(reads.at(0)).completeBaseName());
         // The write is now what the radio holds: the next write names its backup.
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123500");
         QVERIFY(write.run(w, [&w] { w.writeToRadio(); }, 60000));

@@ -270,7 +270,8 @@ private slots:
             if (c.partly) {
                 QVERIFY2(readAll(memory) != factory, c.name);
                 QVERIFY2(w.ui.log.last().startsWith("The radio is partly written"), qPrintable(w.ui.log.last()));
-                QVERIFY2(w.ui.log.last().contains("rq7700-cli restore " + QDir::toNativeSeparators(before) + " --port sim"),
+                QVERIFY2(w.ui.log.last().contains("rq7700-cli restore " + QDir::toNativeSeparators(before) +
+                                                  " --port sim"),
                          qPrintable(w.ui.log.last()));
             } else {
                 QCOMPARE(readAll(memory), factory);
@@ -310,7 +311,8 @@ private slots:
         QCOMPARE(x.backups().size(), 1);
         QVERIFY(x.backups().at(0).image.endsWith("-write.img"));
         QCOMPARE(x.beforeWriteBackup(), kept);
-        QCOMPARE(ui.log.last(), msg(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(kept).completeBaseName());
+        QCOMPARE(ui.log.last(),
+                 msg(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(kept).completeBaseName());
         QCOMPARE(readAll(x.backups().at(0).image).mid(0x10, 0x1DD0), readAll(memory).mid(0x10, 0x1DD0));
     }
 };
