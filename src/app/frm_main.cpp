@@ -239,6 +239,11 @@ void frmMain::buildMenus() {
     });
     verify->setCheckable(true);
     verify->setChecked(VerifyWrites(ctx_.positionStore));
+    QAction* backup = addItem(set, "mnuBackupBeforeWrite", [this] {
+        SetBackupBeforeWriting(ctx_.positionStore, action("mnuBackupBeforeWrite")->isChecked());
+    });
+    backup->setCheckable(true);
+    backup->setChecked(BackupBeforeWriting(ctx_.positionStore));
 
     QMenu* tools = addMenu("mnuTools");
     addItem(tools, "mnuRadioInfo", nullptr, false);
@@ -838,6 +843,9 @@ void frmMain::readFromRadio() {
     if (session_) return;
     if (!beginExchange(1)) return;
     progress_ = new FrmProgress(1, ctx_.settings.CurrentLanguage, this);
+    connect(progress_, &FrmProgress::stopRequested, this, [this] {
+        if (session_) session_->requestStop();
+    });
     progress_->setWindowModality(Qt::ApplicationModal);
     progress_->show();
     startSession();
@@ -855,6 +863,9 @@ void frmMain::startWrite() {
     if (session_) return;
     if (!beginExchange(2)) return;
     progress_ = new FrmProgress(2, ctx_.settings.CurrentLanguage, this);
+    connect(progress_, &FrmProgress::stopRequested, this, [this] {
+        if (session_) session_->requestStop();
+    });
     progress_->setWindowModality(Qt::ApplicationModal);
     progress_->show();
     startSession();
@@ -873,6 +884,14 @@ bool frmMain::beginExchange(int mode) {
     // Every read and write is kept in the backups folder; a write reads the radio first.
     linkqt::GuardOptions guard;
     guard.verify = VerifyWrites(ctx_.positionStore);
+    guard.backupBeforeWrite = BackupBeforeWriting(ctx_.positionStore);
+    // The radio's present contents came from this run's last read of it or write to it,
+    // and that backup exists: the engine refuses a radio of another model or band before
+    // the first frame, so the write goes to the radio the backup is of.
+    if (mode == 2 && keptRadio_ && keptRadio_->port == ctx_.settings.comPort &&
+        keptRadio_->model == ctx_.doc.CurrentModelType && keptRadio_->band == ctx_.doc.CurrentBand &&
+        QFileInfo::exists(keptRadio_->image))
+        guard.keptBackup = keptRadio_->image;
     auto* s = new linkqt::GuardedExchange(ctx_.doc, *linkPrompts_, ctx_.settings.CurrentLanguage, guard,
                                           [this](linkqt::LinkSession& one) {
         one.setPort({ctx_.settings.comPort, ctx_.settings.Handshaking, ctx_.settings.StopBit});
@@ -921,6 +940,24 @@ void frmMain::startSession() {}
 
 #endif
 
+#ifdef RQ_HAVE_LINKQT
+void frmMain::rememberRadio(int mode, bool ok) {
+    if (mode == 2 && !ok) {
+        // What the radio holds now is known to no backup.
+        keptRadio_.reset();
+        return;
+    }
+    if (!ok || (mode != 1 && mode != 2)) return;
+    const QList<linkqt::BackupFiles> made = session_->backups();
+    if (made.isEmpty()) return;
+    // A read's backup, or the image a write sent.
+    keptRadio_ =
+        KeptRadio{session_->port().port, ctx_.doc.CurrentModelType, ctx_.doc.CurrentBand, made.last().image};
+}
+#else
+void frmMain::rememberRadio(int, bool) {}
+#endif
+
 // The link shows "Read Data Completed." / "Write Data Completed." itself once this has
 // returned, so the message comes up over the reopened windows.
 void frmMain::onExchangeFinished(bool ok) {
@@ -933,6 +970,7 @@ void frmMain::onExchangeFinished(bool ok) {
         progress_ = nullptr;
     }
     if (session_) {
+        rememberRadio(mode, ok);
         session_->deleteLater();
         session_ = nullptr;
     }

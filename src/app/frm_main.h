@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "app/app_context.h"
 #include "codeplug/defaults.h"
@@ -134,6 +136,7 @@ private:
     void startWrite();
     bool beginExchange(int mode);
     void onExchangeFinished(bool ok);
+    void rememberRadio(int mode, bool ok);
     QAction* action(const char* name) const;
 
     AppContext& ctx_;
@@ -161,6 +164,15 @@ private:
     QPointer<FrmProgress> progress_;
     QPointer<linkqt::GuardedExchange> session_;
     bool identityRead_ = false;  // a manufacturing record came from a radio this run
+    // What this run last read from a radio or wrote to it, with the backup image that
+    // holds it: a write to that radio while nothing else was written needs no backup read.
+    struct KeptRadio {
+        QString port;
+        std::string model;
+        std::string band;
+        QString image;
+    };
+    std::optional<KeptRadio> keptRadio_;
     std::unique_ptr<LinkPrompts> linkPrompts_;
 };
 

@@ -4,14 +4,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "i18n/captions.h"
+#include "i18n/ui/prompter.h"
 
 namespace rq::app {
 
 FrmProgress::FrmProgress(int mode, int language, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mode_(mode),
+      language_(language) {
     auto caption = [language](const char* key) {
         return QString::fromStdString(i18n::Caption(key, language));
     };
@@ -37,10 +41,29 @@ FrmProgress::FrmProgress(int mode, int language, QWidget* parent)
     row->addWidget(label1_);
     row->addSpacing(10);
     row->addWidget(label2_);
+    cancel_ = new QPushButton(caption("FrmProgress.Cancel"), this);
+    cancel_->setObjectName("cmdCancel");
+    cancel_->setAutoDefault(false);
+    connect(cancel_, &QPushButton::clicked, this, &FrmProgress::cancel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(bar_);
+    layout->addLayout(buttons);
     setMinimumWidth(420);
+}
+
+void FrmProgress::cancel() {
+    if (!cancel_->isEnabled()) return;
+    if (mode_ == 2) {
+        const QString question = QString::fromStdString(i18n::Caption("FrmProgress.StopWrite", language_));
+        if (ui::ask(this, question, ui::Yes | ui::No, ui::Icon::Warning) != ui::Yes) return;
+    }
+    cancel_->setEnabled(false);
+    emit stopRequested();
 }
 
 void FrmProgress::setPercent(int percent) {

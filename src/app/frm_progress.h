@@ -1,12 +1,14 @@
 // The modal progress window of a read or a write: its caption names the direction, the
 // bar and the percentage follow the transfer. It cannot be closed by the user; the
-// exchange closes it when it ends.
+// exchange closes it when it ends. Its Cancel button asks the exchange to stop safely
+// (for a write only after the user agreed to leave the radio partly written).
 #pragma once
 
 #include <QDialog>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace rq::app {
 
@@ -25,8 +27,13 @@ public:
     // Lets the window close; the exchange calls it before closing the window.
     void allowClose() { closable_ = true; }
 
+    // Cancel: for a write first asks whether to stop and leave the radio partly written;
+    // then stopRequested() (once) and the button is disabled.
+    void cancel();
+
 signals:
     void percentShown(int percent);
+    void stopRequested();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -38,6 +45,9 @@ private:
     QLabel* label1_;
     QLabel* label2_;
     QProgressBar* bar_;
+    QPushButton* cancel_;
+    int mode_;
+    int language_;
     int percent_ = 0;
     int highest_ = 0;
     bool closable_ = false;

@@ -132,4 +132,15 @@ QString SettingFromPort(const QString& port) {
     return port.isEmpty() ? QString("0") : port;
 }
 
+bool BackupBeforeWriting(const QString& store) {
+    QSettings s(store, QSettings::IniFormat);
+    return s.value("Settings/BackupBeforeWriting", "1").toString() != "0";
+}
+
+void SetBackupBeforeWriting(const QString& store, bool on) {
+    QSettings s(store, QSettings::IniFormat);
+    s.setValue("Settings/BackupBeforeWriting", on ? "1" : "0");
+    s.sync();
+}
+
 }  // namespace rq::app

@@ -67,4 +67,9 @@ void SaveLinkSettings(const QString& iniPath, const AppSettings& s);
 // Writes "comPort" only; the port dialog changes nothing else.
 void SavePort(const QString& iniPath, const AppSettings& s);
 
+// Setup > Back Up Radio Before Writing: on unless turned off; kept in the per-user store
+// beside Verify Writes.
+bool BackupBeforeWriting(const QString& store);
+void SetBackupBeforeWriting(const QString& store, bool on);
+
 }  // namespace rq::app

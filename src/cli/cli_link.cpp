@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -51,11 +55,13 @@ public:
 
     bool confirming = false;
     bool refused = false;  // the confirmation could not be asked
+    std::string marker;    // added to every result: nobody may take the simulated radio for theirs
 
     int ask(const QString& text, int buttons, linkqt::LinkIcon icon) override {
         endProgressLine();
-        const std::string t = oneLine(text);
+        std::string t = oneLine(text);
         if (buttons == linkqt::Ok) {
+            if (!marker.empty()) t.insert(std::min(t.find('\n'), t.size()), " " + marker);
             (icon == linkqt::LinkIcon::Information ? std::cout : std::cerr) << t << std::endl;
             return linkqt::Ok;
         }
@@ -141,6 +147,10 @@ bool ParseLinkOptions(const std::vector<std::string>& args,
             out.verify = true;
             continue;
         }
+        if (a == "--no-backup") {
+            out.noBackup = true;
+            continue;
+        }
         if (!takesValue) {
             if (a.size() > 1 && a[0] == '-') {
                 error = "unknown option " + a;
@@ -209,22 +219,63 @@ linkqt::PortSettings ChosenPort(const LinkOptions& o) {
         p.port = QString::fromStdString(o.port);
     } else if (const auto v = ini ? ini->Get("language", "comPort") : std::nullopt) {
         p.port = linkqt::PortFromSetting(QString::fromStdString(*v));
-    } else {
-        // No radio configured yet: the built-in simulated one lets a new user try things.
-        p.port = QString::fromLatin1(linkqt::kSimPort);
     }
     return p;
 }
 
-int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o) {
+namespace {
+
+// Set by SIGINT and SIGTERM; the event loop looks at it often and stops the exchange
+// safely. A second signal does not wait for that.
+std::atomic<int> interrupts{0};
+
+extern "C" void onInterrupt(int) {
+    if (interrupts.fetch_add(1) > 0) std::_Exit(kInterruptedStatus);
+}
+
+// Catches the two signals while an exchange runs and puts the old handlers back after.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        interrupts = 0;
+        oldInt_ = std::signal(SIGINT, onInterrupt);
+        oldTerm_ = std::signal(SIGTERM, onInterrupt);
+    }
+    ~InterruptGuard() {
+        std::signal(SIGINT, oldInt_);
+        std::signal(SIGTERM, oldTerm_);
+    }
+    bool raised() const { return interrupts.load() > 0; }
+
+private:
+    void (*oldInt_)(int);
+    void (*oldTerm_)(int);
+};
+
+}  // namespace
+
+int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o,
+                const std::optional<std::array<uint8_t, 8192>>& exactImage) {
     app();
     TerminalUi ui(o);
     const linkqt::PortSettings port = ChosenPort(o);
+    if (port.port.isEmpty()) {
+        std::cerr << "rq7700-cli: no port is chosen. Name the radio's port with --port P;\n"
+                     "`rq7700-cli ports` lists the ports, and --port sim is the simulated radio.\n";
+        return 1;
+    }
+    if (linkqt::IsSimPort(port.port)) ui.marker = i18n::Caption("Link.SimulatedRadio", o.language);
+    const bool named = !o.port.empty();
     const VersionTable versions = LoadVersionTable(SettingsRoot(o));
     linkqt::GuardOptions guard;
     guard.verify = o.verify;
-    linkqt::GuardedExchange session(doc, ui, o.language, guard, [port, versions](linkqt::LinkSession& s) {
+    guard.backupBeforeWrite = !o.noBackup;
+    guard.exactImage = exactImage;
+    linkqt::GuardedExchange session(doc, ui, o.language, guard, [port, versions, named](linkqt::LinkSession& s) {
         s.setPort(port);
+        // A port named on the command line is that port: the search tries its other
+        // settings but never opens another device.
+        if (named) s.setSearchPorts({port.port});
         s.setVersionTest([versions](const QString& tag) {
             return versions.IsCompatible(kDataVersion, CutText(tag.toStdString()));
         });
@@ -266,9 +317,19 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
     const bool go = session.confirm();
     ui.confirming = false;
     if (!go) return ui.refused ? 3 : 1;
+    InterruptGuard interrupt;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!interrupt.raised()) return;
+        watch.stop();
+        ui.endProgressLine();
+        session.requestStop();
+    });
+    watch.start(50);
     session.start();
     QCoreApplication::exec();
     ui.endProgressLine();
+    if (session.stopped() || (interrupt.raised() && !ok)) return kInterruptedStatus;
     return ok ? 0 : 1;
 }
 

@@ -2,7 +2,10 @@
 // the terminal that answers the exchange's questions, and running one exchange.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@ struct LinkOptions {
     std::string port;      // --port; empty: the stored "comPort"
     bool yes = false;      // --yes answers the Read/Write confirmation
     bool verify = false;   // --verify reads a write back and compares it
+    bool noBackup = false; // --no-backup: a write does not read and keep the radio first
     int retries = 0;       // --retry N: OK to the connection prompt up to N times
     int language = 1;      // --lang en|zh
     std::string root;      // --root DIR: the settings root folder
@@ -40,15 +44,22 @@ std::string ProgramFolder();
 std::string SettingsRoot(const LinkOptions& o);
 
 // The port to use: --port, else "comPort", "Handshaking" and "StopBit" of
-// settings root + "/language/mysetup.ini", else the built-in simulated radio.
+// settings root + "/language/mysetup.ini". An empty port name when neither names one:
+// the simulated radio is only used when asked for by name.
 linkqt::PortSettings ChosenPort(const LinkOptions& o);
+
+// Exit status of an exchange ended by Ctrl-C or SIGTERM.
+inline constexpr int kInterruptedStatus = 130;
 
 // Runs one exchange to its end on the terminal: opens the port, asks the confirmation
 // (read, write), shows progress on stderr when it is a terminal, answers the prompts.
 // Reads and writes leave their backups (a write reads and keeps the radio's memory
-// first); with --verify a write is read back and compared.
-// Returns the exit status: 0 only when the exchange succeeded.
-int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o);
+// first unless --no-backup); with --verify a write is read back and compared. A write
+// of `exactImage` sends those bytes as they are instead of the document's record.
+// Ctrl-C or SIGTERM stops the exchange safely (a second one ends the program at once).
+// Returns the exit status: 0 only when the exchange succeeded, 130 when it was stopped.
+int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o,
+                const std::optional<std::array<uint8_t, 8192>>& exactImage = std::nullopt);
 
 // Prints "rq7700-cli CMD: message" on stderr and returns the usage status 2.
 int UsageError(const std::string& command, const std::string& message);

@@ -43,14 +43,16 @@ const Register reg({
     "\n"
     "Reads the radio on port P and saves what it holds as an 18863-byte data file.\n"
     "P is a port name (COM3, ttyUSB0), a device path (/dev/ttyUSB0, ./radio) or `sim`,\n"
-    "the built-in simulated radio; without --port the stored \"comPort\" is used.\n"
+    "the built-in simulated radio; without --port the port stored by the desktop program\n"
+    "is used, and with neither the command fails (`rq7700-cli ports` lists the ports).\n"
     "\n"
     "  --yes       answer \"Do you wish continue?\" with OK (needed without a terminal)\n"
     "  --retry N   answer \"Check Connection. Retry or Cancel?\" with OK up to N times\n"
     "  --lang zh   messages in Chinese\n"
     "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n"
     "\n"
-    "Exit status 0 only when the read succeeded; no file is written otherwise.\n"
+    "Exit status 0 only when the read succeeded; no file is written otherwise. Ctrl-C\n"
+    "stops the read safely (exit status 130).\n"
     "A successful read is also kept as a backup (radio image and data file) in\n"
     "RQ7700_BACKUP_DIR, else ~/.local/share/rq7700/backups; see `rq7700-cli restore`.\n",
     runRead,

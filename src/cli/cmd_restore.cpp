@@ -1,9 +1,12 @@
 // rq7700-cli restore: a radio backup written back into the radio.
+#include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <iostream>
 
 #include "cli/cli_link.h"
 #include "cli/command.h"
+#include "codeplug/datafile.h"
 #include "codeplug/document.h"
 #include "link/qt/backups.h"
 
@@ -23,19 +26,32 @@ int runRestore(const std::vector<std::string>& args) {
     }
     if (o.positional.size() != 1) return UsageError("restore", "one backup is needed");
 
+    // A radio image goes back byte for byte: what the editors would tidy up, and whatever
+    // unused slots held, are part of what the radio held. A data file is an ordinary write.
+    const QString backup = QString::fromStdString(o.positional[0]);
+    const bool image = backup.endsWith(QStringLiteral(".img"), Qt::CaseInsensitive) ||
+                       (!backup.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) &&
+                        QFileInfo::exists(backup + QStringLiteral(".img")));
+    const QString imagePath =
+        backup.endsWith(QStringLiteral(".img"), Qt::CaseInsensitive) ? backup : backup + QStringLiteral(".img");
     Document doc;
     QString why;
-    if (!linkqt::LoadBackup(QString::fromStdString(o.positional[0]), doc, &why)) {
+    if (!linkqt::LoadBackup(image ? imagePath : backup, doc, &why, /*preferImage=*/image)) {
         std::cerr << "rq7700-cli restore: cannot read the backup " << why.toStdString() << "\n";
         return 1;
     }
-    return RunExchange(linkqt::LinkSession::Write, doc, o);
+    if (!image) return RunExchange(linkqt::LinkSession::Write, doc, o);
+    const auto bytes = ReadFileBytes(imagePath.toStdString());
+    link::Image kept{};
+    std::copy(bytes->begin(), bytes->end(), kept.begin());
+    return RunExchange(linkqt::LinkSession::Write, doc, o, kept);
 }
 
 const Register reg({
     "restore",
     "write a radio backup back into the radio",
-    "usage: rq7700-cli restore BACKUP [--port P] [--verify] [--yes] [--retry N] [--lang en|zh]\n"
+    "usage: rq7700-cli restore BACKUP [--port P] [--verify] [--no-backup] [--yes] [--retry N]\n"
+    "                              [--lang en|zh]\n"
     "       rq7700-cli restore --list FOLDER|-\n"
     "\n"
     "Every read and every write keeps a backup: the raw radio image (.img) and the data\n"
@@ -43,17 +59,22 @@ const Register reg({
     "before-write, write), in RQ7700_BACKUP_DIR or else ~/.local/share/rq7700/backups.\n"
     "Backups older than a year are removed when a new one is made.\n"
     "\n"
-    "BACKUP is a backup's .dat or .img file, or its name without extension. It is written\n"
-    "like `rq7700-cli write`: the radio's present memory is read and kept first.\n"
+    "BACKUP is a backup's .dat or .img file, or its name without extension (its .img is\n"
+    "then used). An image goes back exactly: its bytes 0x0010-0x1DDF as they were kept,\n"
+    "after the radio's model, band and version are checked; --verify compares the radio\n"
+    "with the image. A .dat is written like `rq7700-cli write`. Either way the radio's\n"
+    "present memory is read and kept first, unless --no-backup.\n"
     "\n"
     "  --list F    print the backups of folder F (- for the default folder), newest first\n"
     "  --verify    read the radio back after writing and compare every written byte\n"
+    "  --no-backup do not read and keep the radio's present memory first\n"
     "  --yes       answer \"Do you wish continue?\" with OK (needed without a terminal)\n"
     "  --retry N   answer \"Check Connection. Retry or Cancel?\" with OK up to N times\n"
     "  --lang zh   messages in Chinese\n"
     "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n"
     "\n"
-    "Exit status 0 only when the write (and its verification) succeeded.\n",
+    "Exit status 0 only when the write (and its verification) succeeded; 130 when it was\n"
+    "stopped by Ctrl-C (the radio is then partly written; restore the before-write backup).\n",
     runRestore,
 });
 

@@ -28,26 +28,33 @@ int runWrite(const std::vector<std::string>& args) {
 const Register reg({
     "write",
     "write a data file into the radio",
-    "usage: rq7700-cli write [--port P] FILE.dat [--verify] [--yes] [--retry N] [--lang en|zh]\n"
-    "                        [--root DIR]\n"
+    "usage: rq7700-cli write [--port P] FILE.dat [--verify] [--no-backup] [--yes] [--retry N]\n"
+    "                        [--lang en|zh] [--root DIR]\n"
     "\n"
-    "Writes the data file into the radio on port P (a port name, a device path or `sim`;\n"
-    "without --port the stored \"comPort\" is used). A radio of another model or band is\n"
+    "Writes the data file into the radio on port P (a port name, a device path, or `sim`\n"
+    "for the simulated radio; without --port the port stored by the desktop program is\n"
+    "used, and with neither the command fails). A radio of another model or band is\n"
     "refused before anything is written.\n"
     "\n"
     "Before writing, the radio is read and what it held is kept in the backups folder\n"
-    "(RQ7700_BACKUP_DIR, else ~/.local/share/rq7700/backups) with the image about to be\n"
-    "sent; if that read fails, nothing is written. `rq7700-cli restore` writes a backup\n"
-    "back.\n"
+    "(RQ7700_BACKUP_DIR, else ~/.local/share/rq7700/backups; the simulated radio's in its\n"
+    "\"simulated\" subfolder) with the image about to be sent; if that read fails, nothing\n"
+    "is written. `rq7700-cli restore` writes a backup back.\n"
+    "\n"
+    "Ctrl-C stops the write safely: the radio is taken out of programming mode, left\n"
+    "partly written, and the command to put it back is shown (exit status 130). A second\n"
+    "Ctrl-C ends the program at once.\n"
     "\n"
     "  --verify    read the radio back after writing and compare every written byte;\n"
     "              blocks that differ are listed and the exit status is 1\n"
+    "  --no-backup do not read and keep the radio's memory first (halves the time when\n"
+    "              many radios get the same file; what they held cannot be put back)\n"
     "  --yes       answer \"Do you wish continue?\" with OK (needed without a terminal)\n"
     "  --retry N   answer \"Check Connection. Retry or Cancel?\" with OK up to N times\n"
     "  --lang zh   messages in Chinese\n"
     "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n"
     "\n"
-    "Exit status 0 only when the write succeeded.\n",
+    "Exit status 0 only when the write succeeded; 130 when it was stopped.\n",
     runWrite,
 });
 

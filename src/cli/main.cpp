@@ -19,7 +19,7 @@ void printCommandList() {
         std::printf("  %-12s %s\n", name.c_str(), c.summary.c_str());
     std::cout << "\n`rq7700-cli COMMAND --help` describes one command.\n"
                  "\nExit status: 0 done, 1 the command failed (refused input, a file or port error,\n"
-                 "a failed exchange), 2 a usage error.\n";
+                 "a failed exchange), 2 a usage error, 130 an exchange stopped by Ctrl-C.\n";
 }
 
 // A short hint rather than the whole list: the mistake stays visible above the prompt,

@@ -111,6 +111,25 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"FrmPrintList.CommandSet", "&Setup", "设置(&S)"},
     {"FrmPrintList.Command1", "&OK", "确定(&O)"},
     {"FrmPrintList.Command2", "&Cancel", "取消(&C)"},
+
+    // Stopped and failed writes, backups (the link and the progress window).
+    {"Link.PartlyWritten", "The radio is partly written: the write did not complete.",
+     "电台只写入了一部分：写入没有完成。"},
+    {"Link.BackupKept", "What the radio held before is kept in this backup:", "电台原有的数据保存在此备份中："},
+    {"Link.RestoreWith", "To put it back:", "恢复原有数据："},
+    {"Link.NoBackup", "No backup of what the radio held before was made.", "写入前未备份电台原有的数据。"},
+    {"Link.StoppedUnchanged", "Stopped before anything was written: the radio is unchanged.",
+     "已在写入前停止：电台未改变。"},
+    {"Link.ReadStopped", "Read stopped: nothing was kept or saved.", "读取已停止：未保存任何数据。"},
+    {"Link.VerifyStopped", "The read-back check was stopped: the write is not verified.",
+     "回读校验已停止：写入未经校验。"},
+    {"Link.BackupLine", "Backup:", "备份："},
+    {"Link.SimulatedRadio", "(simulated radio)", "（模拟电台）"},
+    {"FrmProgress.Cancel", "&Cancel", "取消(&C)"},
+    {"FrmProgress.StopWrite",
+     "Stop writing? The radio will be left partly written until its backup is written back to it.",
+     "停止写入吗？在把备份写回电台之前，电台将只写入了一部分。"},
+    {"mnuBackupBeforeWrite", "Back Up Radio Before Writing", "写入前备份电台"},
 };
 
 }  // namespace rq::i18n

@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(done.at(0).at(1).toBool(), true);
         QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, 1)) +
                                               "\nVerified: the radio holds exactly what was written.");
-        const QStringList kept = QDir(f.root() + "/backups").entryList({"*.dat"}, QDir::Files, QDir::Name);
+        const QStringList kept = QDir(f.root() + "/backups/simulated").entryList({"*.dat"}, QDir::Files, QDir::Name);
         QCOMPARE(kept.size(), 2);
         QVERIFY(kept.at(0).endsWith("-before-write.dat"));
         QVERIFY(kept.at(1).endsWith("-write.dat"));

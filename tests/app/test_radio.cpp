@@ -7,6 +7,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTreeWidget>
@@ -19,7 +22,9 @@
 #include <cstring>
 
 #include "app/frm_progress.h"
+#include "app/settings.h"
 #include "codeplug/datafile.h"
+#include "i18n/captions.h"
 #include "link/image.h"
 #include "app_fixture.h"
 #include "i18n/messages.h"
@@ -325,6 +330,81 @@ private slots:
         QCOMPARE(w.child("frmCommChInfo"), grid.data());
         QVERIFY(!w.progressWindow());
         QVERIFY(!w.session());
+    }
+
+    // Cancel in the progress window of a write: asked first; No carries on, Yes stops the
+    // write safely and the message after it names the backup that puts the radio back.
+    void cancelAWrite() {
+        AppFixture f;
+        qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        QVERIFY(app::BackupBeforeWriting(f.ctx.positionStore));
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
+        QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+        f.prompter.answers = {ui::Ok, ui::No, ui::Yes};
+        int asked = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (!w.progressWindow()) return;
+            poll.stop();
+            connect(w.progressWindow(), &app::FrmProgress::percentShown, [&](int percent) {
+                // Past the backup read (the first half), once to say No, once to say Yes.
+                if (percent < 60 + 10 * asked || asked >= 2) return;
+                ++asked;
+                w.progressWindow()->findChild<QPushButton*>("cmdCancel")->click();
+            });
+        });
+        poll.start(1);
+        w.writeToRadio();
+        QVERIFY(done.wait(60000));
+        qunsetenv("RQ7700_BACKUP_DIR");
+        QCOMPARE(done.at(0).at(1).toBool(), false);
+        const QString question = QString::fromStdString(i18n::Caption("FrmProgress.StopWrite", 1));
+        QVERIFY(question.startsWith("Stop writing? The radio will be left partly written"));
+        QCOMPARE(f.prompter.texts.count(question), 2);
+        const QString last = f.prompter.texts.last();
+        QVERIFY2(last.startsWith("The radio is partly written"), qPrintable(last));
+        const QStringList before = QDir(f.root() + "/backups/simulated").entryList({"*-before-write.img"});
+        QCOMPARE(before.size(), 1);
+        QVERIFY2(last.contains(before.at(0)), qPrintable(last));
+        QVERIFY(!f.prompter.texts.contains(MsgText(i18n::Msg::WriteCompleted)));
+    }
+
+    // After a read of the radio, a write to it needs no backup read of its own and names
+    // the read's backup; turned off in the Setup menu, no write reads first.
+    void aWriteAfterAReadKeepsNoSecondBackup() {
+        AppFixture f;
+        qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
+        const QString kept = f.root() + "/backups/simulated";
+        app::frmMain& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        Exchange read;
+        QVERIFY(read.run(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(read.ok);
+        const QStringList reads = QDir(kept).entryList({"*-read.img"});
+        QCOMPARE(reads.size(), 1);
+
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
+        Exchange write;
+        QVERIFY(write.run(w, [&w] { w.writeToRadio(); }, 60000));
+        QVERIFY(write.ok);
+        QVERIFY(QDir(kept).entryList({"*-before-write.img"}).isEmpty());
+        QCOMPARE(f.prompter.texts.last(),
+                 MsgText(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(reads.at(0)).completeBaseName());
+        // The write is now what the radio holds: the next write names its backup.
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123500");
+        QVERIFY(write.run(w, [&w] { w.writeToRadio(); }, 60000));
+        QVERIFY(write.ok);
+        QVERIFY(QDir(kept).entryList({"*-before-write.img"}).isEmpty());
+        QVERIFY(f.prompter.texts.last().endsWith("-write"));
+
+        QAction* backup = w.findChild<QAction*>("mnuBackupBeforeWrite");
+        QVERIFY(backup->isCheckable() && backup->isChecked());
+        QCOMPARE(backup->text(), QString("Back Up Radio Before Writing"));
+        backup->trigger();
+        QVERIFY(!app::BackupBeforeWriting(f.ctx.positionStore));
+        qunsetenv("RQ7700_BACKUP_DIR");
     }
 };
 

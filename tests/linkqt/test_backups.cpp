@@ -3,6 +3,7 @@
 // what was written.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +229,91 @@ private slots:
         QVERIFY(w.ui.saw("The backup could not be saved:"));
         QVERIFY(w.ui.saw("nothing was written"));
         QCOMPARE(readAll(memory), factory);
+    }
+
+    // A stop between the backup read and the write leaves the radio untouched; a stop in
+    // the middle of the write ends it with the radio partly written, and says which backup
+    // puts it back and how.
+    void aStoppedWriteSaysWhereTheRadioStands() {
+        struct Case {
+            const char* name;
+            int stopAtPercent;  // -1: when the backup read is done
+            bool partly;
+        };
+        for (const Case& c : {Case{"between the steps", -1, false}, Case{"mid-write", 70, true}}) {
+            QTemporaryDir dir;
+            const QString memory = dir.filePath("radio.bin");
+            Document doc = freshDocument();
+            {
+                Run r(doc, memory, dir.filePath("backups"), false);
+                QVERIFY(r.go(LinkSession::Read));
+            }
+            const QByteArray factory = readAll(memory);
+            Document other = freshDocument();
+            other.working.EmbeddedMessage.Line2.assignWithNul("CHANGED");
+            Run w(other, memory, dir.filePath("backups"), false);
+            if (c.stopAtPercent < 0)
+                connect(&w.x, &GuardedExchange::stepDone, this, [&](const QString&) { w.x.requestStop(); });
+            else
+                connect(&w.x, &GuardedExchange::progress, this, [&](int p) {
+                    if (p >= c.stopAtPercent) w.x.requestStop();
+                });
+            QVERIFY(w.go(LinkSession::Write));
+            QCOMPARE(w.finished.count(), 1);
+            QVERIFY2(!w.ok(), c.name);
+            QVERIFY2(w.x.stopped(), c.name);
+            QCOMPARE(w.x.partlyWritten(), c.partly);
+            QVERIFY2(!w.ui.saw(msg(i18n::Msg::WriteCompleted)), c.name);
+            const QString before = w.x.backups().at(0).image;
+            QVERIFY(before.endsWith("-before-write.img"));
+            QCOMPARE(w.x.beforeWriteBackup(), before);
+            if (c.partly) {
+                QVERIFY2(readAll(memory) != factory, c.name);
+                QVERIFY2(w.ui.log.last().startsWith("The radio is partly written"), qPrintable(w.ui.log.last()));
+                QVERIFY2(w.ui.log.last().contains("rq7700-cli restore " + QDir::toNativeSeparators(before) +
+                                                  " --port sim"),
+                         qPrintable(w.ui.log.last()));
+            } else {
+                QCOMPARE(readAll(memory), factory);
+                QCOMPARE(w.ui.log.last(), QString("Stopped before anything was written: the radio is unchanged."));
+            }
+        }
+    }
+
+    // With the radio's present contents already kept, the write goes without a read and
+    // names the earlier backup.
+    void aKeptBackupSparesTheReadAndIsNamed() {
+        QTemporaryDir dir;
+        const QString memory = dir.filePath("radio.bin");
+        const QString backups = dir.filePath("backups");
+        Document doc = freshDocument();
+        QString kept;
+        {
+            Run r(doc, memory, backups, false);
+            QVERIFY(r.go(LinkSession::Read));
+            kept = r.x.backups().at(0).image;
+        }
+        doc.working.EmbeddedMessage.Line2.assignWithNul("CHANGED");
+        ScriptUi ui;
+        linkqt::GuardOptions options{backups, false};
+        options.keptBackup = kept;
+        GuardedExchange x(doc, ui, 1, options, [memory](LinkSession& s) {
+            s.setPort({"sim", 0, 1});
+            s.setSimMemoryPath(memory);
+        });
+        QSignalSpy steps(&x, &GuardedExchange::stepDone);
+        QSignalSpy finished(&x, &GuardedExchange::finished);
+        QVERIFY(x.openLink(LinkSession::Write) && x.confirm());
+        x.start();
+        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(ui.log.join(" | ")));
+        QCOMPARE(steps.count(), 1);  // the write only
+        QCOMPARE(x.backups().size(), 1);
+        QVERIFY(x.backups().at(0).image.endsWith("-write.img"));
+        QCOMPARE(x.beforeWriteBackup(), kept);
+        QCOMPARE(ui.log.last(),
+                 msg(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(kept).completeBaseName());
+        QCOMPARE(readAll(x.backups().at(0).image).mid(0x10, 0x1DD0), readAll(memory).mid(0x10, 0x1DD0));
     }
 };
 

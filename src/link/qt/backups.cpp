@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "codeplug/datafile.h"
+#include "i18n/captions.h"
 #include "i18n/messages.h"
 
 namespace rq::linkqt {
@@ -113,11 +114,11 @@ QStringList ListBackups(const QString& folder) {
     return out;
 }
 
-bool LoadBackup(const QString& backup, Document& doc, QString* error) {
+bool LoadBackup(const QString& backup, Document& doc, QString* error, bool preferImage) {
     QString stem = backup;
     if (stem.endsWith(".dat") || stem.endsWith(".img")) stem.chop(4);
     const QString data = stem + ".dat", image = stem + ".img";
-    if (QFileInfo::exists(data)) {
+    if (!preferImage && QFileInfo::exists(data)) {
         const auto bytes = ReadFileBytes(data.toStdString());
         const auto rec = bytes ? DecodeDataFile(*bytes) : std::nullopt;
         if (!rec) {
@@ -216,16 +217,30 @@ LinkSession* GuardedExchange::makeSession(Document& target, bool quiet) {
     return s;
 }
 
+bool GuardedExchange::readsFirst() const { return options_.backupBeforeWrite && options_.keptBackup.isEmpty(); }
+
 int GuardedExchange::stepCount() const {
     if (op_ != LinkSession::Write) return 1;
-    return options_.verify ? 3 : 2;
+    return (readsFirst() ? 1 : 0) + 1 + (options_.verify ? 1 : 0);
+}
+
+PortSettings GuardedExchange::port() const {
+    if (found_) return *found_;
+    return main_ ? main_->port() : PortSettings{};
+}
+
+QString GuardedExchange::beforeWriteBackup() const {
+    return beforeWrite_.isEmpty() ? options_.keptBackup : beforeWrite_;
 }
 
 bool GuardedExchange::openLink(LinkSession::Operation op) {
     op_ = op;
     // A write's own completion message waits for the backup and verification steps.
     main_ = makeSession(doc_, op == LinkSession::Write);
+    if (op == LinkSession::Write && options_.exactImage) main_->setWriteImage(*options_.exactImage);
     session_ = main_;
+    folder_ = options_.backupFolder;
+    if (IsSimPort(main_->port().port)) folder_ += QStringLiteral("/") + kSimulatedBackups;
     return main_->openLink(op);
 }
 
@@ -234,6 +249,8 @@ bool GuardedExchange::confirm() { return main_ && main_->confirm(); }
 void GuardedExchange::start() {
     if (!main_ || running_) return;
     running_ = true;
+    stopRequested_ = stopped_ = partlyWritten_ = false;
+    beforeWrite_.clear();
     differing_.clear();
     if (op_ != LinkSession::Write) {
         step_ = Step::Single;
@@ -241,7 +258,7 @@ void GuardedExchange::start() {
         main_->start();
         return;
     }
-    const auto image = ImageToSend(doc_.working);
+    const auto image = options_.exactImage ? options_.exactImage : ImageToSend(doc_.working);
     if (!image) {
         // The session refuses it with its own message.
         step_ = Step::Write;
@@ -249,6 +266,12 @@ void GuardedExchange::start() {
         return;
     }
     sent_ = *image;
+    if (!readsFirst()) {
+        // Without a read the radio's identity reply is only known once the write has
+        // put it in; the image is kept after the write, as it went out.
+        runStep(Step::Write);
+        return;
+    }
     // The first read opens the port itself.
     main_->abort();
     runStep(Step::ReadBefore);
@@ -256,8 +279,18 @@ void GuardedExchange::start() {
 
 void GuardedExchange::runStep(Step step) {
     if (!running_) return;
+    if (stopRequested_ && step == Step::Verify) {
+        // The write is complete; only its check was stopped.
+        stopped_ = true;
+        finish(false);
+        tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
+                 QString::fromStdString(i18n::Caption("Link.VerifyStopped", language_)),
+             LinkIcon::Warning);
+        return;
+    }
+    const bool afterAnother = step == Step::Verify || (step == Step::Write && readsFirst());
     step_ = step;
-    stepIndex_ = step == Step::ReadBefore ? 0 : step == Step::Write ? 1 : 2;
+    stepIndex_ = step == Step::ReadBefore ? 0 : step == Step::Write ? (readsFirst() ? 1 : 0) : stepCount() - 1;
     LinkSession* s = nullptr;
     if (step == Step::Write) {
         s = main_;
@@ -273,46 +306,88 @@ void GuardedExchange::runStep(Step step) {
         finish(false);
         return;
     }
+    // Many radios restart when an end frame takes them out of programming mode and do
+    // not hear the next handshake for a second or two.
+    s->setFollowsExchange(afterAnother);
     s->start();
+}
+
+QString GuardedExchange::partlyWrittenText() const {
+    const auto caption = [this](const char* key) { return QString::fromStdString(i18n::Caption(key, language_)); };
+    QString text = caption("Link.PartlyWritten");
+    const QString backup = beforeWriteBackup();
+    if (backup.isEmpty()) return text + "\n" + caption("Link.NoBackup");
+    QString path = QDir::toNativeSeparators(backup);
+    const QString shown = path.contains(QLatin1Char(' ')) ? "\"" + path + "\"" : path;
+    QString portName = port().port;
+    if (portName.contains(QLatin1Char(' '))) portName = "\"" + portName + "\"";
+    return text + "\n" + caption("Link.BackupKept") + "\n  " + path + "\n" + caption("Link.RestoreWith") +
+           "\n  rq7700-cli restore " + shown + " --port " + portName;
 }
 
 void GuardedExchange::stepFinished(bool ok) {
     LinkSession* s = session_;
+    if (s && s->stopped()) stopped_ = true;
+    if (s && step_ == Step::Write && !ok && s->partlyWritten()) partlyWritten_ = true;
     switch (step_) {
     case Step::Single:
         if (ok && op_ == LinkSession::Read) keep("read", s->image(), doc_);
+        if (stopped_)
+            tell(QString::fromStdString(i18n::Caption("Link.ReadStopped", language_)), LinkIcon::Warning);
         finish(ok);
         return;
     case Step::ReadBefore:
         if (!ok) {
+            // A refusal of the radio has been said; nothing else went wrong.
+            if (stopped_ || stopRequested_) endStopped();
+            else if (!s->refused()) tell(kNotKept.in(language_), LinkIcon::Critical);
+            finish(false);
+            return;
+        }
+        // A record's write sends the radio's identity reply back at 0x1D90; the copy just
+        // read is the best knowledge of it before the write asks again. A kept image goes
+        // back as it is.
+        if (!options_.exactImage)
+            std::copy(s->image().begin() + link::kIdentityCopy, s->image().begin() + link::kIdentityCopy + 14,
+                      sent_.begin() + link::kIdentityCopy);
+        if (!keep("before-write", s->image(), scratch_)) {
             tell(kNotKept.in(language_), LinkIcon::Critical);
             finish(false);
             return;
         }
-        // The write sends the radio's identity reply back at 0x1D90; the copy just read
-        // is the best knowledge of it before the write asks again.
-        std::copy(s->image().begin() + link::kIdentityCopy, s->image().begin() + link::kIdentityCopy + 14,
-                  sent_.begin() + link::kIdentityCopy);
-        if (!keep("before-write", s->image(), scratch_) || !keep("write", sent_, doc_)) {
+        beforeWrite_ = backups_.last().image;
+        if (!keep("write", sent_, doc_)) {
             tell(kNotKept.in(language_), LinkIcon::Critical);
             finish(false);
             return;
         }
         s->deleteLater();
         emit stepDone("before-write");
+        if (stopRequested_) {
+            endStopped();
+            finish(false);
+            return;
+        }
         // Let the finished read return before the next one opens the port.
         QTimer::singleShot(0, this, [this] { runStep(Step::Write); });
         return;
     case Step::Write:
         if (!ok) {
+            if (partlyWritten_) tell(partlyWrittenText(), LinkIcon::Critical);
+            else if (stopped_) endStopped();
             finish(false);
             return;
         }
         sent_ = main_->image();  // exactly what went out
+        if (!readsFirst()) keep("write", sent_, doc_);
         emit stepDone("write");
         if (!options_.verify) {
+            QString text = QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_));
+            if (!options_.keptBackup.isEmpty())
+                text += "\n" + QString::fromStdString(i18n::Caption("Link.BackupLine", language_)) + " " +
+                        QFileInfo(options_.keptBackup).completeBaseName();
             finish(true);
-            tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)), LinkIcon::Information);
+            tell(text, LinkIcon::Information);
             return;
         }
         QTimer::singleShot(0, this, [this] { runStep(Step::Verify); });
@@ -320,7 +395,11 @@ void GuardedExchange::stepFinished(bool ok) {
     case Step::Verify: {
         if (!ok) {
             finish(false);
-            tell(kVerifyUnread.in(language_), LinkIcon::Critical);
+            if (stopped_)
+                tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
+                         QString::fromStdString(i18n::Caption("Link.VerifyStopped", language_)),
+                     LinkIcon::Warning);
+            else tell(kVerifyUnread.in(language_), LinkIcon::Critical);
             return;
         }
         differing_ = DifferingBlocks(sent_, s->image());
@@ -343,6 +422,12 @@ void GuardedExchange::stepFinished(bool ok) {
     }
 }
 
+void GuardedExchange::endStopped() {
+    stopped_ = true;
+    const char* key = op_ == LinkSession::Write ? "Link.StoppedUnchanged" : "Link.ReadStopped";
+    tell(QString::fromStdString(i18n::Caption(key, language_)), LinkIcon::Warning);
+}
+
 void GuardedExchange::finish(bool ok) {
     if (!running_) return;
     running_ = false;
@@ -354,7 +439,7 @@ void GuardedExchange::tell(const QString& text, LinkIcon icon) { ui_.ask(text, O
 
 bool GuardedExchange::keep(const QString& kind, const link::Image& image, const Document& doc) {
     QString why;
-    const auto files = SaveBackup(options_.backupFolder, kind, image, doc, QDateTime::currentDateTime(), &why);
+    const auto files = SaveBackup(folder_, kind, image, doc, QDateTime::currentDateTime(), &why);
     if (!files) {
         tell(kBackupFailed.in(language_) + "\n" + QDir::toNativeSeparators(why), LinkIcon::Critical);
         return false;
@@ -368,6 +453,20 @@ void GuardedExchange::abort() {
     if (session_) session_->abort();
     // Between two steps no session runs: end here.
     if (wasRunning && running_ && !(session_ && session_->isRunning())) finish(false);
+}
+
+void GuardedExchange::requestStop() {
+    if (!running_ || stopRequested_) return;
+    stopRequested_ = true;
+    if (session_ && session_->isRunning()) {
+        session_->requestStop();
+        return;
+    }
+    // Between two steps nothing is in flight and the radio is out of programming mode.
+    // After the write the check that would follow is stopped where it starts.
+    if (step_ == Step::Write || step_ == Step::Verify) return;
+    endStopped();
+    finish(false);
 }
 
 bool GuardedExchange::isRunning() const { return running_; }

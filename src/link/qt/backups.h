@@ -56,8 +56,9 @@ QStringList ListBackups(const QString& folder);
 
 // Loads a backup into `doc` for writing back: BACKUP is its data file, its image file or
 // the name without extension. The data file is preferred; an image alone is decoded with
-// the band code its identity copy holds. False with `error` set when neither can be used.
-bool LoadBackup(const QString& backup, Document& doc, QString* error = nullptr);
+// the band code its identity copy holds (`preferImage`: the image even when the data file
+// is there). False with `error` set when neither can be used.
+bool LoadBackup(const QString& backup, Document& doc, QString* error = nullptr, bool preferImage = false);
 
 // The image a write sends for `record`: a blank image with the record encoded into it.
 // No value when the record does not fit the image.
@@ -67,9 +68,23 @@ std::optional<link::Image> ImageToSend(const CodeplugRecord& record);
 // bytes differ between what was sent and what was read back.
 std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& readBack);
 
+// The subfolder of the backups folder that keeps the simulated radio's backups, so that
+// they are never taken for a real radio's.
+inline constexpr const char* kSimulatedBackups = "simulated";
+
 struct GuardOptions {
     QString backupFolder;  // empty: DefaultBackupFolder()
     bool verify = false;   // read back after a write and compare
+    // Read and keep the radio's memory before a write. Off: the write goes at once and
+    // nothing can put back what the radio held (production lines writing one file to
+    // many radios).
+    bool backupBeforeWrite = true;
+    // The radio's present contents are already kept in this backup (its .img): the read
+    // before the write is skipped and this backup is the one named to the user.
+    QString keptBackup;
+    // Restore of a kept radio image: these bytes go out as they are instead of the
+    // working record encoded (the identity check still applies).
+    std::optional<link::Image> exactImage;
 };
 
 // One read, write or identity read with backups and, when asked, verification. The client
@@ -96,7 +111,22 @@ public:
     bool confirm();
     void start();
     void abort();
+    // Ends the exchange safely: the running step ends with the radio taken out of
+    // programming mode, no further step starts, and the user is told where things stand
+    // (for a write: partly written, the backup and how to put it back).
+    void requestStop();
     bool isRunning() const;
+    // After the exchange: it ended through requestStop(); the radio was left partly
+    // written.
+    bool stopped() const { return stopped_; }
+    bool partlyWritten() const { return partlyWritten_; }
+    // The image backup holding what the radio held before this write (made now or kept
+    // earlier); empty when there is none.
+    QString beforeWriteBackup() const;
+    // The folder this exchange's backups go to (the simulated radio has its own).
+    QString backupFolder() const { return folder_; }
+    // The port the exchange used (the one a search found, if it did).
+    PortSettings port() const;
 
     // After the exchange: the backups made, and the blocks a verification found different.
     QList<BackupFiles> backups() const { return backups_; }
@@ -123,6 +153,9 @@ private:
     void tell(const QString& text, LinkIcon icon);
     bool keep(const QString& kind, const link::Image& image, const Document& doc);
     int stepCount() const;
+    bool readsFirst() const;
+    void endStopped();
+    QString partlyWrittenText() const;
 
     Document& doc_;
     LinkUi& ui_;
@@ -141,6 +174,11 @@ private:
     link::Image sent_{};
     QList<BackupFiles> backups_;
     std::vector<int> differing_;
+    QString folder_;
+    QString beforeWrite_;  // image of the before-write backup made by this exchange
+    bool stopRequested_ = false;
+    bool stopped_ = false;
+    bool partlyWritten_ = false;
 };
 
 }  // namespace rq::linkqt

@@ -59,6 +59,9 @@ struct LinkSession::Impl final : link::EngineHost {
     PortSettings openedWith;
     QTimer timer;
     Operation operation = Read;
+    bool followsExchange = false;
+    std::optional<link::Image> writeImage;
+    bool refused = false;   // the radio's identity was refused in this exchange
     bool running = false;   // between start() and the end of the exchange
     bool asking = false;    // a LinkUi question is open (maybe in a modal loop)
     bool dying = false;
@@ -137,10 +140,14 @@ struct LinkSession::Impl final : link::EngineHost {
         return answer;
     }
     void showMessage(const link::Prompt& p) override {
+        if (p.kind == link::Prompt::Kind::Catalogue &&
+            (p.notice.id == i18n::Msg::ModelError || p.notice.id == i18n::Msg::BandError))
+            refused = true;
         if (dying) return;
         askUi(QString::fromStdString(link::RenderPrompt(p, language)), Ok, toIcon(p.icon));
     }
     void ask(const link::Prompt& p) override {
+        if (p.kind == link::Prompt::Kind::VersionQuestion) refused = true;
         int answer = Cancel;
         if (!dying) answer = askUi(QString::fromStdString(link::RenderPrompt(p, language)),
                                    p.buttons, toIcon(p.icon));
@@ -197,7 +204,7 @@ void LinkSession::setVersionTest(std::function<bool(const QString&)> accepted) {
 
 bool LinkSession::openLink(Operation op) {
     d->operation = op;
-    if (op == Write) {
+    if (op == Write && !d->writeImage) {
         // A record the radio cannot take is refused before the port is touched.
         if (const auto err = link::CheckEncodable(d->doc.working)) {
             d->askUi(QString::fromStdString(link::EncodeErrorText(*err, d->language)), Ok,
@@ -226,11 +233,16 @@ bool LinkSession::confirm() {
 void LinkSession::start() {
     d->engine.setConfirmStart(false);
     d->engine.setSettings(toLink(d->port));
+    d->engine.setFollowsExchange(d->followsExchange);
+    d->followsExchange = false;
+    d->refused = false;
     d->running = true;
     bool started = false;
     switch (d->operation) {
     case Read: started = d->engine.startRead(d->doc); break;
-    case Write: started = d->engine.startWrite(d->doc); break;
+    case Write:
+        started = d->writeImage ? d->engine.startWriteImage(d->doc, *d->writeImage) : d->engine.startWrite(d->doc);
+        break;
     case IdentityArea: started = d->engine.startIdentityRead(d->doc); break;
     }
     if (!started && d->running) {
@@ -245,6 +257,16 @@ void LinkSession::abort() {
     if (d->engine.busy()) d->engine.abort();
     else d->closeLine();
 }
+
+void LinkSession::requestStop() {
+    if (d->engine.busy()) d->engine.requestStop();
+}
+
+void LinkSession::setFollowsExchange(bool on) { d->followsExchange = on; }
+void LinkSession::setWriteImage(const std::array<uint8_t, 8192>& image) { d->writeImage = image; }
+bool LinkSession::stopped() const { return d->engine.stopped(); }
+bool LinkSession::partlyWritten() const { return d->engine.partlyWritten(); }
+bool LinkSession::refused() const { return d->refused; }
 
 bool LinkSession::isRunning() const { return d->running; }
 const std::array<uint8_t, 8192>& LinkSession::image() const { return d->engine.image(); }

@@ -99,6 +99,24 @@ public:
     void start();
     // Ends a running exchange without success (e.g. the window is being closed).
     void abort();
+    // Ends a running exchange safely (Ctrl-C, a Cancel button): the frame in flight is
+    // answered or times out and the end frame takes the radio out of programming mode
+    // before finished(false).
+    void requestStop();
+
+    // For the next start() only: the exchange directly follows another on this port, so
+    // the radio may still be restarting after that exchange's end frame.
+    void setFollowsExchange(bool on);
+    // A write of exactly these bytes 0x0010-0x1DDF (a kept radio image going back),
+    // instead of the working record encoded. Set before start().
+    void setWriteImage(const std::array<uint8_t, 8192>& image);
+
+    // After the exchange: it ended through requestStop(); a write frame went out (so a
+    // failed write left the radio partly written); the radio was refused for its model,
+    // band or version.
+    bool stopped() const;
+    bool partlyWritten() const;
+    bool refused() const;
 
     bool isRunning() const;
     bool isOpen() const;
