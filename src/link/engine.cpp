@@ -161,7 +161,6 @@ bool ProtocolEngine::openLink() {
 void ProtocolEngine::afterConfirm() {
     image_ = base_ ? *base_ : BlankImage();
     if (mode_ == CommMode::Write && !exactWrite_) {
-        if (base_) std::fill(image_.begin() + kInUseBitmap, image_.begin() + kOptionBase, uint8_t{0});
         if (auto err = EncodeImage(doc_->working, image_)) {
             Prompt p;
             p.kind = Prompt::Kind::EncodeRefusal;

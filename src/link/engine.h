@@ -159,7 +159,8 @@ public:
     // One-shot, for the next startWrite only (cleared when any exchange starts): the
     // record is encoded over a copy of `base` (the radio's memory as just read) instead
     // of a blank image, so bytes the record does not describe go back as the radio held
-    // them. The in-use and scan bitmaps are cleared first: the record decides them fully.
+    // them. The record decides channels 1-60 of the in-use and scan bitmaps; the bits past
+    // channel 60 stay as the radio has them.
     void setWriteBase(const Image& base) { writeBase_ = base; }
 
     // Inputs.

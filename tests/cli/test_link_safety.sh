@@ -130,7 +130,11 @@ finish_bg
 
 # Ctrl-C during a write: the end frame goes, status 130, and the command it names puts
 # the radio back.
-run_bg write --port "$WORK/paced" "$WORK/new.dat" --yes
+# The write starts from the radio's memory as read, so its first frames must carry a change.
+cp "$WORK/new.dat" "$WORK/changed.dat"
+printf 'Location,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq\n1,29.100000,,0,,88.5,88.5\n' >"$WORK/a1.csv"
+timeout 30 "$RQ_CLI" import-csv "$WORK/a1.csv" "$WORK/changed.dat" >/dev/null || fail "import-csv"
+run_bg write --port "$WORK/paced" "$WORK/changed.dat" --yes
 wait_for_frames "$WORK/paced.err" "pc: *57 " 5
 kill -INT "$CLI_PID"
 finish_bg

@@ -562,8 +562,8 @@ TEST(WriteBase, BytesTheRecordDoesNotDescribeGoBackAsTheRadioHeldThem) {
     Image base = r.radio.memory();
     for (int a = 0x0010; a < kTransferEnd; a += 7) base[a] = static_cast<uint8_t>(a * 31);
     r.radio.memory() = base;
+    // The record decides channels 1-60 of the bitmaps; the bits past channel 60 stay too.
     Image expect = base;
-    std::fill(expect.begin() + kInUseBitmap, expect.begin() + kOptionBase, uint8_t{0});
     ASSERT_FALSE(EncodeImage(r.doc.working, expect));
     const auto reply = RadioSimulator::IdentityReply(r.radio.identity());
     std::copy(reply.begin(), reply.end(), expect.begin() + kIdentityCopy);

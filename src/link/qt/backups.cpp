@@ -146,9 +146,22 @@ bool LoadBackup(const QString& backup, Document& doc, QString* error, bool prefe
     return true;
 }
 
-std::optional<link::Image> ImageToSend(const CodeplugRecord& record) {
-    link::Image image = link::BlankImage();
+// The record encoded over what the radio holds (as read or last written), or over a blank
+// image when that is not known.
+std::optional<link::Image> ImageToSend(const CodeplugRecord& record, const std::optional<link::Image>& base) {
+    link::Image image = base ? *base : link::BlankImage();
     if (link::EncodeImage(record, image)) return std::nullopt;
+    return image;
+}
+
+// The radio image of a kept backup (its .img), when it is whole.
+std::optional<link::Image> KeptImage(const QString& backup) {
+    QString stem = backup;
+    if (stem.endsWith(".dat") || stem.endsWith(".img")) stem.chop(4);
+    const auto bytes = ReadFileBytes((stem + ".img").toStdString());
+    if (!bytes || bytes->size() != static_cast<std::size_t>(link::kImageSize)) return std::nullopt;
+    link::Image image{};
+    std::copy(bytes->begin(), bytes->end(), image.begin());
     return image;
 }
 
@@ -252,13 +265,20 @@ void GuardedExchange::start() {
     stopRequested_ = stopped_ = partlyWritten_ = false;
     beforeWrite_.clear();
     differing_.clear();
+    writeBase_.reset();
     if (op_ != LinkSession::Write) {
         step_ = Step::Single;
         stepIndex_ = 0;
         main_->start();
         return;
     }
-    const auto image = options_.exactImage ? options_.exactImage : ImageToSend(doc_.working);
+    // A read followed by a write leaves the radio as it was: the record goes over what the
+    // radio holds, so bytes it does not describe (leftovers in unused slots, a message
+    // line's tail, a radio's own form of a fine offset) go back unchanged. Before the backup
+    // read that is the kept backup, when there is one; the read replaces it below.
+    if (!options_.exactImage && !options_.keptBackup.isEmpty()) writeBase_ = KeptImage(options_.keptBackup);
+    if (writeBase_) main_->setWriteBase(*writeBase_);
+    const auto image = options_.exactImage ? options_.exactImage : ImageToSend(doc_.working, writeBase_);
     if (!image) {
         // The session refuses it with its own message.
         step_ = Step::Write;
@@ -344,12 +364,16 @@ void GuardedExchange::stepFinished(bool ok) {
             finish(false);
             return;
         }
-        // A record's write sends the radio's identity reply back at 0x1D90; the copy just
-        // read is the best knowledge of it before the write asks again. A kept image goes
-        // back as it is.
-        if (!options_.exactImage)
+        // The record goes over the memory just read. A record's write sends the radio's
+        // identity reply back at 0x1D90; the copy just read is the best knowledge of it
+        // before the write asks again. A kept image goes back as it is.
+        if (!options_.exactImage) {
+            writeBase_ = s->image();
+            main_->setWriteBase(*writeBase_);
+            if (const auto over = ImageToSend(doc_.working, writeBase_)) sent_ = *over;
             std::copy(s->image().begin() + link::kIdentityCopy, s->image().begin() + link::kIdentityCopy + 14,
                       sent_.begin() + link::kIdentityCopy);
+        }
         if (!keep("before-write", s->image(), scratch_)) {
             tell(kNotKept.in(language_), LinkIcon::Critical);
             finish(false);

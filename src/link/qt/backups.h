@@ -172,6 +172,7 @@ private:
     LinkSession* main_ = nullptr;      // the session openLink made (reused for the write)
     Document scratch_;                 // what the extra reads decode into
     link::Image sent_{};
+    std::optional<link::Image> writeBase_;  // what the radio holds, when known
     QList<BackupFiles> backups_;
     std::vector<int> differing_;
     QString folder_;

@@ -61,6 +61,7 @@ struct LinkSession::Impl final : link::EngineHost {
     Operation operation = Read;
     bool followsExchange = false;
     std::optional<link::Image> writeImage;
+    std::optional<link::Image> writeBase;
     bool refused = false;   // the radio's identity was refused in this exchange
     bool running = false;   // between start() and the end of the exchange
     bool asking = false;    // a LinkUi question is open (maybe in a modal loop)
@@ -241,6 +242,8 @@ void LinkSession::start() {
     switch (d->operation) {
     case Read: started = d->engine.startRead(d->doc); break;
     case Write:
+        if (d->writeBase && !d->writeImage) d->engine.setWriteBase(*d->writeBase);
+        d->writeBase.reset();
         started = d->writeImage ? d->engine.startWriteImage(d->doc, *d->writeImage) : d->engine.startWrite(d->doc);
         break;
     case IdentityArea: started = d->engine.startIdentityRead(d->doc); break;
@@ -264,6 +267,7 @@ void LinkSession::requestStop() {
 
 void LinkSession::setFollowsExchange(bool on) { d->followsExchange = on; }
 void LinkSession::setWriteImage(const std::array<uint8_t, 8192>& image) { d->writeImage = image; }
+void LinkSession::setWriteBase(const std::array<uint8_t, 8192>& image) { d->writeBase = image; }
 bool LinkSession::stopped() const { return d->engine.stopped(); }
 bool LinkSession::partlyWritten() const { return d->engine.partlyWritten(); }
 bool LinkSession::refused() const { return d->refused; }

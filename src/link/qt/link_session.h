@@ -110,6 +110,10 @@ public:
     // A write of exactly these bytes 0x0010-0x1DDF (a kept radio image going back),
     // instead of the working record encoded. Set before start().
     void setWriteImage(const std::array<uint8_t, 8192>& image);
+    // For the next write only: the record is encoded over these bytes (the radio's memory
+    // as last read or written) instead of a blank image, so what the record does not
+    // describe goes back as the radio holds it.
+    void setWriteBase(const std::array<uint8_t, 8192>& image);
 
     // After the exchange: it ended through requestStop(); a write frame went out (so a
     // failed write left the radio partly written); the radio was refused for its model,
