@@ -4,6 +4,7 @@
 
 #include "codeplug/codecs.h"
 #include "codeplug/document.h"
+#include "codeplug/option_table.h"
 
 namespace rq::link {
 
@@ -74,20 +75,13 @@ struct IdentityField {
     FixedText<16> ManufacturingRecord::*text16;
 };
 
-constexpr const char* kWordNames[OptionWordCount] = {
-    "Tot", "RbFrequency", "RbTime", "CwSideTone", "FrequencyStep", "LcdDisplay", "ScanMode",
-    "ScanResumeTime", "LcdDisplayInTx", "SwrProtectValue", "BatteryProtectMin",
-    "BatteryProtectMax", "LsbEnable", "UsbEnable", "FmEnable", "AmEnable", "PaEnable",
-    "CwEnable", "FeatureColumnsOn", "CommonOption", "SingleChangeRxTxFrequency",
-    "FmSqCloseDelay", "AmSqCloseDelay", "CwUsbLsbSqCloseDelay", "EmergencyChannel[0]",
-    "EmergencyChannel[1]", "EmergencyChannel[2]", "EmergencyChannel[3]", "EmergencyChannel[4]",
-    "EmergencyChannel[5]", "MicGain", "MonGain", "CommonBusy", "CommonEcho", "CommonHiCut",
-    "CommonPlus10k", "CommonNbAnl", "CommonRb", "SwrProtectEnabled", "DcProtectEnabled",
-    "SingleTone", "ClarifierMode", "PushMode", "CwSideVolume", "BeepVolume", "VoxLevel",
-    "VoxTime", "TxGate", "RxNc", "NrBypass", "MicType",
-};
-
 bool IsEmergencyWord(int w) { return w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount; }
+
+// A word as an error names it; an emergency channel by its index in the record.
+std::string WordName(int w) {
+    if (IsEmergencyWord(w)) return "EmergencyChannel[" + std::to_string(w - EmergencyChannel0) + "]";
+    return OptionOf(w).name;
+}
 
 bool BitSet(const Image& img, int base, int group, int channelNo) {
     const int c = channelNo - 1;
@@ -312,8 +306,7 @@ std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
     }
     for (const OptionPlace& p : kOptionTable) {
         const int v = rec.OptionalFeatures[p.word];
-        const std::string name = std::string("Option word W") + std::to_string(p.word) + " (" +
-                                 kWordNames[p.word] + ")";
+        const std::string name = "Option word W" + std::to_string(p.word) + " (" + WordName(p.word) + ")";
         if (p.bytes == 2) continue;  // any 16-bit value has its two bytes
         if (p.bytes == 0) {
             if (v != 0 && v != 1) return EncodeError{name, v};

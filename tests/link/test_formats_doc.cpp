@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codeplug/datafile.h"
+#include "codeplug/option_table.h"
 #include "link/image.h"
 #include "link/simulator.h"
 
@@ -190,6 +191,11 @@ TEST(FormatsDoc, OptionBytesMatchTheImageMap) {
     for (const OptionPlace& p : OptionTable())
         inCode.insert({p.word, p.address, p.bytes, p.bytes == 0 ? p.bit : 0});
     EXPECT_EQ(inDoc, inCode);
+    // Each row names its word as the option table does.
+    for (const Row& r : rows) {
+        const int word = Number(r[3].substr(1));
+        if (word >= 0 && word < OptionWordCount) EXPECT_EQ(r[4], OptionOf(word).name) << r[3];
+    }
 }
 
 // The channel block table against what the encoder writes: each field set to a value must
