@@ -1,6 +1,5 @@
 #include "codeplug/diff.h"
 
-#include <array>
 #include <cstring>
 #include <map>
 
@@ -35,51 +34,23 @@ std::string Escaped(const uint8_t* p, std::size_t n) {
 
 std::string GroupName(int g) { return std::string(1, static_cast<char>('A' + g)); }
 
-// The channel fields that are compared, by grid column, with their names.
-struct ChannelField {
-    int column;
-    const char* name;
-};
-constexpr std::array<ChannelField, 11> kChannelFields{{{ColRx, "RX"},
-                                                       {ColTx, "TX"},
-                                                       {ColDecode, "Decode"},
-                                                       {ColEncode, "Encode"},
-                                                       {ColScan, "Scan"},
-                                                       {ColBusy, "Busy"},
-                                                       {ColEcho, "Echo"},
-                                                       {ColHiCut, "HiCut"},
-                                                       {ColPlus10k, "Plus10k"},
-                                                       {ColNbAnl, "NbAnl"},
-                                                       {ColRb, "Rb"}}};
-
-std::string CellOf(const ChannelEntry& ch, int column, const BandLimits& band) {
-    const CellText c = ChannelCellText(ch, column, 1, band);
-    if (IsFrequencyColumn(column)) {
-        const std::string raw = CutText((column == ColRx ? ch.RxFreq : ch.TxFreq).raw());
+std::string CellOf(const ChannelEntry& ch, const ChannelFieldDef& f, const BandLimits& band) {
+    const CellText c = ChannelCellText(ch, f.field, 1, band);
+    if (f.storage == FieldStorage::Frequency) {
+        const std::string raw = CutText((f.field == FieldRx ? ch.RxFreq : ch.TxFreq).raw());
         if (c.text.empty()) return "none";
         if (c.notNumeric) return Quoted(raw);  // the stored text itself: not a number
         return c.text;
     }
     if (!c.text.empty()) return c.text;
     // Outside the list: show what is stored so a damaged value is not hidden.
-    if (column == ColDecode) return Unknown(ch.DecodeType);
-    if (column == ColEncode) return Unknown(ch.EncodeType);
-    const int16_t* raw = nullptr;
-    switch (column) {
-        case ColScan: raw = &ch.ScanAdd; break;
-        case ColBusy: raw = &ch.Busy; break;
-        case ColEcho: raw = &ch.Echo; break;
-        case ColHiCut: raw = &ch.HiCut; break;
-        case ColPlus10k: raw = &ch.Plus10k; break;
-        case ColNbAnl: raw = &ch.NbAnl; break;
-        case ColRb: raw = &ch.Rb; break;
-        default: break;
-    }
-    return raw ? Unknown(*raw) : std::string();
+    if (f.field == FieldDecode) return Unknown(ch.DecodeType);
+    if (f.field == FieldEncode) return Unknown(ch.EncodeType);
+    return f.flag ? Unknown(ch.*f.flag) : std::string();
 }
 
 std::string Summary(const ChannelEntry& ch, const BandLimits& band) {
-    return "RX " + CellOf(ch, ColRx, band) + ", TX " + CellOf(ch, ColTx, band);
+    return "RX " + CellOf(ch, FieldOf(FieldRx), band) + ", TX " + CellOf(ch, FieldOf(FieldTx), band);
 }
 
 // The value of a leaf of the data file, read from its encoded bytes.
@@ -134,9 +105,9 @@ std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA
                 out.push_back({g, n, "", "added (" + Summary(*right[n], bandB) + ")", ""});
                 continue;
             }
-            for (const auto& f : kChannelFields) {
-                const std::string va = CellOf(*left[n], f.column, bandA);
-                const std::string vb = CellOf(*right[n], f.column, bandB);
+            for (const ChannelFieldDef& f : ChannelFields()) {
+                const std::string va = CellOf(*left[n], f, bandA);
+                const std::string vb = CellOf(*right[n], f, bandB);
                 if (va != vb) out.push_back({g, n, f.name, va, vb});
             }
         }

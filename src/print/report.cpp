@@ -69,13 +69,13 @@ void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int
             continue;
         }
         html += kTable + "<tr>";
-        for (int c = 0; c < ChannelColumnCount; ++c)
-            html += Cell(Caption(("frmCommChInfo.Col" + std::to_string(c)).c_str(), language), true);
+        for (int f = 0; f < ChannelFieldEnd; ++f)
+            html += Cell(Caption(("frmCommChInfo.Col" + std::to_string(f)).c_str(), language), true);
         html += "</tr>";
         for (const ChannelEntry* ch : rows) {
             html += "<tr>" + Cell(QString::number(ch->ChannelNo));
-            for (int c = 1; c < ChannelColumnCount; ++c) {
-                const CellText t = ChannelCellText(*ch, c, language, doc.band);
+            for (int f = 1; f < ChannelFieldEnd; ++f) {
+                const CellText t = ChannelCellText(*ch, f, language, doc.band);
                 html += Cell(QString::fromStdString(t.text).toHtmlEscaped());
             }
             html += "</tr>";
