@@ -49,12 +49,12 @@ struct BlockBits {
 
 struct ChannelFieldDef {
     ChannelField field;
-    const char* name;               // as differences name it: "RX", "Busy", "Scan", "Decode"
-    const char* csvColumn;          // its own 0/1 CSV column; null when a standard column carries it
-    int16_t ChannelEntry::*flag;    // the 0/1 word of a switch or the scan mark; null otherwise
-    int16_t newChannel;             // what `flag` holds in a channel just added
+    const char* name;             // as differences name it: "RX", "Busy", "Scan", "Decode"
+    const char* csvColumn;        // its own 0/1 CSV column; null when a standard column carries it
+    int16_t ChannelEntry::*flag;  // the 0/1 word of a switch or the scan mark; null otherwise
+    int16_t newChannel;           // what `flag` holds in a channel just added
     FieldStorage storage;
-    BlockBits bits;                 // BlockBits
+    BlockBits bits;  // where, for BlockBits storage
 };
 
 // Every field, in the order differences are listed.
@@ -65,7 +65,7 @@ const ChannelFieldDef& FieldOf(ChannelField field);
 struct TonePart {
     ChannelField field;  // FieldDecode or FieldEncode
     int16_t ChannelEntry::*member;
-    const char* name;    // the word's name: "DecodeType"
+    const char* name;  // the word's name: "DecodeType"
     BlockBits bits;
 };
 const std::array<TonePart, 6>& ToneParts();

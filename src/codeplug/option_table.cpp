@@ -87,8 +87,8 @@ std::array<OptionDef, OptionWordCount> Build() {
               "FrmOptFeatures.Step4"},
              3, 4),
         List(LcdDisplay, "LcdDisplay", "FrmOptFeatures.Label1_5", {kOff, kOn}, 1, 5),
-        List(ScanMode, "ScanMode", "FrmOptFeatures.Label1_6", {"FrmOptFeatures.ScanMode0", "FrmOptFeatures.ScanMode1"},
-             0, 6),
+        List(ScanMode, "ScanMode", "FrmOptFeatures.Label1_6",
+             {"FrmOptFeatures.ScanMode0", "FrmOptFeatures.ScanMode1"}, 0, 6),
         Number(ScanResumeTime, "ScanResumeTime", "FrmOptFeatures.Label1_7", 0, 59, 1, 1, " s", "[s]", 4, 7),
         List(LcdDisplayInTx, "LcdDisplayInTx", "FrmOptFeatures.Label1_8",
              {"FrmOptFeatures.LcdInTx0", "FrmOptFeatures.LcdInTx1", "FrmOptFeatures.LcdInTx2",
@@ -132,8 +132,8 @@ std::array<OptionDef, OptionWordCount> Build() {
         List(TxGate, "TxGate", "FrmOptFeatures.Label1_24", {kOff, kOn}, none, 24),
         List(RxNc, "RxNc", "FrmOptFeatures.Label1_25", {kOff, kOn}, 1, 25),
         List(NrBypass, "NrBypass", "FrmOptFeatures.Label1_26", {kOff, kOn}, 0, 26),
-        List(MicType, "MicType", "FrmOptFeatures.Label1_27", {"FrmOptFeatures.MicType0", "FrmOptFeatures.MicType1"},
-             none, 27),
+        List(MicType, "MicType", "FrmOptFeatures.Label1_27",
+             {"FrmOptFeatures.MicType0", "FrmOptFeatures.MicType1"}, none, 27),
     };
     std::array<OptionDef, OptionWordCount> t{};
     for (const OptionDef& o : rows) t[o.word] = o;
@@ -143,7 +143,8 @@ std::array<OptionDef, OptionWordCount> Build() {
     };
     for (int g = 0; g < GroupCount; ++g) {
         OptionDef& o = t[EmergencyChannel0 + g];
-        o = Base(static_cast<OptionWord>(EmergencyChannel0 + g), kEmergencyNames[g], nullptr, OptionKind::Emergency);
+        o = Base(static_cast<OptionWord>(EmergencyChannel0 + g), kEmergencyNames[g], nullptr,
+                 OptionKind::Emergency);
         o.min = -1;
         o.max = ChannelsPerGroup - 1;
         o.defaultValue = 0;
@@ -167,17 +168,17 @@ std::string OptionEntryText(int word, int value, int language) {
     const OptionDef& o = OptionOf(word);
     if (value < o.min || value > o.max) return {};
     switch (o.kind) {
-        case OptionKind::List: return i18n::Caption(o.entries[static_cast<std::size_t>(value)], language);
-        case OptionKind::Switch: return i18n::Caption(value ? kEnable : kDisable, language);
-        case OptionKind::Emergency: return value < 0 ? i18n::Caption(kNone, language) : std::to_string(value + 1);
-        case OptionKind::Number:
-            if (o.offAtZero && value == 0) return i18n::Caption(kOff, language);
-            if (o.tenths) {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%d.%d", value / 10, value % 10);
-                return buf;
-            }
-            return std::to_string((value + o.add) * o.scale);
+    case OptionKind::List: return i18n::Caption(o.entries[static_cast<std::size_t>(value)], language);
+    case OptionKind::Switch: return i18n::Caption(value ? kEnable : kDisable, language);
+    case OptionKind::Emergency: return value < 0 ? i18n::Caption(kNone, language) : std::to_string(value + 1);
+    case OptionKind::Number:
+        if (o.offAtZero && value == 0) return i18n::Caption(kOff, language);
+        if (o.tenths) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%d.%d", value / 10, value % 10);
+            return buf;
+        }
+        return std::to_string((value + o.add) * o.scale);
     }
     return {};
 }

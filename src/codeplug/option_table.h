@@ -25,7 +25,7 @@ enum class OptionControl { None, List, CheckBox };
 
 struct OptionDef {
     OptionWord word = Tot;
-    const char* name = "";   // "Tot"; the emergency channels are "EmergencyChannel[A]"..."[F]"
+    const char* name = "";             // "Tot"; the emergency channels are "EmergencyChannel[A]"..."[F]"
     const char* captionKey = nullptr;  // the label's caption key, null for words without one
     OptionKind kind = OptionKind::Number;
     std::vector<const char*> entries;  // List: caption keys of the entries, in list order
@@ -35,10 +35,10 @@ struct OptionDef {
     int max = 0;
     int add = 0;
     int scale = 1;
-    bool tenths = false;     // Number: value / 10 with one decimal
-    bool offAtZero = false;  // Number: 0 reads "Off"
-    const char* unit = "";   // appended to a Number's value text (" s", " Hz")
-    const char* labelUnit = "";  // appended to the window's label ("[Hz]")
+    bool tenths = false;                  // Number: value / 10 with one decimal
+    bool offAtZero = false;               // Number: 0 reads "Off"
+    const char* unit = "";                // appended to a Number's value text (" s", " Hz")
+    const char* labelUnit = "";           // appended to the window's label ("[Hz]")
     std::optional<int16_t> defaultValue;  // none: a new codeplug leaves the word as it is
     OptionControl control = OptionControl::None;
     int controlIndex = -1;  // Combo1_i or Check1_i

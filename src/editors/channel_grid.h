@@ -39,8 +39,9 @@ enum GridColumn : int {
 
 // The channel field a column shows; 0 for the number column, which stores nothing.
 constexpr int FieldOfColumn(int column) {
-    constexpr int kFields[kGridColumns] = {0,         FieldRx,      FieldTx,   FieldBusy, FieldEcho,   FieldHiCut,
-                                           FieldPlus10k, FieldNbAnl, FieldRb,   FieldScan, FieldDecode, FieldEncode};
+    constexpr int kFields[kGridColumns] = {0,         FieldRx,    FieldTx,      FieldBusy,
+                                           FieldEcho, FieldHiCut, FieldPlus10k, FieldNbAnl,
+                                           FieldRb,   FieldScan,  FieldDecode,  FieldEncode};
     return column > 0 && column < kGridColumns ? kFields[column] : 0;
 }
 

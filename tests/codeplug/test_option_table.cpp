@@ -51,13 +51,8 @@ TEST(OptionTable, ValueTextsInChinese) {
         int word, value;
         const char* text;
     };
-    for (const Case& c : {Case{LcdDisplayInTx, 1, "SWR驻波LCD显示"},
-                          Case{Tot, 0, "关"},
-                          Case{Tot, 3, "90 s"},
-                          Case{LsbEnable, 1, "使用"},
-                          Case{RxNc, 1, "开"},
-                          Case{EmergencyChannel0, -1, "无"},
-                          Case{ClarifierMode, 3, "? (3)"},
-                          Case{FrequencyStep, 2, "1KHz"}})
+    for (const Case& c : {Case{LcdDisplayInTx, 1, "SWR驻波LCD显示"}, Case{Tot, 0, "关"}, Case{Tot, 3, "90 s"},
+                          Case{LsbEnable, 1, "使用"}, Case{RxNc, 1, "开"}, Case{EmergencyChannel0, -1, "无"},
+                          Case{ClarifierMode, 3, "? (3)"}, Case{FrequencyStep, 2, "1KHz"}})
         EXPECT_EQ(OptionValueText(c.word, c.value, i18n::Chinese), c.text) << OptionOf(c.word).name;
 }
