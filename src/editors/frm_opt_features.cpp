@@ -24,7 +24,7 @@ constexpr int kListCount = 28;
 constexpr int kCheckCount = 18;
 constexpr int kCheckIdBase = 100;
 
-// The VOIC box is shown by no control and stands for no word.
+// The VOIC box stays hidden and stands for no word.
 constexpr int kVoiceCheck = 10;
 constexpr const char* kVoiceCaption = "FrmOptFeatures.Check1_10";
 
