@@ -46,9 +46,9 @@ void UseLoadedRecord(const Document& doc) {
     const CodeplugRecord& rec = doc.working;
     for (int g = 0; g < GroupCount; ++g)
         for (int s = 1; s <= rec.occupied(g); ++s)
-            for (int col = 0; col < ChannelColumnCount; ++col) {
-                (void)ChannelCellText(rec.slot(g, s), col, 1, doc.band);
-                (void)ChannelCellText(rec.slot(g, s), col, 2, doc.band);
+            for (int field = 0; field < ChannelFieldEnd; ++field) {
+                (void)ChannelCellText(rec.slot(g, s), field, 1, doc.band);
+                (void)ChannelCellText(rec.slot(g, s), field, 2, doc.band);
             }
     RQ_FUZZ_CHECK(!RecordIsModified(doc));
 

@@ -30,12 +30,12 @@ int runChannels(const std::vector<std::string>& args) {
     const CodeplugRecord& r = doc.working;
 
     // Option and scan columns in English: their Chinese texts do not line up in a table.
-    const auto cell = [&](const ChannelEntry& ch, int col) {
-        const CellText t = ChannelCellText(ch, col, 1, doc.band);
+    const auto cell = [&](const ChannelEntry& ch, int field) {
+        const CellText t = ChannelCellText(ch, field, 1, doc.band);
         // A stored frequency that is not a number is shown as stored, in quotes, not as
         // the band edge the grid puts in its place.
         if (t.notNumeric) {
-            const std::string raw = CutText((col == ColRx ? ch.RxFreq : ch.TxFreq).raw());
+            const std::string raw = CutText((field == FieldRx ? ch.RxFreq : ch.TxFreq).raw());
             return "\"" + TerminalText(raw) + "\"";
         }
         return t.text;
@@ -53,10 +53,10 @@ int runChannels(const std::vector<std::string>& args) {
                          [](const ChannelEntry* a, const ChannelEntry* b) { return a->ChannelNo < b->ChannelNo; });
         for (const ChannelEntry* ch : rows) {
             std::printf("%-4d %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", ch->ChannelNo,
-                        cell(*ch, ColRx).c_str(), cell(*ch, ColTx).c_str(), cell(*ch, ColDecode).c_str(),
-                        cell(*ch, ColEncode).c_str(), cell(*ch, ColScan).c_str(), cell(*ch, ColBusy).c_str(),
-                        cell(*ch, ColEcho).c_str(), cell(*ch, ColHiCut).c_str(), cell(*ch, ColPlus10k).c_str(),
-                        cell(*ch, ColNbAnl).c_str(), cell(*ch, ColRb).c_str());
+                        cell(*ch, FieldRx).c_str(), cell(*ch, FieldTx).c_str(), cell(*ch, FieldDecode).c_str(),
+                        cell(*ch, FieldEncode).c_str(), cell(*ch, FieldScan).c_str(), cell(*ch, FieldBusy).c_str(),
+                        cell(*ch, FieldEcho).c_str(), cell(*ch, FieldHiCut).c_str(), cell(*ch, FieldPlus10k).c_str(),
+                        cell(*ch, FieldNbAnl).c_str(), cell(*ch, FieldRb).c_str());
         }
         if (g != last) std::cout << "\n";
     }

@@ -8,19 +8,12 @@ namespace {
 
 bool ValidGroup(int group) { return group >= 0 && group < GroupCount; }
 
-// The 0/1 word behind option columns 3-8 and the scan column 9.
+// The 0/1 word behind a switch or the scan mark; null for other fields.
 template <class Channel>
-auto SwitchField(Channel& ch, int column) -> decltype(&ch.Busy) {
-    switch (column) {
-        case ColBusy: return &ch.Busy;
-        case ColEcho: return &ch.Echo;
-        case ColHiCut: return &ch.HiCut;
-        case ColPlus10k: return &ch.Plus10k;
-        case ColNbAnl: return &ch.NbAnl;
-        case ColRb: return &ch.Rb;
-        case ColScan: return &ch.ScanAdd;
-        default: return nullptr;
-    }
+auto SwitchField(Channel& ch, int field) -> decltype(&ch.Busy) {
+    for (const ChannelFieldDef& f : ChannelFields())
+        if (f.field == field && f.flag) return &(ch.*f.flag);
+    return nullptr;
 }
 
 std::string_view TrimSpaces(std::string_view t) {
@@ -38,42 +31,39 @@ bool SameFrequency(const FixedText<8>& a, const FixedText<8>& b, const BandLimit
 
 }  // namespace
 
-std::vector<std::string> ListTexts(int column, int language) {
+std::vector<std::string> ListTexts(int field, int language) {
     if (language != i18n::English && language != i18n::Chinese) return {};
     const bool en = language == i18n::English;
-    if (column >= ColBusy && column <= ColRb)
+    if (field >= FieldBusy && field <= FieldRb)
         return en ? std::vector<std::string>{"Disable", "Enable"}
                   : std::vector<std::string>{"不使用", "使用"};
-    if (column == ColScan)
+    if (field == FieldScan)
         return en ? std::vector<std::string>{"Del", "Add"}
                   : std::vector<std::string>{"删除", "添加"};
-    if (column == ColDecode || column == ColEncode)
+    if (field == FieldDecode || field == FieldEncode)
         return {ToneList().begin(), ToneList().end()};
     return {};
 }
 
-int ChannelListPosition(const ChannelEntry& ch, int column) {
-    if (column == ColDecode) return ToneToPosition(ch.DecodeType, ch.DecodeCtcss, ch.DecodeDcs);
-    if (column == ColEncode) return ToneToPosition(ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs);
-    if (column >= ColBusy && column <= ColScan) {
-        const int v = *SwitchField(ch, column);
-        return v == 0 || v == 1 ? v : -1;
-    }
+int ChannelListPosition(const ChannelEntry& ch, int field) {
+    if (field == FieldDecode) return ToneToPosition(ch.DecodeType, ch.DecodeCtcss, ch.DecodeDcs);
+    if (field == FieldEncode) return ToneToPosition(ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs);
+    if (const int16_t* flag = SwitchField(ch, field)) return *flag == 0 || *flag == 1 ? *flag : -1;
     return -1;
 }
 
-CellText ChannelCellText(const ChannelEntry& ch, int column, int language, const BandLimits& band) {
-    if (column == ColRx || column == ColTx) {
-        auto d = ToDisplayFrequency(column == ColRx ? ch.RxFreq.raw() : ch.TxFreq.raw(), band);
+CellText ChannelCellText(const ChannelEntry& ch, int field, int language, const BandLimits& band) {
+    if (field == FieldRx || field == FieldTx) {
+        auto d = ToDisplayFrequency(field == FieldRx ? ch.RxFreq.raw() : ch.TxFreq.raw(), band);
         // A channel exists only with a receive frequency: a blank one is damage, shown
         // like any stored text that is not a number rather than as an empty row.
-        if (column == ColRx && d.text.empty()) return {FormatShortest(band.low), true};
+        if (field == FieldRx && d.text.empty()) return {FormatShortest(band.low), true};
         return {d.text, d.notNumeric};
     }
-    if (!IsListColumn(column)) return {};
-    const int p = ChannelListPosition(ch, column);
-    if (column == ColDecode || column == ColEncode) return {ToneListText(p), false};
-    const auto list = ListTexts(column, language);
+    if (!IsListField(field)) return {};
+    const int p = ChannelListPosition(ch, field);
+    if (field == FieldDecode || field == FieldEncode) return {ToneListText(p), false};
+    const auto list = ListTexts(field, language);
     if (p < 0 || p >= static_cast<int>(list.size())) return {};
     return {list[static_cast<std::size_t>(p)], false};
 }
@@ -101,13 +91,8 @@ bool ChannelStore::AddChannel(int channelNo, int group, std::string_view rxText)
     ch.InUse = 1;
     ch.RxFreq.assign(stored);
     ch.TxFreq.assign(stored);
-    ch.ScanAdd = 1;
-    ch.Busy = 0;
-    ch.Echo = 1;
-    ch.HiCut = 0;
-    ch.Plus10k = 0;
-    ch.NbAnl = 0;
-    ch.Rb = 0;
+    for (const ChannelFieldDef& f : ChannelFields())
+        if (f.flag) ch.*f.flag = f.newChannel;
     return true;
 }
 
@@ -119,20 +104,20 @@ bool ChannelStore::DeleteChannel(int slot, int group) {
     return true;
 }
 
-bool ChannelStore::SetChannelField(ChannelEntry& ch, int column, const CellValue& value) const {
-    if (IsFrequencyColumn(column)) {
+bool ChannelStore::SetChannelField(ChannelEntry& ch, int field, const CellValue& value) const {
+    if (IsFrequencyField(field)) {
         const auto* text = std::get_if<std::string>(&value);
         if (!text) return false;
         const std::string stored = ToStoredFrequency(*text, band_);
-        (column == ColRx ? ch.RxFreq : ch.TxFreq).assign(stored);
+        (field == FieldRx ? ch.RxFreq : ch.TxFreq).assign(stored);
         return true;
     }
     const auto* pos = std::get_if<int>(&value);
-    if (!pos || !IsListColumn(column)) return false;
-    if (column == ColDecode || column == ColEncode) {
+    if (!pos || !IsListField(field)) return false;
+    if (field == FieldDecode || field == FieldEncode) {
         if (*pos < 0 || *pos >= ToneListSize) return false;
         const ToneFields t = PositionToTone(*pos);
-        if (column == ColDecode) {
+        if (field == FieldDecode) {
             ch.DecodeType = t.type;
             ch.DecodeCtcss = t.ctcss;
             ch.DecodeDcs = t.dcs;
@@ -143,8 +128,9 @@ bool ChannelStore::SetChannelField(ChannelEntry& ch, int column, const CellValue
         }
         return true;
     }
-    if (*pos != 0 && *pos != 1) return false;
-    *SwitchField(ch, column) = static_cast<int16_t>(*pos);
+    int16_t* flag = SwitchField(ch, field);
+    if (!flag || (*pos != 0 && *pos != 1)) return false;
+    *flag = static_cast<int16_t>(*pos);
     return true;
 }
 
@@ -161,18 +147,18 @@ void ChannelStore::RecheckEmergencyChannels() {
     }
 }
 
-StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const CellValue& value) {
+StoreResult ChannelStore::StoreChannelField(int group, int channelNo, int field, const CellValue& value) {
     using Effect = StoreResult::Effect;
     StoreResult out;
-    if (!ValidGroup(group) || row < 1 || row > ChannelsPerGroup ||
-        !(IsFrequencyColumn(column) || IsListColumn(column))) {
+    if (!ValidGroup(group) || channelNo < 1 || channelNo > ChannelsPerGroup ||
+        !(IsFrequencyField(field) || IsListField(field))) {
         out.effect = Effect::Refused;
         return out;
     }
 
     CellValue v = value;
     bool cleared = false;
-    if (IsFrequencyColumn(column)) {
+    if (IsFrequencyField(field)) {
         const auto* text = std::get_if<std::string>(&value);
         if (!text) {
             out.effect = Effect::Refused;
@@ -182,7 +168,7 @@ StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const Ce
         cleared = typed.empty();
         std::string normal;
         if (!cleared) {
-            const NormaliseResult n = NormaliseFrequency(typed, column == ColTx, band_);
+            const NormaliseResult n = NormaliseFrequency(typed, field == FieldTx, band_);
             if (n.outOfRange) out.warning = i18n::Msg::RangeError;
             // A typo keeps the old value: only clearing RX deletes, and a TX the user
             // never chose (the band edge) must not stand in for a mistyped one.
@@ -195,11 +181,11 @@ StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const Ce
         return out;
     }
 
-    const int slot = FindSlot(group, row);
+    const int slot = FindSlot(group, channelNo);
     if (slot == 0) {
         // A missing channel is created from a typed RX only.
-        if (column != ColRx || std::get<std::string>(v).empty()) return out;
-        if (!AddChannel(row, group, std::get<std::string>(v))) {
+        if (field != FieldRx || std::get<std::string>(v).empty()) return out;
+        if (!AddChannel(channelNo, group, std::get<std::string>(v))) {
             out.effect = Effect::Refused;
             return out;
         }
@@ -208,7 +194,7 @@ StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const Ce
         return out;
     }
 
-    if (column == ColRx && cleared) {
+    if (field == FieldRx && cleared) {
         if (ChannelCount(group) > 1) {
             DeleteChannel(slot, group);
             RecheckEmergencyChannels();
@@ -218,7 +204,7 @@ StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const Ce
     }
 
     ChannelEntry& ch = rec_.slot(group, slot);
-    if (column == ColTx && std::get<std::string>(v).empty()) {
+    if (field == FieldTx && std::get<std::string>(v).empty()) {
         const DisplayResult rx = ToDisplayFrequency(ch.RxFreq.raw(), band_);
         if (rx.notNumeric) out.warning = i18n::Msg::NotIsNumeric;
         v = rx.text;
@@ -226,12 +212,12 @@ StoreResult ChannelStore::StoreGridCell(int group, int row, int column, const Ce
     const ChannelEntry before = ch;
     // A simplex channel stays simplex: its TX follows a new RX. A repeater or split
     // channel keeps the TX the user gave it.
-    const bool simplex = column == ColRx && SameFrequency(ch.RxFreq, ch.TxFreq, band_);
-    if (!SetChannelField(ch, column, v)) {
+    const bool simplex = field == FieldRx && SameFrequency(ch.RxFreq, ch.TxFreq, band_);
+    if (!SetChannelField(ch, field, v)) {
         out.effect = Effect::Refused;
         return out;
     }
-    if (simplex) SetChannelField(ch, ColTx, v);
+    if (simplex) SetChannelField(ch, FieldTx, v);
     out.effect = ch == before ? Effect::Unchanged : Effect::Changed;
     return out;
 }

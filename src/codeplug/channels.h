@@ -10,37 +10,19 @@
 #include <variant>
 #include <vector>
 
+#include "codeplug/channel_fields.h"
 #include "codeplug/codecs.h"
 #include "codeplug/record.h"
 #include "i18n/messages.h"
 
 namespace rq {
 
-// Columns of the channel grid. Column 0 shows the channel number and stores nothing.
-enum ChannelColumn : int {
-    ColRx = 1,
-    ColTx = 2,
-    ColBusy = 3,
-    ColEcho = 4,
-    ColHiCut = 5,
-    ColPlus10k = 6,
-    ColNbAnl = 7,
-    ColRb = 8,
-    ColScan = 9,
-    ColDecode = 10,
-    ColEncode = 11,
-};
-inline constexpr int ChannelColumnCount = 12;
+// Entries of the list of a list field, in list order; the list position is the stored
+// value. Switches: "Disable", "Enable"; scan: "Del", "Add"; the two tones: the 143-entry
+// tone list. Empty for other fields or languages.
+std::vector<std::string> ListTexts(int field, int language);
 
-inline bool IsFrequencyColumn(int col) { return col == ColRx || col == ColTx; }
-inline bool IsListColumn(int col) { return col >= ColBusy && col <= ColEncode; }
-
-// Entries of the drop-down list of a list column (3-11), in list order; the list
-// position is the stored value. Options: "Disable", "Enable"; scan: "Del", "Add"; the
-// two tone columns: the 143-entry tone list. Empty for other columns or languages.
-std::vector<std::string> ListTexts(int column, int language);
-
-// What one cell of a channel's row shows. A stored frequency that is not a number, and
+// What one field of a channel shows. A stored frequency that is not a number, and
 // a blank RX (an occupied channel always has one), shows the band's lower limit and sets
 // notNumeric (the caller shows "Not IsNumeric").
 // A stored value outside its list shows as empty text.
@@ -48,14 +30,14 @@ struct CellText {
     std::string text;
     bool notNumeric = false;
 };
-CellText ChannelCellText(const ChannelEntry& ch, int column, int language, const BandLimits& band);
+CellText ChannelCellText(const ChannelEntry& ch, int field, int language, const BandLimits& band);
 
-// The list position a list column (3-11) of a channel stands at; -1 when the stored
-// value is outside the list.
-int ChannelListPosition(const ChannelEntry& ch, int column);
+// The list position a list field of a channel stands at; -1 when the stored value is
+// outside the list.
+int ChannelListPosition(const ChannelEntry& ch, int field);
 
-// A value for a cell: display text for the two frequency columns, the list position
-// for every list column.
+// A value for a field: display text for the two frequencies, the list position for
+// every list field.
 using CellValue = std::variant<std::string, int>;
 
 struct StoreResult {
@@ -64,7 +46,7 @@ struct StoreResult {
         Changed,    // an existing channel was changed
         Added,      // a channel was created
         Deleted,    // a channel was removed
-        Refused,    // the request itself was invalid (column, value kind, full group)
+        Refused,    // the request itself was invalid (field, value kind, full group)
     };
     Effect effect = Effect::Unchanged;
     // Catalogue entry the caller shows: RangeError or NotIsNumeric.
@@ -85,14 +67,14 @@ public:
     // Slot position (1-based) of the channel numbered channelNo in the group, or 0.
     int FindSlot(int group, int channelNo) const;
 
-    // Stores `value` into cell (row = channel number, column) of the group: the
+    // Stores `value` into a field of channel `channelNo` of the group: the
     // frequency is normalised against the band, clearing RX deletes the channel unless
     // it is the group's last one, clearing TX copies RX, RX typed into an empty row
     // creates the channel. A value that is out of range or not a number changes
     // nothing (RangeError comes back), so a typo never loses a channel nor gives it a
     // TX the user never chose. A new RX on a channel whose TX equals its RX moves the
     // TX with it; a split channel keeps its TX.
-    StoreResult StoreGridCell(int group, int row, int column, const CellValue& value);
+    StoreResult StoreChannelField(int group, int channelNo, int field, const CellValue& value);
 
     // Appends channel channelNo to the group with RX and TX from rxText (display text)
     // and the defaults of a new channel: scan Add, Echo on, the other options off.
@@ -102,10 +84,10 @@ public:
     // Removes slot position `slot` (1-based) and closes the gap; the old last slot
     // keeps its bytes. False for a slot that is not occupied.
     bool DeleteChannel(int slot, int group);
-    // Writes one column into a channel: display text for 1-2 (stored form), the list
-    // position for 3-11. False, with nothing changed, for a wrong column, value kind
-    // or a position outside the column's list.
-    bool SetChannelField(ChannelEntry& ch, int column, const CellValue& value) const;
+    // Writes one field into a channel: display text for a frequency (stored form), the
+    // list position for a list field. False, with nothing changed, for a wrong field,
+    // value kind or a position outside the field's list.
+    bool SetChannelField(ChannelEntry& ch, int field, const CellValue& value) const;
 
     // Points every group's emergency channel at a channel the group still has.
     void RecheckEmergencyChannels();

@@ -15,26 +15,31 @@ namespace rq::csv {
 
 namespace {
 
-// The standard columns in the order the other tools write them, then our own.
+// The standard columns in the order the other tools write them.
 // No Power column: the radio has no per-channel power, and those tools refuse a row whose
 // Power cell is empty, while an absent column gives their default.
-constexpr std::array<const char*, 28> kColumns{
+constexpr std::array<const char*, 22> kStandardColumns{
     "Location", "Name",     "Frequency", "Duplex",     "Offset",   "Tone",   "rToneFreq", "cToneFreq",
     "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",  "Skip",
-    "Comment",  "URCALL",   "RPT1CALL",  "RPT2CALL",   "DVCODE",   "Group",  "Channel",   "Busy",
-    "Echo",     "HiCut",    "Plus10k",   "NbAnl",      "Rb"};
+    "Comment",  "URCALL",   "RPT1CALL",  "RPT2CALL",   "DVCODE",   "Group",  "Channel"};
 
-// Our option columns and the grid column each one stands for.
-struct OptionColumn {
-    const char* header;
-    int column;
-};
-constexpr std::array<OptionColumn, 6> kOptionColumns{{{"Busy", ColBusy},
-                                                       {"Echo", ColEcho},
-                                                       {"HiCut", ColHiCut},
-                                                       {"Plus10k", ColPlus10k},
-                                                       {"NbAnl", ColNbAnl},
-                                                       {"Rb", ColRb}}};
+// The channel fields with a 0/1 column of their own, in the field table's order.
+const std::vector<const ChannelFieldDef*>& OwnColumnFields() {
+    static const std::vector<const ChannelFieldDef*> fields = [] {
+        std::vector<const ChannelFieldDef*> out;
+        for (const ChannelFieldDef& f : ChannelFields())
+            if (f.csvColumn) out.push_back(&f);
+        return out;
+    }();
+    return fields;
+}
+
+// The standard columns, then our own.
+std::vector<std::string> AllColumns() {
+    std::vector<std::string> out(kStandardColumns.begin(), kStandardColumns.end());
+    for (const ChannelFieldDef* f : OwnColumnFields()) out.push_back(f->csvColumn);
+    return out;
+}
 
 // Shifts up to this size are written as "+" / "-"; anything wider as "split".
 constexpr long long kPlainShiftHz = 1'000'000;
@@ -194,10 +199,11 @@ std::vector<std::string> ExportRow(const ChannelEntry& ch, int group, const Band
     v["Group"] = std::string(1, static_cast<char>('A' + group));
     v["Channel"] = std::to_string(ch.ChannelNo);
     // A damaged word (neither 0 nor 1) is written as the "on" the radio would make of it.
-    for (const auto& o : kOptionColumns) v[o.header] = ChannelListPosition(ch, o.column) == 0 ? "0" : "1";
+    for (const ChannelFieldDef* f : OwnColumnFields())
+        v[f->csvColumn] = ChannelListPosition(ch, f->field) == 0 ? "0" : "1";
 
     std::vector<std::string> row;
-    for (const char* c : kColumns) row.push_back(v[c]);
+    for (const std::string& c : AllColumns()) row.push_back(v[c]);
     return row;
 }
 
@@ -214,7 +220,7 @@ struct Planned {
     bool tones = false;  // the file has a Tone column: decode/encode below replace the old
     Tone decode, encode;
     std::optional<int> scan;                    // list position 0 Del, 1 Add
-    std::array<std::optional<int>, 6> options;  // kOptionColumns order
+    std::vector<std::optional<int>> options = std::vector<std::optional<int>>(OwnColumnFields().size());
     std::string otherMode;  // the Mode cell when it is not one the radio has
     bool named = false;     // a Name the radio cannot keep
     bool commented = false;  // a Comment the radio cannot keep
@@ -455,13 +461,14 @@ private:
             else
                 Error("Skip", "\"" + s + "\" is not a skip mark (\"\" or S)");
         }
-        for (std::size_t i = 0; i < kOptionColumns.size(); ++i) {
-            const std::string s = Cell(kOptionColumns[i].header);
+        for (std::size_t i = 0; i < OwnColumnFields().size(); ++i) {
+            const char* column = OwnColumnFields()[i]->csvColumn;
+            const std::string s = Cell(column);
             if (s.empty()) continue;
             if (s == "0" || s == "1")
                 p.options[i] = s == "1";
             else
-                Error(kOptionColumns[i].header, "\"" + s + "\" is not 0 or 1");
+                Error(column, "\"" + s + "\" is not 0 or 1");
         }
     }
 
@@ -596,7 +603,7 @@ std::string ExportChannels(const CodeplugRecord& rec, const BandLimits& band) {
         }
         out += "\r\n";
     };
-    writeRow({kColumns.begin(), kColumns.end()});
+    writeRow(AllColumns());
     for (int g = 0; g < GroupCount; ++g) {
         std::vector<const ChannelEntry*> chans;
         for (int s = 1; s <= rec.occupied(g); ++s) chans.push_back(&rec.slot(g, s));
@@ -797,7 +804,7 @@ bool ApplyImport(const ImportPlan& plan, CodeplugRecord& rec, const BandLimits& 
         const int oldSlot = FindSlotByChannelNo(rec, p.group, p.channelNo);
         const ChannelEntry* old = oldSlot ? &rec.slot(p.group, oldSlot) : nullptr;
         const bool inPlace = store.FindSlot(p.group, p.channelNo) != 0;
-        const StoreResult rx = store.StoreGridCell(p.group, p.channelNo, ColRx, CellValue(FormatHz(p.rxHz)));
+        const StoreResult rx = store.StoreChannelField(p.group, p.channelNo, FieldRx, CellValue(FormatHz(p.rxHz)));
         const int slot = store.FindSlot(p.group, p.channelNo);
         const bool stored = inPlace ? rx.effect == StoreResult::Effect::Changed || rx.effect == StoreResult::Effect::Unchanged
                                     : rx.effect == StoreResult::Effect::Added;
@@ -807,41 +814,31 @@ bool ApplyImport(const ImportPlan& plan, CodeplugRecord& rec, const BandLimits& 
         // place when merging, copied when its group was emptied first).
         if (old && !inPlace) {
             ch.InUse = old->InUse;
-            ch.ScanAdd = old->ScanAdd;
-            ch.Busy = old->Busy;
-            ch.Echo = old->Echo;
-            ch.HiCut = old->HiCut;
-            ch.Plus10k = old->Plus10k;
-            ch.NbAnl = old->NbAnl;
-            ch.Rb = old->Rb;
-            ch.DecodeType = old->DecodeType;
-            ch.DecodeCtcss = old->DecodeCtcss;
-            ch.DecodeDcs = old->DecodeDcs;
-            ch.EncodeType = old->EncodeType;
-            ch.EncodeCtcss = old->EncodeCtcss;
-            ch.EncodeDcs = old->EncodeDcs;
+            for (const ChannelFieldDef& f : ChannelFields())
+                if (f.flag) ch.*f.flag = old->*f.flag;
+            for (const TonePart& t : ToneParts()) ch.*t.member = old->*t.member;
         } else if (!old) {
             // The slot still holds whatever it last held; a new channel starts without tones.
-            StoreTone(store, ch, ColDecode, {});
-            StoreTone(store, ch, ColEncode, {});
+            StoreTone(store, ch, FieldDecode, {});
+            StoreTone(store, ch, FieldEncode, {});
         }
 
         if (p.tx == Planned::Tx::Off)
             ch.TxFreq.assign("FFFFFFFF");
         else
-            store.StoreGridCell(p.group, p.channelNo, ColTx,
+            store.StoreChannelField(p.group, p.channelNo, FieldTx,
                                 CellValue(FormatHz(p.tx == Planned::Tx::Hz ? p.txHz : p.rxHz)));
         // A fine offset belongs to the frequency it was read with.
         ch.RxFreqFine = old && old->RxFreq == ch.RxFreq ? old->RxFreqFine : 0;
         ch.TxFreqFine = old && old->TxFreq == ch.TxFreq ? old->TxFreqFine : 0;
 
         if (p.tones) {
-            StoreTone(store, ch, ColDecode, p.decode);
-            StoreTone(store, ch, ColEncode, p.encode);
+            StoreTone(store, ch, FieldDecode, p.decode);
+            StoreTone(store, ch, FieldEncode, p.encode);
         }
-        if (p.scan) store.SetChannelField(ch, ColScan, CellValue(*p.scan));
-        for (std::size_t i = 0; i < kOptionColumns.size(); ++i)
-            if (p.options[i]) store.SetChannelField(ch, kOptionColumns[i].column, CellValue(*p.options[i]));
+        if (p.scan) store.SetChannelField(ch, FieldScan, CellValue(*p.scan));
+        for (std::size_t i = 0; i < OwnColumnFields().size(); ++i)
+            if (p.options[i]) store.SetChannelField(ch, OwnColumnFields()[i]->field, CellValue(*p.options[i]));
     }
     // Each add rechecked the emergency channels against a list still being built; check the
     // ones the record held against the finished lists instead.

@@ -5,6 +5,7 @@
 
 #include "codeplug/channels.h"
 #include "codeplug/datafile.h"
+#include "codeplug/option_table.h"
 
 namespace rq {
 
@@ -77,28 +78,9 @@ void SetDefaultChannels(Document& doc) {
 
 void SetDefaultFeatures(Document& doc) {
     CodeplugRecord& r = doc.working;
-    // W45 VoxLevel, W46 VoxTime, W47 TxGate and W50 MicType are left as they are.
-    static constexpr struct {
-        OptionWord word;
-        int16_t value;
-    } kWords[] = {
-        {Tot, 2},           {RbFrequency, 105},     {RbTime, 2},
-        {CwSideTone, 105},  {FrequencyStep, 3},     {LcdDisplay, 1},
-        {ScanMode, 0},      {ScanResumeTime, 4},    {LcdDisplayInTx, 0},
-        {SwrProtectValue, 60}, {BatteryProtectMin, 110}, {BatteryProtectMax, 160},
-        {LsbEnable, 1},     {UsbEnable, 1},         {FmEnable, 1},
-        {AmEnable, 1},      {PaEnable, 1},          {CwEnable, 1},
-        {FeatureColumnsOn, 0}, {CommonOption, 0},   {SingleChangeRxTxFrequency, 0},
-        {FmSqCloseDelay, 9}, {AmSqCloseDelay, 9},   {CwUsbLsbSqCloseDelay, 9},
-        {MicGain, 31},      {MonGain, 15},
-        {CommonBusy, 0},    {CommonEcho, 0},        {CommonHiCut, 0},
-        {CommonPlus10k, 0}, {CommonNbAnl, 0},       {CommonRb, 0},
-        {SwrProtectEnabled, 1}, {DcProtectEnabled, 1}, {SingleTone, 100},
-        {ClarifierMode, 0}, {PushMode, 0},          {CwSideVolume, 31},
-        {BeepVolume, 31},   {RxNc, 1},              {NrBypass, 0},
-    };
-    for (const auto& w : kWords) r.option(w.word) = w.value;
-    for (int g = 0; g < GroupCount; ++g) r.emergencyChannel(g) = 0;
+    // Words without a default (the VOX pair, TxGate, MicType) are left as they are.
+    for (const OptionDef& o : OptionWords())
+        if (o.defaultValue) r.option(o.word) = *o.defaultValue;
 
     r.KeyAssignment = {255, 10};
     r.ScanInfo = {0, 255, 31, 51, 1, 3, 3};

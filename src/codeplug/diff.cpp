@@ -1,102 +1,16 @@
 #include "codeplug/diff.h"
 
-#include <array>
-#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "codeplug/channels.h"
 #include "codeplug/datafile.h"
 #include "codeplug/document.h"
+#include "codeplug/option_table.h"
 
 namespace rq::diff {
 
 namespace {
-
-// How a word's value reads. Lists hold their entries; numeric rules turn the stored value
-// into what the options window shows.
-enum class Rule {
-    List,        // entries[value]
-    OffOrTimes,  // 0 "Off", else value * scale + unit
-    Linear,      // (value + add) * scale, with unit
-    Tenths,      // value / 10 with one decimal, with unit
-    Switch,      // "Disable" / "Enable"
-    Emergency,   // channel number value + 1, -1 none
-};
-
-struct OptionInfo {
-    const char* name;
-    const char* caption;
-    Rule rule;
-    int add = 0;
-    int scale = 1;
-    const char* unit = "";
-    std::vector<const char*> entries = {};
-    int max = 0;  // highest valid value for numeric rules (0: no check)
-    int min = 0;
-};
-
-const std::vector<OptionInfo>& Options() {
-    static const std::vector<OptionInfo> table = [] {
-        std::vector<OptionInfo> t(OptionWordCount);
-        const std::vector<const char*> offOn{"Off", "On"};
-        t[Tot] = {"Tot", "Time Out Timer(TOT)[s]", Rule::OffOrTimes, 0, 30, " s", {}, 20};
-        t[RbFrequency] = {"RbFrequency", "RB Frequecy[Hz]", Rule::Linear, 0, 10, " Hz", {}, 300, 30};
-        t[RbTime] = {"RbTime", "RB Time[ms]", Rule::Linear, 1, 50, " ms", {}, 19};
-        t[CwSideTone] = {"CwSideTone", "CW Side Tone[Hz]", Rule::Linear, 0, 10, " Hz", {}, 300, 30};
-        t[FrequencyStep] = {"FrequencyStep", "Frequency Step", Rule::List, 0, 1, "", {"10KHz", "5KHz", "1KHz", "100Hz", "10Hz"}};
-        t[LcdDisplay] = {"LcdDisplay", "LCD Display", Rule::List, 0, 1, "", offOn};
-        t[ScanMode] = {"ScanMode", "Scan Mode", Rule::List, 0, 1, "", {"Squelch Scan", "Time Scan"}};
-        t[ScanResumeTime] = {"ScanResumeTime", "Scan Resume Time[s]", Rule::Linear, 1, 1, " s", {}, 59};
-        t[LcdDisplayInTx] = {"LcdDisplayInTx", "LCD Display In Tx", Rule::List, 0, 1, "",
-                             {"Tx Frequency Display", "SWR LCD Display", "Battery Voltage Display", "TOT Remain Time Display"}};
-        t[SwrProtectValue] = {"SwrProtectValue", "SWR Protect value", Rule::Tenths, 0, 1, "", {}, 200, 12};
-        t[BatteryProtectMin] = {"BatteryProtectMin", "Battery Voltage Protect Value 1 -- Min[V]", Rule::Tenths, 0, 1, " V", {}, 170, 90};
-        t[BatteryProtectMax] = {"BatteryProtectMax", "Battery Voltage Protect Value 2 -- Max[V]", Rule::Tenths, 0, 1, " V", {}, 170, 90};
-        t[LsbEnable] = {"LsbEnable", "LSB Enable", Rule::Switch};
-        t[UsbEnable] = {"UsbEnable", "USB Enable", Rule::Switch};
-        t[FmEnable] = {"FmEnable", "FM Enable", Rule::Switch};
-        t[AmEnable] = {"AmEnable", "AM Enable", Rule::Switch};
-        t[PaEnable] = {"PaEnable", "PA Enalbe", Rule::Switch};
-        t[CwEnable] = {"CwEnable", "CW Enable", Rule::Switch};
-        t[FeatureColumnsOn] = {"FeatureColumnsOn", "Single Change Data", Rule::Switch};
-        t[CommonOption] = {"CommonOption", "Common Option", Rule::Switch};
-        t[SingleChangeRxTxFrequency] = {"SingleChangeRxTxFrequency", "Single Change RX/TX Frequency", Rule::Switch};
-        t[FmSqCloseDelay] = {"FmSqCloseDelay", "FM SQ Close Delay Time[ms]", Rule::Linear, 1, 5, " ms", {}, 59};
-        t[AmSqCloseDelay] = {"AmSqCloseDelay", "AM SQ Close Delay Time[ms]", Rule::Linear, 1, 5, " ms", {}, 59};
-        t[CwUsbLsbSqCloseDelay] = {"CwUsbLsbSqCloseDelay", "CW/USB/LSB SQ Close Delay Time[ms]", Rule::Linear, 1, 5, " ms", {}, 199};
-        for (int g = 0; g < GroupCount; ++g) {
-            static std::array<std::string, GroupCount> names;
-            static std::array<std::string, GroupCount> captions;
-            names[g] = std::string("EmergencyChannel[") + char('A' + g) + "]";
-            captions[g] = std::string("Emergency Channel ") + char('A' + g);
-            t[EmergencyChannel0 + g] = {names[g].c_str(), captions[g].c_str(), Rule::Emergency};
-        }
-        t[MicGain] = {"MicGain", "MIC Gain", Rule::OffOrTimes, 0, 1, "", {}, 63};
-        t[MonGain] = {"MonGain", "MON Gain", Rule::OffOrTimes, 0, 1, "", {}, 63};
-        t[CommonBusy] = {"CommonBusy", "BUSY", Rule::Switch};
-        t[CommonEcho] = {"CommonEcho", "ECHO", Rule::Switch};
-        t[CommonHiCut] = {"CommonHiCut", "HI-CUT", Rule::Switch};
-        t[CommonPlus10k] = {"CommonPlus10k", "+10KHz", Rule::Switch};
-        t[CommonNbAnl] = {"CommonNbAnl", "NB/ANL", Rule::Switch};
-        t[CommonRb] = {"CommonRb", "RB", Rule::Switch};
-        t[SwrProtectEnabled] = {"SwrProtectEnabled", "SWR Protect Enabled", Rule::Switch};
-        t[DcProtectEnabled] = {"DcProtectEnabled", "DC Protect Enabled", Rule::Switch};
-        t[SingleTone] = {"SingleTone", "Single Tone[Hz]", Rule::Linear, 0, 10, " Hz", {}, 300, 30};
-        t[ClarifierMode] = {"ClarifierMode", "Clarifier Mode", Rule::List, 0, 1, "", {"Fine", "Rx/Tx Frequency", "Tx Frequency"}};
-        t[PushMode] = {"PushMode", "Push Mode", Rule::List, 0, 1, "", {"Coarse", "Step Frequency", "Tx Frequency"}};
-        t[CwSideVolume] = {"CwSideVolume", "CW SIDE VOL", Rule::OffOrTimes, 0, 1, "", {}, 63};
-        t[BeepVolume] = {"BeepVolume", "BEEP VOL", Rule::OffOrTimes, 0, 1, "", {}, 63};
-        t[VoxLevel] = {"VoxLevel", "Vox Level", Rule::OffOrTimes, 0, 1, "", {}, 9};
-        t[VoxTime] = {"VoxTime", "Vox Time", Rule::Linear, 1, 1, "", {}, 8};
-        t[TxGate] = {"TxGate", "Tx Gate", Rule::List, 0, 1, "", offOn};
-        t[RxNc] = {"RxNc", "Rx NC", Rule::List, 0, 1, "", offOn};
-        t[NrBypass] = {"NrBypass", "NrBypass", Rule::List, 0, 1, "", offOn};
-        t[MicType] = {"MicType", "MicType", Rule::List, 0, 1, "", {"EL", "DY"}};
-        return t;
-    }();
-    return table;
-}
 
 std::string Unknown(int value) { return "? (" + std::to_string(value) + ")"; }
 
@@ -120,51 +34,23 @@ std::string Escaped(const uint8_t* p, std::size_t n) {
 
 std::string GroupName(int g) { return std::string(1, static_cast<char>('A' + g)); }
 
-// The channel fields that are compared, by grid column, with their names.
-struct ChannelField {
-    int column;
-    const char* name;
-};
-constexpr std::array<ChannelField, 11> kChannelFields{{{ColRx, "RX"},
-                                                       {ColTx, "TX"},
-                                                       {ColDecode, "Decode"},
-                                                       {ColEncode, "Encode"},
-                                                       {ColScan, "Scan"},
-                                                       {ColBusy, "Busy"},
-                                                       {ColEcho, "Echo"},
-                                                       {ColHiCut, "HiCut"},
-                                                       {ColPlus10k, "Plus10k"},
-                                                       {ColNbAnl, "NbAnl"},
-                                                       {ColRb, "Rb"}}};
-
-std::string CellOf(const ChannelEntry& ch, int column, const BandLimits& band) {
-    const CellText c = ChannelCellText(ch, column, 1, band);
-    if (IsFrequencyColumn(column)) {
-        const std::string raw = CutText((column == ColRx ? ch.RxFreq : ch.TxFreq).raw());
+std::string CellOf(const ChannelEntry& ch, const ChannelFieldDef& f, const BandLimits& band) {
+    const CellText c = ChannelCellText(ch, f.field, 1, band);
+    if (f.storage == FieldStorage::Frequency) {
+        const std::string raw = CutText((f.field == FieldRx ? ch.RxFreq : ch.TxFreq).raw());
         if (c.text.empty()) return "none";
         if (c.notNumeric) return Quoted(raw);  // the stored text itself: not a number
         return c.text;
     }
     if (!c.text.empty()) return c.text;
     // Outside the list: show what is stored so a damaged value is not hidden.
-    if (column == ColDecode) return Unknown(ch.DecodeType);
-    if (column == ColEncode) return Unknown(ch.EncodeType);
-    const int16_t* raw = nullptr;
-    switch (column) {
-        case ColScan: raw = &ch.ScanAdd; break;
-        case ColBusy: raw = &ch.Busy; break;
-        case ColEcho: raw = &ch.Echo; break;
-        case ColHiCut: raw = &ch.HiCut; break;
-        case ColPlus10k: raw = &ch.Plus10k; break;
-        case ColNbAnl: raw = &ch.NbAnl; break;
-        case ColRb: raw = &ch.Rb; break;
-        default: break;
-    }
-    return raw ? Unknown(*raw) : std::string();
+    if (f.field == FieldDecode) return Unknown(ch.DecodeType);
+    if (f.field == FieldEncode) return Unknown(ch.EncodeType);
+    return f.flag ? Unknown(ch.*f.flag) : std::string();
 }
 
 std::string Summary(const ChannelEntry& ch, const BandLimits& band) {
-    return "RX " + CellOf(ch, ColRx, band) + ", TX " + CellOf(ch, ColTx, band);
+    return "RX " + CellOf(ch, FieldOf(FieldRx), band) + ", TX " + CellOf(ch, FieldOf(FieldTx), band);
 }
 
 // The value of a leaf of the data file, read from its encoded bytes.
@@ -182,45 +68,10 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 std::string OptionName(int word) {
     if (word < 0 || word >= OptionWordCount) return {};
-    return Options()[static_cast<std::size_t>(word)].name;
+    return OptionOf(word).name;
 }
 
-std::string OptionCaption(int word) {
-    if (word < 0 || word >= OptionWordCount) return {};
-    return Options()[static_cast<std::size_t>(word)].caption;
-}
-
-std::string OptionValueText(int word, int value) {
-    if (word < 0 || word >= OptionWordCount) return Unknown(value);
-    const OptionInfo& o = Options()[static_cast<std::size_t>(word)];
-    switch (o.rule) {
-        case Rule::List:
-            if (value < 0 || value >= static_cast<int>(o.entries.size())) return Unknown(value);
-            return o.entries[static_cast<std::size_t>(value)];
-        case Rule::Switch:
-            if (value == 0) return "Disable";
-            if (value == 1) return "Enable";
-            return Unknown(value);
-        case Rule::Emergency:
-            if (value == -1) return "none";
-            if (value < 0 || value >= ChannelsPerGroup) return Unknown(value);
-            return std::to_string(value + 1);
-        case Rule::OffOrTimes:
-            if (value == 0) return "Off";
-            if (value < 0 || (o.max && value > o.max)) return Unknown(value);
-            return std::to_string(value * o.scale) + o.unit;
-        case Rule::Linear:
-            if (value < o.min || (o.max && value > o.max)) return Unknown(value);
-            return std::to_string((value + o.add) * o.scale) + o.unit;
-        case Rule::Tenths: {
-            if (value < o.min || (o.max && value > o.max)) return Unknown(value);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%d.%d", value / 10, value % 10);
-            return buf + std::string(o.unit);
-        }
-    }
-    return Unknown(value);
-}
+std::string OptionValueText(int word, int value) { return rq::OptionValueText(word, value, i18n::English); }
 
 std::string Difference::Text() const {
     std::string where;
@@ -254,9 +105,9 @@ std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA
                 out.push_back({g, n, "", "added (" + Summary(*right[n], bandB) + ")", ""});
                 continue;
             }
-            for (const auto& f : kChannelFields) {
-                const std::string va = CellOf(*left[n], f.column, bandA);
-                const std::string vb = CellOf(*right[n], f.column, bandB);
+            for (const ChannelFieldDef& f : ChannelFields()) {
+                const std::string va = CellOf(*left[n], f, bandA);
+                const std::string vb = CellOf(*right[n], f, bandB);
                 if (va != vb) out.push_back({g, n, f.name, va, vb});
             }
         }

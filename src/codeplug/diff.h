@@ -1,5 +1,4 @@
-// Comparing two codeplugs field by field, and the readable names and values of the
-// option words that the comparison and the printed report share. Standard C++ only.
+// Comparing two codeplugs field by field. Standard C++ only.
 #pragma once
 
 #include <string>
@@ -13,12 +12,9 @@ namespace rq::diff {
 // The field name of option word w (0-50), "Tot", "RbFrequency", ...; the emergency
 // channel words are "EmergencyChannel[A]" to "EmergencyChannel[F]".
 std::string OptionName(int word);
-// The English label the options window shows for the word ("Time Out Timer(TOT)[s]"),
-// empty for words without one.
-std::string OptionCaption(int word);
-// A word's value as the options window shows it, with its unit: "Off", "90 s", "1.5",
-// "Enable", "Tx Frequency", a channel number. A value outside the word's list shows as
-// "? (value)" so that damage stays visible.
+// A word's value in English as the options window shows it, with its unit: "Off",
+// "90 s", "1.5", "Enable", "Tx Frequency", a channel number. A value outside the word's
+// list shows as "? (value)" so that damage stays visible.
 std::string OptionValueText(int word, int value);
 
 struct Difference {

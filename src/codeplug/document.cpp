@@ -1,5 +1,6 @@
 #include "codeplug/document.h"
 
+#include "codeplug/channel_fields.h"
 #include "codeplug/datafile.h"
 
 namespace rq {
@@ -44,12 +45,14 @@ int FindSlotByChannelNo(const CodeplugRecord& record, int group, int channelNo) 
 
 namespace {
 bool SameChannel(const ChannelEntry& a, const ChannelEntry& b) {
-    return a.RxFreq == b.RxFreq && a.TxFreq == b.TxFreq && a.ScanAdd == b.ScanAdd && a.InUse == b.InUse &&
-           a.ChannelNo == b.ChannelNo && a.Rb == b.Rb && a.NbAnl == b.NbAnl && a.HiCut == b.HiCut &&
-           a.Echo == b.Echo && a.Busy == b.Busy && a.Plus10k == b.Plus10k &&
-           // Tones count too: a tone change must never be lost on exit without a question.
-           a.DecodeType == b.DecodeType && a.EncodeType == b.EncodeType && a.DecodeCtcss == b.DecodeCtcss &&
-           a.DecodeDcs == b.DecodeDcs && a.EncodeCtcss == b.EncodeCtcss && a.EncodeDcs == b.EncodeDcs;
+    if (a.RxFreq != b.RxFreq || a.TxFreq != b.TxFreq || a.InUse != b.InUse || a.ChannelNo != b.ChannelNo)
+        return false;
+    for (const ChannelFieldDef& f : ChannelFields())
+        if (f.flag && a.*f.flag != b.*f.flag) return false;
+    // Tones count too: a tone change must never be lost on exit without a question.
+    for (const TonePart& t : ToneParts())
+        if (a.*t.member != b.*t.member) return false;
+    return true;
 }
 }  // namespace
 

@@ -51,7 +51,7 @@ void ChannelModel::fillRow(int row, bool& notNumeric) {
             cells_[row][c].clear();
             continue;
         }
-        const CellText t = ChannelCellText(doc_->working.slot(group(), slot), c, language_, doc_->band);
+        const CellText t = ChannelCellText(doc_->working.slot(group(), slot), FieldOfColumn(c), language_, doc_->band);
         notNumeric = notNumeric || t.notNumeric;
         cells_[row][c] = QString::fromStdString(t.text);
     }
@@ -107,12 +107,12 @@ Qt::ItemFlags ChannelModel::flags(const QModelIndex& index) const {
 bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || index.column() < 1) return false;
     const int row = index.row();
-    const int col = index.column();
+    const int field = FieldOfColumn(index.column());
     CellValue v;
-    if (IsFrequencyColumn(col)) v = value.toString().toStdString();
+    if (IsFrequencyField(field)) v = value.toString().toStdString();
     else v = value.toInt();
     ChannelStore store(doc_->working, doc_->band);
-    const StoreResult result = store.StoreGridCell(group(), row + 1, col, v);
+    const StoreResult result = store.StoreChannelField(group(), row + 1, field, v);
     if (result.warning) emit warning(*result.warning);
     refreshRow(row);
     if (result.channelsChanged()) emit channelsChanged();
@@ -127,8 +127,9 @@ CellDelegate::CellDelegate(ChannelGrid* grid, int language)
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const {
     const int col = index.column();
+    const int field = FieldOfColumn(col);
     QWidget* editor = nullptr;
-    if (IsFrequencyColumn(col)) {
+    if (IsFrequencyField(field)) {
         auto* box = new QLineEdit(parent);
         box->setObjectName("Text1");
         box->setMaxLength(9);
@@ -137,10 +138,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         // Enter is taken by this delegate's own filter, which runs first.
         new TextBoxGuard(box, QStringLiteral("0123456789."), nullptr);
         editor = box;
-    } else if (IsListColumn(col)) {
+    } else if (IsListField(field)) {
         auto* list = new QComboBox(parent);
         list->setObjectName(QStringLiteral("Combo8_%1").arg(col - 2));
-        for (const auto& t : ListTexts(col, language_)) list->addItem(QString::fromStdString(t));
+        for (const auto& t : ListTexts(field, language_)) list->addItem(QString::fromStdString(t));
         list->setMaxVisibleItems(20);
         list->setProperty(kChosen, false);
         // activated: a choice made by the user, by key, wheel or pop-up.

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <optional>
 
+#include "codeplug/channel_fields.h"
 #include "i18n/messages.h"
 
 namespace rq {
@@ -17,8 +18,32 @@ struct Document;
 
 namespace rq::editors {
 
-inline constexpr int kGridRows = 60;     // channel numbers 1-60, one per row
-inline constexpr int kGridColumns = 12;  // column 0 shows the channel number
+inline constexpr int kGridRows = 60;  // channel numbers 1-60, one per row
+
+// The grid's columns: the channel number, then one column per channel field.
+enum GridColumn : int {
+    ColNumber = 0,
+    ColRx,
+    ColTx,
+    ColBusy,
+    ColEcho,
+    ColHiCut,
+    ColPlus10k,
+    ColNbAnl,
+    ColRb,
+    ColScan,
+    ColDecode,
+    ColEncode,
+    kGridColumns
+};
+
+// The channel field a column shows; 0 for the number column, which stores nothing.
+constexpr int FieldOfColumn(int column) {
+    constexpr int kFields[kGridColumns] = {0,         FieldRx,    FieldTx,      FieldBusy,
+                                           FieldEcho, FieldHiCut, FieldPlus10k, FieldNbAnl,
+                                           FieldRb,   FieldScan,  FieldDecode,  FieldEncode};
+    return column > 0 && column < kGridColumns ? kFields[column] : 0;
+}
 
 // Rows are channel numbers − 1; columns are the grid's columns 0-11. Every cell text
 // comes from the record through the channel store, kept in a cache that is refreshed
@@ -40,7 +65,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Stores a cell: display text for columns 1-2, the list position for 3-11.
+    // Stores a cell: display text for a frequency column, the list position for the others.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 signals:

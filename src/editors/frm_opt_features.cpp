@@ -1,5 +1,6 @@
-// The radio-wide options: 28 lists and 18 check boxes bound to the 51 option words
-// through one table each, so every control follows the same store and show rules.
+// The radio-wide options: 28 lists and 18 check boxes drawn from the option table, so every
+// control follows the same store and show rules. The rules between options are written
+// out here, beside the layout.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <array>
 
 #include "codeplug/document.h"
+#include "codeplug/option_table.h"
 #include "editors/common.h"
 #include "editors/editors.h"
 
@@ -22,112 +24,39 @@ constexpr int kListCount = 28;
 constexpr int kCheckCount = 18;
 constexpr int kCheckIdBase = 100;
 
-// How list i stands for its word: the shown position is word − offset.
-struct ListRule {
-    OptionWord word;
-    int offset;
-    const char* unit;  // appended to the label, the same in both languages
-};
+// The VOIC box stays hidden and stands for no word.
+constexpr int kVoiceCheck = 10;
+constexpr const char* kVoiceCaption = "FrmOptFeatures.Check1_10";
 
-constexpr std::array<ListRule, kListCount> kLists = {{
-    {Tot, 0, ""},                   // 0
-    {RbFrequency, 30, "[Hz]"},      // 1
-    {RbTime, 0, "[ms]"},            // 2
-    {CwSideTone, 30, "[Hz]"},       // 3
-    {FrequencyStep, 0, ""},         // 4
-    {LcdDisplay, 0, ""},            // 5
-    {ScanMode, 0, ""},              // 6
-    {ScanResumeTime, 0, "[s]"},     // 7
-    {LcdDisplayInTx, 0, ""},        // 8
-    {SwrProtectValue, 12, ""},      // 9
-    {BatteryProtectMin, 90, "[V]"}, // 10
-    {BatteryProtectMax, 90, "[V]"}, // 11
-    {FmSqCloseDelay, 0, "[ms]"},    // 12
-    {AmSqCloseDelay, 0, "[ms]"},    // 13
-    {CwUsbLsbSqCloseDelay, 0, "[ms]"},  // 14
-    {SingleTone, 30, "[Hz]"},       // 15
-    {ClarifierMode, 0, ""},         // 16
-    {PushMode, 0, ""},              // 17
-    {MicGain, 0, ""},               // 18
-    {MonGain, 0, ""},               // 19
-    {CwSideVolume, 0, ""},          // 20
-    {BeepVolume, 0, ""},            // 21
-    {VoxLevel, 0, ""},              // 22
-    {VoxTime, 0, ""},               // 23
-    {TxGate, 0, ""},                // 24
-    {RxNc, 0, ""},                  // 25
-    {NrBypass, 0, ""},              // 26
-    {MicType, 0, ""},               // 27
-}};
-
-// Check box i: its word (none for the VOIC box) and what a word other than 0 or 1 shows.
-struct CheckRule {
-    int word;  // -1: no word
-    bool fallback;
-};
-
-constexpr std::array<CheckRule, kCheckCount> kChecks = {{
-    {LsbEnable, true}, {UsbEnable, true}, {FmEnable, true}, {AmEnable, true},
-    {PaEnable, true}, {CwEnable, true},
-    {FeatureColumnsOn, false}, {CommonOption, false}, {SingleChangeRxTxFrequency, false},
-    {CommonBusy, false}, {-1, false}, {CommonEcho, true}, {CommonHiCut, false},
-    {CommonPlus10k, false}, {CommonNbAnl, false}, {CommonRb, false},
-    {SwrProtectEnabled, true}, {DcProtectEnabled, true},
-}};
-
-constexpr int kVoxLevel = 22, kVoxTime = 23, kRxNc = 25, kNrBypass = 26;
 constexpr int kSingleChangeData = 6;
 constexpr int kFirstMode = 0, kLastMode = 5;
 constexpr int kFirstCommon = 9, kLastCommon = 15;
-constexpr int kHiddenChecks[] = {7, 8, 10};
+constexpr int kHiddenChecks[] = {7, 8, kVoiceCheck};
 
-QStringList Series(int first, int last, int step) {
-    QStringList out;
-    for (int v = first; v <= last; v += step) out << QString::number(v);
-    return out;
-}
-
-QStringList Tenths(int first, int last) {
-    QStringList out;
-    for (int v = first; v <= last; ++v) out << QString::number(v / 10.0, 'f', 1);
-    return out;
-}
-
-QStringList Words(std::initializer_list<const char*> keys, int language) {
-    QStringList out;
-    for (const char* k : keys) out << Cap(k, language);
-    return out;
-}
-
-// The entries of list i, in list order, for a language.
-QStringList Entries(int list, int language) {
-    const QString off = Cap("FrmOptFeatures.Off", language);
-    switch (list) {
-    case 0: return QStringList{off} + Series(30, 600, 30);
-    case 1: case 3: case 15: return Series(300, 3000, 10);
-    case 2: return Series(50, 1000, 50);
-    case 4: return {"10KHz", "5KHz", "1KHz", "100Hz", "10Hz"};
-    case 5: case 24: case 25: case 26:
-        return Words({"FrmOptFeatures.Off", "FrmOptFeatures.On"}, language);
-    case 6: return Words({"FrmOptFeatures.ScanMode0", "FrmOptFeatures.ScanMode1"}, language);
-    case 7: return Series(1, 60, 1);
-    case 8:
-        return Words({"FrmOptFeatures.LcdInTx0", "FrmOptFeatures.LcdInTx1", "FrmOptFeatures.LcdInTx2",
-                      "FrmOptFeatures.LcdInTx3"}, language);
-    case 9: return Tenths(12, 200);
-    case 10: case 11: return Tenths(90, 170);
-    case 12: case 13: return Series(5, 300, 5);
-    case 14: return Series(5, 1000, 5);
-    case 16:
-        return Words({"FrmOptFeatures.Clarifier0", "FrmOptFeatures.Clarifier1", "FrmOptFeatures.Clarifier2"},
-                     language);
-    case 17: return Words({"FrmOptFeatures.Push0", "FrmOptFeatures.Push1", "FrmOptFeatures.Push2"}, language);
-    case 18: case 19: case 20: case 21: return QStringList{off} + Series(1, 63, 1);
-    case 22: return QStringList{off} + Series(1, 9, 1);
-    case 23: return Series(1, 9, 1);
-    case 27: return {"EL", "DY"};
-    default: return {};
+// The word each control edits, from the option table; -1 for none.
+struct Controls {
+    std::array<int, kListCount> listWord;
+    std::array<int, kCheckCount> checkWord;
+    Controls() {
+        listWord.fill(-1);
+        checkWord.fill(-1);
+        for (const OptionDef& o : OptionWords()) {
+            if (o.control == OptionControl::List) listWord[static_cast<std::size_t>(o.controlIndex)] = o.word;
+            if (o.control == OptionControl::CheckBox) checkWord[static_cast<std::size_t>(o.controlIndex)] = o.word;
+        }
     }
+};
+const Controls& Bound() {
+    static const Controls c;
+    return c;
+}
+
+// The entries of a word's list, in list order, for a language.
+QStringList Entries(int word, int language) {
+    const OptionDef& o = OptionOf(word);
+    QStringList out;
+    for (int v = o.min; v <= o.max; ++v) out << QString::fromStdString(OptionEntryText(word, v, language));
+    return out;
 }
 
 // Main column and second column of lists, top to bottom.
@@ -150,10 +79,12 @@ struct FrmOptFeatures::Impl {
 
     using Block = std::array<int16_t, OptionWordCount>;
 
+    QComboBox* listOf(OptionWord word) const { return lists[OptionOf(word).controlIndex]; }
+
     // Entry k of each list written at position k, so the lists hold exactly their entries.
     void initOptLists() {
         for (int i = 0; i < kListCount; ++i) {
-            const QStringList entries = Entries(i, language);
+            const QStringList entries = Entries(Bound().listWord[i], language);
             QComboBox* list = lists[i];
             for (int k = 0; k < entries.size(); ++k) {
                 if (k < list->count()) list->setItemText(k, entries[k]);
@@ -165,11 +96,14 @@ struct FrmOptFeatures::Impl {
 
     void showOptCaption() {
         q->setWindowTitle(Cap("FrmOptFeatures.Caption", language));
-        for (int i = 0; i < kListCount; ++i)
-            labels[i]->setText(Cap("FrmOptFeatures.Label1_" + std::to_string(i), language) +
-                               QString::fromLatin1(kLists[i].unit));
-        for (int i = 0; i < kCheckCount; ++i)
-            checks[i]->setText(Cap("FrmOptFeatures.Check1_" + std::to_string(i), language));
+        for (int i = 0; i < kListCount; ++i) {
+            const OptionDef& o = OptionOf(Bound().listWord[i]);
+            labels[i]->setText(Cap(o.captionKey, language) + QString::fromLatin1(o.labelUnit));
+        }
+        for (int i = 0; i < kCheckCount; ++i) {
+            const int word = Bound().checkWord[i];
+            checks[i]->setText(Cap(word < 0 ? kVoiceCaption : OptionOf(word).captionKey, language));
+        }
         frame1->setTitle(Cap("FrmOptFeatures.Frame1", language));
         close->setText(Cap("editors.CommandClose", language));
         help->setText(Cap("editors.CommandHelp", language));
@@ -183,8 +117,9 @@ struct FrmOptFeatures::Impl {
         Block block = doc->working.OptionalFeatures;
         if (block[RxNc] == 1) block[NrBypass] = 0;  // the two noise options exclude each other
         for (int i = 0; i < kListCount; ++i) {
-            const int word = block[kLists[i].word];
-            const int pos = word - kLists[i].offset;
+            const OptionDef& o = OptionOf(Bound().listWord[i]);
+            const int word = block[o.word];
+            const int pos = word - o.min;
             QComboBox* list = lists[i];
             if (list->count() == 0) {
                 list->setCurrentIndex(-1);
@@ -195,11 +130,12 @@ struct FrmOptFeatures::Impl {
                 list->setCurrentIndex(list->count() - 1);
             }
         }
-        lists[kVoxTime]->setEnabled(block[VoxLevel] != 0);
+        listOf(VoxTime)->setEnabled(block[VoxLevel] != 0);
         for (int i = 0; i < kCheckCount; ++i) {
-            if (kChecks[i].word < 0) continue;
-            const int word = block[kChecks[i].word];
-            checks[i]->setChecked(word == 0 || word == 1 ? word == 1 : kChecks[i].fallback);
+            if (Bound().checkWord[i] < 0) continue;
+            const OptionDef& o = OptionOf(Bound().checkWord[i]);
+            const int word = block[o.word];
+            checks[i]->setChecked(word == 0 || word == 1 ? word == 1 : o.checkFallback);
         }
         const bool single = block[FeatureColumnsOn] == 1;
         for (int i = kFirstCommon; i <= kLastCommon; ++i) checks[i]->setEnabled(!single);
@@ -209,23 +145,25 @@ struct FrmOptFeatures::Impl {
     void saveOptFeat(int id) {
         Block block = doc->working.OptionalFeatures;
         if (id >= 0 && id < kListCount) {
+            const OptionDef& o = OptionOf(Bound().listWord[id]);
             const int p = lists[id]->currentIndex();
             const QVariant held = lists[id]->currentData();  // the entry of a value outside the list
-            if (held.isValid()) block[kLists[id].word] = static_cast<int16_t>(held.toInt());
-            else if (p >= 0) block[kLists[id].word] = static_cast<int16_t>(p + kLists[id].offset);
-            const int value = block[kLists[id].word];
-            if (id == kVoxLevel) lists[kVoxTime]->setEnabled(value != 0);
-            if (id == kRxNc && value == 1) {
-                lists[kNrBypass]->setCurrentIndex(0);
+            if (held.isValid()) block[o.word] = static_cast<int16_t>(held.toInt());
+            else if (p >= 0) block[o.word] = static_cast<int16_t>(p + o.min);
+            const int value = block[o.word];
+            if (o.word == VoxLevel) listOf(VoxTime)->setEnabled(value != 0);
+            // The two noise options exclude each other.
+            if (o.word == RxNc && value == 1) {
+                listOf(NrBypass)->setCurrentIndex(0);
                 block[NrBypass] = 0;
             }
-            if (id == kNrBypass && value == 1) {
-                lists[kRxNc]->setCurrentIndex(0);
+            if (o.word == NrBypass && value == 1) {
+                listOf(RxNc)->setCurrentIndex(0);
                 block[RxNc] = 0;
             }
-        } else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount && kChecks[id - kCheckIdBase].word >= 0) {
+        } else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount && Bound().checkWord[id - kCheckIdBase] >= 0) {
             const int box = id - kCheckIdBase;
-            block[kChecks[box].word] = checks[box]->isChecked() ? 1 : 0;
+            block[Bound().checkWord[box]] = checks[box]->isChecked() ? 1 : 0;
             if (box == kSingleChangeData) {
                 const bool on = checks[box]->isChecked();
                 for (int i = kFirstCommon; i <= kLastCommon; ++i) {
@@ -241,7 +179,7 @@ struct FrmOptFeatures::Impl {
                 // At least one mode always stays enabled.
                 if (!any) {
                     checks[box]->setChecked(true);
-                    block[kChecks[box].word] = 1;
+                    block[Bound().checkWord[box]] = 1;
                 }
             }
         }
@@ -293,7 +231,7 @@ FrmOptFeatures::FrmOptFeatures(rq::Document& doc, int language, QWidget* parent)
     options->setColumnMinimumWidth(0, 20);
     int slot = 0;
     for (int i = kFirstCommon; i <= kLastCommon; ++i) {
-        if (i == 10) continue;
+        if (i == kVoiceCheck) continue;
         options->addWidget(d->checks[i], 1 + slot / 2, 1 + slot % 2);
         ++slot;
     }

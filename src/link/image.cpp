@@ -1,9 +1,12 @@
 #include "link/image.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "codeplug/channel_fields.h"
 #include "codeplug/codecs.h"
 #include "codeplug/document.h"
+#include "codeplug/option_table.h"
 
 namespace rq::link {
 
@@ -13,31 +16,27 @@ namespace {
 // The map. Every place a value goes in the image is declared here and nowhere else.
 // ---------------------------------------------------------------------------
 
-// A channel field inside the 18-byte block: `width` bits from `shift` of byte `offset`.
+constexpr int kRxBcd = 0, kRxFine = 3, kTxBcd = 5, kTxFine = 8;
+
+// A word of a channel kept in bits of its 18-byte block: the switches and the tone parts,
+// where the field table puts them.
 struct ChannelPlace {
     int16_t ChannelEntry::*field;
     const char* name;
-    int offset;
-    int shift;
-    int width;
+    BlockBits bits;
 };
 
-constexpr int kRxBcd = 0, kRxFine = 3, kTxBcd = 5, kTxFine = 8;
+const std::vector<ChannelPlace>& ChannelPlaces() {
+    static const std::vector<ChannelPlace> places = [] {
+        std::vector<ChannelPlace> out;
+        for (const ChannelFieldDef& f : ChannelFields())
+            if (f.storage == FieldStorage::BlockBits) out.push_back({f.flag, f.name, f.bits});
+        for (const TonePart& t : ToneParts()) out.push_back({t.member, t.name, t.bits});
+        return out;
+    }();
+    return places;
+}
 
-constexpr std::array<ChannelPlace, 12> kChannelTable{{
-    {&ChannelEntry::Busy, "Busy", 10, 1, 1},
-    {&ChannelEntry::Echo, "Echo", 10, 3, 1},
-    {&ChannelEntry::HiCut, "HiCut", 10, 4, 1},
-    {&ChannelEntry::Plus10k, "Plus10k", 10, 5, 1},
-    {&ChannelEntry::NbAnl, "NbAnl", 10, 6, 1},
-    {&ChannelEntry::Rb, "Rb", 10, 7, 1},
-    {&ChannelEntry::DecodeType, "DecodeType", 11, 0, 2},
-    {&ChannelEntry::EncodeType, "EncodeType", 11, 2, 2},
-    {&ChannelEntry::DecodeCtcss, "DecodeCtcss", 12, 0, 8},
-    {&ChannelEntry::DecodeDcs, "DecodeDcs", 13, 0, 8},
-    {&ChannelEntry::EncodeCtcss, "EncodeCtcss", 14, 0, 8},
-    {&ChannelEntry::EncodeDcs, "EncodeDcs", 15, 0, 8},
-}};
 // Bytes of a block that are built from bits and therefore start from 0.
 constexpr std::array<int, 2> kChannelBitBytes{10, 11};
 
@@ -74,20 +73,13 @@ struct IdentityField {
     FixedText<16> ManufacturingRecord::*text16;
 };
 
-constexpr const char* kWordNames[OptionWordCount] = {
-    "Tot", "RbFrequency", "RbTime", "CwSideTone", "FrequencyStep", "LcdDisplay", "ScanMode",
-    "ScanResumeTime", "LcdDisplayInTx", "SwrProtectValue", "BatteryProtectMin",
-    "BatteryProtectMax", "LsbEnable", "UsbEnable", "FmEnable", "AmEnable", "PaEnable",
-    "CwEnable", "FeatureColumnsOn", "CommonOption", "SingleChangeRxTxFrequency",
-    "FmSqCloseDelay", "AmSqCloseDelay", "CwUsbLsbSqCloseDelay", "EmergencyChannel[0]",
-    "EmergencyChannel[1]", "EmergencyChannel[2]", "EmergencyChannel[3]", "EmergencyChannel[4]",
-    "EmergencyChannel[5]", "MicGain", "MonGain", "CommonBusy", "CommonEcho", "CommonHiCut",
-    "CommonPlus10k", "CommonNbAnl", "CommonRb", "SwrProtectEnabled", "DcProtectEnabled",
-    "SingleTone", "ClarifierMode", "PushMode", "CwSideVolume", "BeepVolume", "VoxLevel",
-    "VoxTime", "TxGate", "RxNc", "NrBypass", "MicType",
-};
-
 bool IsEmergencyWord(int w) { return w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount; }
+
+// A word as an error names it; an emergency channel by its index in the record.
+std::string WordName(int w) {
+    if (IsEmergencyWord(w)) return "EmergencyChannel[" + std::to_string(w - EmergencyChannel0) + "]";
+    return OptionOf(w).name;
+}
 
 bool BitSet(const Image& img, int base, int group, int channelNo) {
     const int c = channelNo - 1;
@@ -205,9 +197,9 @@ void DecodeChannel(const Image& img, CodeplugRecord& rec, int channelNo, int gro
         // followed by a write gives the radio back what it had.
         e.TxFreq.assign("FFFFFFFF");
     }
-    for (const ChannelPlace& p : kChannelTable) {
-        const int mask = (1 << p.width) - 1;
-        e.*p.field = static_cast<int16_t>((img[b + p.offset] >> p.shift) & mask);
+    for (const ChannelPlace& p : ChannelPlaces()) {
+        const int mask = (1 << p.bits.width) - 1;
+        e.*p.field = static_cast<int16_t>((img[b + p.bits.offset] >> p.bits.shift) & mask);
     }
 }
 
@@ -304,16 +296,15 @@ std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
                 return EncodeError{ChannelFieldName(g, e, "RxFreq"), 0, "\"" + CutText(e.RxFreq.raw()) + "\""};
             if (e.ScanAdd != 0 && e.ScanAdd != 1)
                 return EncodeError{ChannelFieldName(g, e, "ScanAdd"), e.ScanAdd};
-            for (const ChannelPlace& p : kChannelTable) {
+            for (const ChannelPlace& p : ChannelPlaces()) {
                 const int v = e.*p.field;
-                if (v < 0 || v > (1 << p.width) - 1) return EncodeError{ChannelFieldName(g, e, p.name), v};
+                if (v < 0 || v > (1 << p.bits.width) - 1) return EncodeError{ChannelFieldName(g, e, p.name), v};
             }
         }
     }
     for (const OptionPlace& p : kOptionTable) {
         const int v = rec.OptionalFeatures[p.word];
-        const std::string name = std::string("Option word W") + std::to_string(p.word) + " (" +
-                                 kWordNames[p.word] + ")";
+        const std::string name = "Option word W" + std::to_string(p.word) + " (" + WordName(p.word) + ")";
         if (p.bytes == 2) continue;  // any 16-bit value has its two bytes
         if (p.bytes == 0) {
             if (v != 0 && v != 1) return EncodeError{name, v};
@@ -349,10 +340,10 @@ void EncodeChannel(const CodeplugRecord& rec, int slot, int group, Image& img) {
     // Bits no field owns are 0 in a fresh block and stay as the radio had them otherwise.
     if (!held)
         for (int off : kChannelBitBytes) img[b + off] = 0;
-    for (const ChannelPlace& p : kChannelTable) {
-        const int mask = (1 << p.width) - 1;
-        img[b + p.offset] = static_cast<uint8_t>((img[b + p.offset] & ~(mask << p.shift)) |
-                                                 ((e.*p.field & mask) << p.shift));
+    for (const ChannelPlace& p : ChannelPlaces()) {
+        const int mask = (1 << p.bits.width) - 1;
+        const int at = b + p.bits.offset;
+        img[at] = static_cast<uint8_t>((img[at] & ~(mask << p.bits.shift)) | ((e.*p.field & mask) << p.bits.shift));
     }
     SetBit(img, kInUseBitmap, group, n);
     if (e.ScanAdd == 1) SetBit(img, kScanBitmap, group, n);

@@ -9,11 +9,10 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
-#include <array>
 #include <cctype>
 
 #include "codeplug/channels.h"
-#include "codeplug/diff.h"
+#include "codeplug/option_table.h"
 #include "i18n/captions.h"
 
 namespace rq::print {
@@ -48,26 +47,6 @@ QString CutField(const std::string& raw) {
     return RecordText(s);
 }
 
-// The options window's label of each word, by the caption key of its control.
-const char* OptionKey(int word) {
-    static const std::array<int, 28> listWords{Tot, RbFrequency, RbTime, CwSideTone, FrequencyStep, LcdDisplay,
-                                               ScanMode, ScanResumeTime, LcdDisplayInTx, SwrProtectValue,
-                                               BatteryProtectMin, BatteryProtectMax, FmSqCloseDelay, AmSqCloseDelay,
-                                               CwUsbLsbSqCloseDelay, SingleTone, ClarifierMode, PushMode, MicGain,
-                                               MonGain, CwSideVolume, BeepVolume, VoxLevel, VoxTime, TxGate, RxNc,
-                                               NrBypass, MicType};
-    static const std::array<int, 18> checkWords{LsbEnable, UsbEnable, FmEnable, AmEnable, PaEnable, CwEnable,
-                                                FeatureColumnsOn, CommonOption, SingleChangeRxTxFrequency, CommonBusy,
-                                                -1, CommonEcho, CommonHiCut, CommonPlus10k, CommonNbAnl, CommonRb,
-                                                SwrProtectEnabled, DcProtectEnabled};
-    static std::array<std::string, OptionWordCount> keys;
-    for (std::size_t i = 0; i < listWords.size(); ++i)
-        if (listWords[i] == word) return (keys[word] = "FrmOptFeatures.Label1_" + std::to_string(i)).c_str();
-    for (std::size_t i = 0; i < checkWords.size(); ++i)
-        if (checkWords[i] == word) return (keys[word] = "FrmOptFeatures.Check1_" + std::to_string(i)).c_str();
-    return nullptr;
-}
-
 const QString kTable = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">";
 
 // A frequency or a list value broken over two lines reads as two values.
@@ -90,13 +69,13 @@ void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int
             continue;
         }
         html += kTable + "<tr>";
-        for (int c = 0; c < ChannelColumnCount; ++c)
-            html += Cell(Caption(("frmCommChInfo.Col" + std::to_string(c)).c_str(), language), true);
+        for (int f = 0; f < ChannelFieldEnd; ++f)
+            html += Cell(Caption(("frmCommChInfo.Col" + std::to_string(f)).c_str(), language), true);
         html += "</tr>";
         for (const ChannelEntry* ch : rows) {
             html += "<tr>" + Cell(QString::number(ch->ChannelNo));
-            for (int c = 1; c < ChannelColumnCount; ++c) {
-                const CellText t = ChannelCellText(*ch, c, language, doc.band);
+            for (int f = 1; f < ChannelFieldEnd; ++f) {
+                const CellText t = ChannelCellText(*ch, f, language, doc.band);
                 html += Cell(QString::fromStdString(t.text).toHtmlEscaped());
             }
             html += "</tr>";
@@ -113,13 +92,11 @@ void OptionTable(QString& html, const CodeplugRecord& rec, int language) {
     html += kTable;
     for (int w = 0; w < OptionWordCount; ++w) {
         if (w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount) continue;  // with the channels
-        const char* key = OptionKey(w);
-        QString label = key ? Caption(key, language) : QString::fromStdString(diff::OptionCaption(w));
-        if (label.isEmpty()) label = QString::fromStdString(diff::OptionName(w));
+        const OptionDef& o = OptionOf(w);
+        const QString label = o.captionKey ? Caption(o.captionKey, language) : QString::fromLatin1(o.name);
+        const int value = rec.OptionalFeatures[static_cast<std::size_t>(w)];
         html += "<tr>" + Cell(label.toHtmlEscaped()) +
-                Cell(QString::fromStdString(diff::OptionValueText(w, rec.OptionalFeatures[static_cast<std::size_t>(w)]))
-                         .toHtmlEscaped()) +
-                "</tr>";
+                Cell(QString::fromStdString(OptionValueText(w, value, language)).toHtmlEscaped()) + "</tr>";
     }
     html += "</table>";
 }

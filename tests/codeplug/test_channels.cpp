@@ -42,7 +42,7 @@ protected:
     }
 
     StoreResult store(int row, int col, CellValue v, int group = 0) {
-        return ChannelStore(rec, kBand28).StoreGridCell(group, row, col, v);
+        return ChannelStore(rec, kBand28).StoreChannelField(group, row, col, v);
     }
 
     CodeplugRecord rec;
@@ -58,7 +58,7 @@ TEST_F(ChannelStoreTest, RxTypedIntoAnEmptyRowCreatesTheChannelWithNewChannelDef
     next.RxFreqFine = 30;
     next.Rb = 1;
 
-    const auto r = store(7, ColRx, std::string("28.1234567"));
+    const auto r = store(7, FieldRx, std::string("28.1234567"));
     EXPECT_EQ(r.effect, Effect::Added);
     EXPECT_TRUE(r.channelsChanged());
     EXPECT_FALSE(r.warning);
@@ -77,7 +77,7 @@ TEST_F(ChannelStoreTest, RxTypedIntoAnEmptyRowCreatesTheChannelWithNewChannelDef
 
     const char* shown[] = {"", "28.123450", "28.123450", "Disable", "Enable", "Disable",
                            "Disable", "Disable", "Disable", "Add"};
-    for (int col = ColRx; col <= ColScan; ++col)
+    for (int col = FieldRx; col <= FieldScan; ++col)
         EXPECT_EQ(ChannelCellText(ch, col, 1, kBand28).text, shown[col]) << col;
     EXPECT_EQ(rec.emergencyChannel(0), 4) << "an existing emergency channel stays";
 }
@@ -86,7 +86,7 @@ TEST_F(ChannelStoreTest, MistypedRxNeverChangesOrCreatesAChannel) {
     const CodeplugRecord before = rec;
     for (const char* typed : {"30", "27.5", ".", "1.2.3"}) {
         for (int row : {1, 9}) {  // an existing channel and an empty row
-            const auto r = store(row, ColRx, std::string(typed));
+            const auto r = store(row, FieldRx, std::string(typed));
             EXPECT_EQ(r.effect, Effect::Unchanged) << typed << " row " << row;
             EXPECT_EQ(r.warning, i18n::Msg::RangeError) << typed;
         }
@@ -98,7 +98,7 @@ TEST_F(ChannelStoreTest, ClearingRxDeletesUnlessItIsTheGroupsLastChannel) {
     rec.emergencyChannel(0) = 0;  // channel 1
     const ChannelEntry oldLast = rec.slot(0, 2);
 
-    auto r = store(1, ColRx, std::string(""));
+    auto r = store(1, FieldRx, std::string(""));
     EXPECT_EQ(r.effect, Effect::Deleted);
     EXPECT_EQ(numbers(0), (std::vector<int>{5}));
     EXPECT_EQ(rec.slot(0, 2), oldLast) << "the old last slot keeps its bytes";
@@ -106,7 +106,7 @@ TEST_F(ChannelStoreTest, ClearingRxDeletesUnlessItIsTheGroupsLastChannel) {
     EXPECT_EQ(rec.emergencyChannel(1), 3) << "other groups are checked against their own channels";
 
     const CodeplugRecord before = rec;
-    r = store(5, ColRx, std::string("  "));
+    r = store(5, FieldRx, std::string("  "));
     EXPECT_EQ(r.effect, Effect::Unchanged);
     EXPECT_FALSE(r.warning);
     EXPECT_EQ(rec, before);
@@ -122,7 +122,7 @@ TEST_F(ChannelStoreTest, TxValues) {
     };
     for (const auto& c : cases) {
         rec.slot(0, 1).TxFreq.assign("29500000");
-        const auto r = store(1, ColTx, std::string(c.typed));
+        const auto r = store(1, FieldTx, std::string(c.typed));
         EXPECT_EQ(rec.slot(0, 1).TxFreq.raw(), c.stored) << c.typed;
         EXPECT_EQ(r.warning.has_value(), c.warn) << c.typed;
         if (c.warn) {
@@ -135,34 +135,34 @@ TEST_F(ChannelStoreTest, TxValues) {
 
 TEST_F(ChannelStoreTest, ClearedTxFollowsAnUnreadableRxWithTheLowerLimit) {
     rec.slot(0, 1).RxFreq.assign("28A15000");
-    const auto r = store(1, ColTx, std::string(""));
+    const auto r = store(1, FieldTx, std::string(""));
     EXPECT_EQ(r.warning, i18n::Msg::NotIsNumeric);
-    EXPECT_EQ(ChannelCellText(rec.slot(0, 1), ColTx, 1, kBand28).text, "28.000000");
+    EXPECT_EQ(ChannelCellText(rec.slot(0, 1), FieldTx, 1, kBand28).text, "28.000000");
     EXPECT_EQ(StoredToBcd(rec.slot(0, 1).TxFreq.raw()), (std::array<uint8_t, 3>{0x28, 0, 0}));
 }
 
 TEST_F(ChannelStoreTest, NewRxMovesTheTxOfASimplexChannelOnly) {
     // Channel 5 is simplex: its TX goes with the new RX.
-    auto r = store(5, ColRx, std::string("29.1"));
+    auto r = store(5, FieldRx, std::string("29.1"));
     EXPECT_EQ(r.effect, Effect::Changed);
     EXPECT_FALSE(r.channelsChanged());
     EXPECT_EQ(rec.slot(0, 2).RxFreq.raw(), "29100000");
     EXPECT_EQ(rec.slot(0, 2).TxFreq.raw(), "29100000");
-    r = store(5, ColRx, std::string("29.100000"));
+    r = store(5, FieldRx, std::string("29.100000"));
     EXPECT_EQ(r.effect, Effect::Unchanged) << "the same value again";
 
     // The same frequency in a shorter stored form is still simplex.
     rec.slot(0, 1).TxFreq.assign("28015");
-    store(1, ColRx, std::string("28.2"));
+    store(1, FieldRx, std::string("28.2"));
     EXPECT_EQ(rec.slot(0, 1).TxFreq.raw(), "28200000");
 
     // A split channel keeps its TX, and so does one whose TX is not a frequency.
     rec.slot(0, 2).TxFreq.assign("29200000");
-    store(5, ColRx, std::string("28.9"));
+    store(5, FieldRx, std::string("28.9"));
     EXPECT_EQ(rec.slot(0, 2).RxFreq.raw(), "28900000");
     EXPECT_EQ(rec.slot(0, 2).TxFreq.raw(), "29200000");
     rec.slot(0, 2).TxFreq.assign("FFFFFFFF");
-    store(5, ColRx, std::string("28.8"));
+    store(5, FieldRx, std::string("28.8"));
     EXPECT_EQ(rec.slot(0, 2).TxFreq.raw(), "FFFFFFFF");
 }
 
@@ -170,10 +170,10 @@ TEST_F(ChannelStoreTest, ListColumnsStoreTheirPosition) {
     ChannelEntry& ch = rec.slot(0, 2);
     struct Case { int col; int pos; int16_t ChannelEntry::*field; int16_t value; };
     const Case cases[] = {
-        {ColBusy, 0, &ChannelEntry::Busy, 0},       {ColEcho, 1, &ChannelEntry::Echo, 1},
-        {ColHiCut, 1, &ChannelEntry::HiCut, 1},     {ColPlus10k, 1, &ChannelEntry::Plus10k, 1},
-        {ColNbAnl, 1, &ChannelEntry::NbAnl, 1},     {ColRb, 1, &ChannelEntry::Rb, 1},
-        {ColScan, 1, &ChannelEntry::ScanAdd, 1},
+        {FieldBusy, 0, &ChannelEntry::Busy, 0},       {FieldEcho, 1, &ChannelEntry::Echo, 1},
+        {FieldHiCut, 1, &ChannelEntry::HiCut, 1},     {FieldPlus10k, 1, &ChannelEntry::Plus10k, 1},
+        {FieldNbAnl, 1, &ChannelEntry::NbAnl, 1},     {FieldRb, 1, &ChannelEntry::Rb, 1},
+        {FieldScan, 1, &ChannelEntry::ScanAdd, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(store(5, c.col, c.pos).effect, Effect::Changed) << c.col;
@@ -181,13 +181,13 @@ TEST_F(ChannelStoreTest, ListColumnsStoreTheirPosition) {
         EXPECT_EQ(ChannelListPosition(ch, c.col), c.pos);
     }
 
-    store(5, ColDecode, 42);
+    store(5, FieldDecode, 42);
     EXPECT_EQ((ToneFields{ch.DecodeType, ch.DecodeCtcss, ch.DecodeDcs}), (ToneFields{2, 0, 3}));
-    store(5, ColEncode, 8);
+    store(5, FieldEncode, 8);
     EXPECT_EQ((ToneFields{ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs}), (ToneFields{1, 7, 0}));
-    EXPECT_EQ(ChannelCellText(ch, ColDecode, 2, kBand28).text, "D031N");
-    EXPECT_EQ(ChannelCellText(ch, ColEncode, 1, kBand28).text, "88.5");
-    store(5, ColEncode, 0);
+    EXPECT_EQ(ChannelCellText(ch, FieldDecode, 2, kBand28).text, "D031N");
+    EXPECT_EQ(ChannelCellText(ch, FieldEncode, 1, kBand28).text, "88.5");
+    store(5, FieldEncode, 0);
     EXPECT_EQ((ToneFields{ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs}), (ToneFields{0, 0, 0}));
 }
 
@@ -195,11 +195,11 @@ TEST_F(ChannelStoreTest, InvalidRequestsAreRefusedAndChangeNothing) {
     const CodeplugRecord before = rec;
     struct Case { int group, row, col; CellValue v; };
     const Case cases[] = {
-        {0, 5, ColBusy, 2},      {0, 5, ColScan, -1},     {0, 5, ColDecode, 143},
-        {0, 5, ColEncode, -1},   {0, 5, ColBusy, std::string("Enable")},
-        {0, 5, ColRx, 1},        {0, 5, 0, 1},            {0, 5, 12, 1},
-        {0, 0, ColRx, std::string("28.5")}, {0, 61, ColRx, std::string("28.5")},
-        {6, 5, ColRx, std::string("28.5")}, {-1, 5, ColRx, std::string("28.5")},
+        {0, 5, FieldBusy, 2},      {0, 5, FieldScan, -1},     {0, 5, FieldDecode, 143},
+        {0, 5, FieldEncode, -1},   {0, 5, FieldBusy, std::string("Enable")},
+        {0, 5, FieldRx, 1},        {0, 5, 0, 1},            {0, 5, 12, 1},
+        {0, 0, FieldRx, std::string("28.5")}, {0, 61, FieldRx, std::string("28.5")},
+        {6, 5, FieldRx, std::string("28.5")}, {-1, 5, FieldRx, std::string("28.5")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(store(c.row, c.col, c.v, c.group).effect, Effect::Refused)
@@ -209,13 +209,13 @@ TEST_F(ChannelStoreTest, InvalidRequestsAreRefusedAndChangeNothing) {
 
 TEST_F(ChannelStoreTest, OnlyRxCreatesAMissingChannel) {
     const CodeplugRecord before = rec;
-    EXPECT_EQ(store(9, ColTx, std::string("28.5")).effect, Effect::Unchanged);
-    EXPECT_EQ(store(9, ColEncode, 5).effect, Effect::Unchanged);
-    EXPECT_EQ(store(9, ColBusy, 1).effect, Effect::Unchanged);
-    EXPECT_EQ(store(9, ColRx, std::string("")).effect, Effect::Unchanged);
+    EXPECT_EQ(store(9, FieldTx, std::string("28.5")).effect, Effect::Unchanged);
+    EXPECT_EQ(store(9, FieldEncode, 5).effect, Effect::Unchanged);
+    EXPECT_EQ(store(9, FieldBusy, 1).effect, Effect::Unchanged);
+    EXPECT_EQ(store(9, FieldRx, std::string("")).effect, Effect::Unchanged);
     EXPECT_EQ(rec, before);
 
-    EXPECT_EQ(store(9, ColRx, std::string("28.2"), 3).effect, Effect::Added);
+    EXPECT_EQ(store(9, FieldRx, std::string("28.2"), 3).effect, Effect::Added);
     EXPECT_EQ(numbers(3), (std::vector<int>{9}));
     EXPECT_EQ(rec.emergencyChannel(3), 8) << "a group that gains its first channel points at it";
 }
@@ -236,7 +236,7 @@ TEST_F(ChannelStoreTest, AddChannelRefusals) {
     EXPECT_EQ(s.ChannelCount(0), 60);
     rec.slot(0, 60).ChannelNo = 1;  // a damaged file: a duplicate frees number 60
     EXPECT_FALSE(s.AddChannel(60, 0, "28.5")) << "a full group takes no more";
-    EXPECT_EQ(store(60, ColRx, std::string("28.5")).effect, Effect::Refused);
+    EXPECT_EQ(store(60, FieldRx, std::string("28.5")).effect, Effect::Refused);
 }
 
 TEST_F(ChannelStoreTest, DeleteChannelClosesTheGap) {
@@ -277,26 +277,26 @@ TEST_F(ChannelStoreTest, DamagedCountsStayWithinTheGroup) {
     EXPECT_EQ(s.FindSlot(2, 61), 0);
     s.RecheckEmergencyChannels();
     EXPECT_EQ(rec.emergencyChannel(3), -1);
-    EXPECT_EQ(store(7, ColRx, std::string("28.5"), 3).effect, Effect::Added);
+    EXPECT_EQ(store(7, FieldRx, std::string("28.5"), 3).effect, Effect::Added);
     EXPECT_EQ(rec.GroupChannelCount[3], 1);
 }
 
 TEST(ChannelLists, TextsPerColumnAndLanguage) {
-    EXPECT_EQ(ListTexts(ColBusy, 1), (std::vector<std::string>{"Disable", "Enable"}));
-    EXPECT_EQ(ListTexts(ColRb, 2), (std::vector<std::string>{"不使用", "使用"}));
-    EXPECT_EQ(ListTexts(ColScan, 1), (std::vector<std::string>{"Del", "Add"}));
-    EXPECT_EQ(ListTexts(ColScan, 2), (std::vector<std::string>{"删除", "添加"}));
-    EXPECT_EQ(ListTexts(ColDecode, 2).size(), 143u);
-    EXPECT_EQ(ListTexts(ColEncode, 1)[39], "D023N");
-    EXPECT_TRUE(ListTexts(ColRx, 1).empty());
-    EXPECT_TRUE(ListTexts(ColBusy, 0).empty());
+    EXPECT_EQ(ListTexts(FieldBusy, 1), (std::vector<std::string>{"Disable", "Enable"}));
+    EXPECT_EQ(ListTexts(FieldRb, 2), (std::vector<std::string>{"不使用", "使用"}));
+    EXPECT_EQ(ListTexts(FieldScan, 1), (std::vector<std::string>{"Del", "Add"}));
+    EXPECT_EQ(ListTexts(FieldScan, 2), (std::vector<std::string>{"删除", "添加"}));
+    EXPECT_EQ(ListTexts(FieldDecode, 2).size(), 143u);
+    EXPECT_EQ(ListTexts(FieldEncode, 1)[39], "D023N");
+    EXPECT_TRUE(ListTexts(FieldRx, 1).empty());
+    EXPECT_TRUE(ListTexts(FieldBusy, 0).empty());
 
     ChannelEntry ch;
     ch.Busy = 5;  // outside its list
     ch.DecodeType = 1;
     ch.DecodeCtcss = 40;
-    EXPECT_EQ(ChannelCellText(ch, ColBusy, 1, {28.0, 29.7}).text, "");
-    EXPECT_EQ(ChannelListPosition(ch, ColBusy), -1);
-    EXPECT_EQ(ChannelCellText(ch, ColDecode, 1, {28.0, 29.7}).text, "");
-    EXPECT_EQ(ChannelCellText(ch, ColEcho, 2, {28.0, 29.7}).text, "不使用");
+    EXPECT_EQ(ChannelCellText(ch, FieldBusy, 1, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelListPosition(ch, FieldBusy), -1);
+    EXPECT_EQ(ChannelCellText(ch, FieldDecode, 1, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelCellText(ch, FieldEcho, 2, {28.0, 29.7}).text, "不使用");
 }

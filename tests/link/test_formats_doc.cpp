@@ -14,7 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "codeplug/channel_fields.h"
 #include "codeplug/datafile.h"
+#include "codeplug/option_table.h"
 #include "link/image.h"
 #include "link/simulator.h"
 
@@ -190,25 +192,22 @@ TEST(FormatsDoc, OptionBytesMatchTheImageMap) {
     for (const OptionPlace& p : OptionTable())
         inCode.insert({p.word, p.address, p.bytes, p.bytes == 0 ? p.bit : 0});
     EXPECT_EQ(inDoc, inCode);
+    // Each row names its word as the option table does.
+    for (const Row& r : rows) {
+        const int word = Number(r[3].substr(1));
+        if (word >= 0 && word < OptionWordCount) EXPECT_EQ(r[4], OptionOf(word).name) << r[3];
+    }
 }
 
-// The channel block table against what the encoder writes: each field set to a value must
-// change exactly the bits the document gives it.
+// The channel block table against the field table and what the encoder writes: each field
+// set to a value must change exactly the bits the document gives it.
 TEST(FormatsDoc, ChannelBlockMatchesTheEncoder) {
-    const std::map<std::string, int16_t ChannelEntry::*> fields{
-        {"Busy", &ChannelEntry::Busy},
-        {"Echo", &ChannelEntry::Echo},
-        {"HiCut", &ChannelEntry::HiCut},
-        {"Plus10k", &ChannelEntry::Plus10k},
-        {"NbAnl", &ChannelEntry::NbAnl},
-        {"Rb", &ChannelEntry::Rb},
-        {"DecodeType", &ChannelEntry::DecodeType},
-        {"EncodeType", &ChannelEntry::EncodeType},
-        {"DecodeCtcss", &ChannelEntry::DecodeCtcss},
-        {"DecodeDcs", &ChannelEntry::DecodeDcs},
-        {"EncodeCtcss", &ChannelEntry::EncodeCtcss},
-        {"EncodeDcs", &ChannelEntry::EncodeDcs},
-    };
+    // Every word of the field table that lives in bits of the block, by its name.
+    std::map<std::string, int16_t ChannelEntry::*> fields;
+    for (const ChannelFieldDef& f : ChannelFields())
+        if (f.storage == FieldStorage::BlockBits) fields[f.name] = f.flag;
+    for (const TonePart& t : ToneParts()) fields[t.name] = t.member;
+    ASSERT_EQ(fields.size(), 12u);
     CodeplugRecord rec;
     rec.GroupChannelCount[2] = 1;
     ChannelEntry& e = rec.slot(2, 1);

@@ -1,0 +1,61 @@
+// The 51 option words described once: name, label, what values they take and how each
+// value reads, the default of a new codeplug and the control of the options window that
+// edits them. The image map (addresses), the defaults, the comparison, the printed report
+// and the options window all read this table. Standard C++ only.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codeplug/record.h"
+
+namespace rq {
+
+enum class OptionKind {
+    List,       // the value is the position in `entries`
+    Number,     // min-max, shown as (value + add) * scale or in tenths, 0 as "Off" when offAtZero
+    Switch,     // 0 / 1, a check box
+    Emergency,  // a channel number minus one, -1 for an empty group
+};
+
+// Which control of the options window edits a word.
+enum class OptionControl { None, List, CheckBox };
+
+struct OptionDef {
+    OptionWord word = Tot;
+    const char* name = "";             // "Tot"; the emergency channels are "EmergencyChannel[A]"..."[F]"
+    const char* captionKey = nullptr;  // the label's caption key, null for words without one
+    OptionKind kind = OptionKind::Number;
+    std::vector<const char*> entries;  // List: caption keys of the entries, in list order
+    // The values the word takes. A list control holds max - min + 1 entries and its
+    // position p stands for the value p + min.
+    int min = 0;
+    int max = 0;
+    int add = 0;
+    int scale = 1;
+    bool tenths = false;                  // Number: value / 10 with one decimal
+    bool offAtZero = false;               // Number: 0 reads "Off"
+    const char* unit = "";                // appended to a Number's value text (" s", " Hz")
+    const char* labelUnit = "";           // appended to the window's label ("[Hz]")
+    std::optional<int16_t> defaultValue;  // none: a new codeplug leaves the word as it is
+    OptionControl control = OptionControl::None;
+    int controlIndex = -1;  // Combo1_i or Check1_i
+    // A check box over a word other than 0 or 1 shows this.
+    bool checkFallback = false;
+};
+
+// Every word, indexed by word.
+const std::array<OptionDef, OptionWordCount>& OptionWords();
+const OptionDef& OptionOf(int word);
+
+// A value as its list entry reads, without a unit: "Off", "90", "1.5", "Tx Frequency";
+// empty outside the word's range.
+std::string OptionEntryText(int word, int value, int language);
+// A value as the comparison and the report show it: the entry text with its unit
+// ("90 s", "Enable", a channel number); "? (value)" outside the range, so that damage
+// stays visible.
+std::string OptionValueText(int word, int value, int language);
+
+}  // namespace rq
