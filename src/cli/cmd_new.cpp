@@ -1,4 +1,5 @@
 // rq7700-cli new: the default codeplug as a data file.
+#include <filesystem>
 #include <iostream>
 
 #include "cli/cli_util.h"
@@ -7,6 +8,18 @@
 
 namespace rq::cli {
 namespace {
+
+// The templates sit beside the program in a build or portable folder, and under
+// share/rq7700 of an installed prefix.
+std::string TemplateFolder() {
+    namespace fs = std::filesystem;
+    const std::string exe = ExecutableFolder();
+    std::error_code ec;
+    if (fs::is_directory(fs::path(exe) / "Init", ec)) return exe;
+    const fs::path shared = fs::path(exe) / ".." / "share" / "rq7700";
+    if (fs::is_directory(shared / "Init", ec)) return shared.lexically_normal().string();
+    return exe;
+}
 
 int runNew(const std::vector<std::string>& args) {
     CliOptions o;
@@ -22,7 +35,7 @@ int runNew(const std::vector<std::string>& args) {
 
     Document doc;
     doc.CurrentBand = BandTextOf(band);
-    BuildDefaultCodeplug(doc, ExecutableFolder());
+    BuildDefaultCodeplug(doc, TemplateFolder());
     if (!SaveDataFile(doc, o.positional[0])) {
         return FileErrorFor(o.positional[0], o.language, true);
     }
@@ -35,8 +48,9 @@ const Register reg({
     "usage: rq7700-cli new OUT.dat [--band 0|1] [--lang en|zh]\n"
     "\n"
     "Writes the codeplug a new document starts with: one channel in each group, the\n"
-    "default options, the serial number of today. When the program's folder holds\n"
-    "Init/N_RQ-7700_New.dat for the band, that template is used instead.\n"
+    "default options, the serial number of today. When the program's folder (or the\n"
+    "share/rq7700 folder of an installed program) holds Init/N_RQ-7700_New.dat for the\n"
+    "band, that template is used instead.\n"
     "\n"
     "  --band 0    28.000000 - 29.700000 MHz (the default)\n"
     "  --band 1    24.715000 - 30.105000 MHz\n"

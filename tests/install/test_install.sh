@@ -42,6 +42,12 @@ for band in 0 1; do
             fail "$f is not a template of band $band"
     done
 done
+# The installed rq7700-cli new starts from the installed template: one marked here shows.
+printf '28020000' | dd of="$prefix/share/rq7700/Init/0_RQ-7700_New.dat" bs=1 seek=22 conv=notrunc 2>/dev/null
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config "$prefix/bin/rq7700-cli" new "$work/from-template.dat" >/dev/null ||
+    fail "installed rq7700-cli new"
+[ "$(dd if="$work/from-template.dat" bs=1 skip=22 count=8 2>/dev/null)" = 28020000 ] ||
+    fail "installed rq7700-cli new does not start from share/rq7700/Init"
 desktop=$prefix/share/applications/rq7700.desktop
 exec_cmd=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$prefix/bin/$exec_cmd" ] || fail "the menu entry starts '$exec_cmd', which is not in bin/"
