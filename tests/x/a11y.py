@@ -51,7 +51,9 @@ def showing(acc):
 
 def same(shown, wanted):
     # Chinese captions carry their access key as "(R)" and menus may add "...".
-    return shown == wanted or shown.rstrip(".").split("(")[0].rstrip() == wanted
+    # A message is found by its first words.
+    return (shown == wanted or shown.rstrip(".").split("(")[0].rstrip() == wanted
+            or (len(wanted) >= 6 and shown.startswith(wanted)))
 
 
 def find(name, role=None, visible=True):

@@ -53,11 +53,13 @@ expect() {  # expect TEXT WHAT: fails the step when TEXT does not come within 15
 declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [options]="Option Features"
     [messages]="Embedded Message" [local]="Local Information" [channels]="Channel Information" [new]="New" [exit]="Exit" [no]="No" [yes]="Yes"
     [cancel]="Cancel" [readdone]="Read Data Completed." [writedone]="Write Data Completed."
-    [save]="File has been modify,save it now?" [clear]="All data will be cleared.")
+    [save]="File has been modify,save it now?" [clear]="All data will be cleared." [port]="Communication Port"
+    [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:")
 declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
     [messages]="嵌入信息" [local]="本机信息" [channels]="信道信息" [new]="新建" [exit]="退出" [no]="否" [yes]="是"
     [cancel]="取消" [readdone]="读取数据完成。" [writedone]="写入数据完成。"
-    [save]="当前文件已被修改，是否现在保存？" [clear]="所有数据将被清空。")
+    [save]="当前文件已被修改，是否现在保存？" [clear]="所有数据将被清空。" [port]="通讯端口"
+    [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份：")
 
 # Presses the first of the given names that is on the screen: Qt's own button texts are
 # English until its Chinese translation is loaded.
@@ -138,6 +140,48 @@ for lang in "${languages[@]}"; do
     expect "${t[writedone]}" "write" && shot write-done
     press "${t[ok]}" OK
     sleep 0.5
+
+    # A radio on a pseudo-terminal at the line's own speed: the port dialog, a write the
+    # user stops, then writes that complete.
+    "$build/bin/rq7700-sim" --pace --link "$out/$lang/radio" --memory "$out/$lang/paced.bin" \
+        >"$out/$lang/sim.out" 2>"$out/$lang/sim.err" &
+    sim=$!
+    sleep 1
+    a11y press "${t[port]}" "menu item"
+    sleep 1
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$out/$lang/radio"
+    shot port-dialog
+    xdotool key Return
+    sleep 1
+    a11y press "${t[write]}" "menu item"
+    sleep 1
+    press "${t[ok]}" OK
+    # The backup read takes about ten seconds at 9600 baud; stop in the write after it.
+    sleep 14
+    shot writing
+    press "${t[cancel]}" Cancel
+    expect "${t[stop]}" "stop question" && { shot stop-question; press "${t[yes]}" Yes; }
+    expect "${t[partly]}" "partly written message" && shot partly-written
+    press "${t[ok]}" OK
+    sleep 1
+    a11y press "${t[write]}" "menu item"
+    sleep 1
+    press "${t[ok]}" OK
+    a11y wait "${t[writedone]}" 40 || { echo "tour[$lang]: the paced write did not complete" >&2; failures=$((failures + 1)); }
+    shot paced-write-done
+    press "${t[ok]}" OK
+    sleep 1
+    # The radio holds what this run wrote: the next write skips the backup read and names it.
+    a11y press "${t[write]}" "menu item"
+    sleep 1
+    press "${t[ok]}" OK
+    a11y wait "${t[writedone]}" 25 || { echo "tour[$lang]: the second paced write did not complete" >&2; failures=$((failures + 1)); }
+    shot kept-backup-write
+    a11y texts | grep -qF "${t[backup]}" || { echo "tour[$lang]: no backup named after a write without a backup read" >&2; failures=$((failures + 1)); }
+    press "${t[ok]}" OK
+    sleep 0.5
+    kill $sim 2>/dev/null
 
     a11y press "${t[exit]}" "menu item"
     sleep 1
