@@ -163,7 +163,7 @@ std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& rea
 // exchanges: the guarded exchange says itself when the whole of it is complete.
 class GuardedExchange::QuietUi final : public LinkUi {
 public:
-    QuietUi(LinkUi& ui, int language) : ui_(ui), language_(language) {}
+    QuietUi(LinkUi& ui, i18n::Language language) : ui_(ui), language_(language) {}
     int ask(const QString& text, int buttons, Icon icon) override {
         if (buttons == Ok && (text == completed(i18n::Msg::ReadCompleted) || text == completed(i18n::Msg::WriteCompleted)))
             return Ok;
@@ -174,7 +174,7 @@ public:
 private:
     QString completed(i18n::Msg m) const { return QString::fromStdString(i18n::Text(m, language_)); }
     LinkUi& ui_;
-    int language_;
+    i18n::Language language_;
 };
 
 GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, int language, GuardOptions options,
@@ -185,7 +185,7 @@ GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, int language, GuardO
       language_(static_cast<i18n::Language>(language)),
       options_(std::move(options)),
       configure_(std::move(configure)),
-      quiet_(std::make_unique<QuietUi>(ui, language)) {
+      quiet_(std::make_unique<QuietUi>(ui, language_)) {
     if (options_.backupFolder.isEmpty()) options_.backupFolder = DefaultBackupFolder();
 }
 
