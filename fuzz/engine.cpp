@@ -84,13 +84,13 @@ public:
     std::vector<std::string> listPorts() override { return ports; }
     void saveLinkSettings(const LinkSettings&) override {}
     void showMessage(const Prompt& p) override {
-        (void)RenderPrompt(p, 1);
-        (void)RenderPrompt(p, 2);
+        (void)RenderPrompt(p, i18n::English);
+        (void)RenderPrompt(p, i18n::Chinese);
     }
     void ask(const Prompt& p) override {
         RQ_FUZZ_CHECK(!askPending);
-        (void)RenderPrompt(p, 1);
-        (void)RenderPrompt(p, 2);
+        (void)RenderPrompt(p, i18n::English);
+        (void)RenderPrompt(p, i18n::Chinese);
         askPending = true;
         askButtons = p.buttons;
     }
@@ -98,7 +98,8 @@ public:
     void exchangeEnded(CommMode mode, bool success) override {
         RQ_FUZZ_CHECK(!engine.busy());
         RQ_FUZZ_CHECK(engine.mode() == CommMode::Idle);
-        RQ_FUZZ_CHECK(engine.commStep() == 0 && engine.writeStep() == 0);
+        RQ_FUZZ_CHECK(engine.commStep() == ProtocolEngine::Step::Idle &&
+                      engine.writeStep() == ProtocolEngine::Step::Idle);
         RQ_FUZZ_CHECK(!portOpen);
         RQ_FUZZ_CHECK(mode == CommMode::Read || mode == CommMode::Write || mode == CommMode::IdentityArea);
         if (engine.stopped()) RQ_FUZZ_CHECK(!success);
@@ -191,7 +192,8 @@ struct Run {
         }
         if (!h.engine.busy()) {
             RQ_FUZZ_CHECK(!h.portOpen);
-            RQ_FUZZ_CHECK(h.engine.commStep() == 0 && h.engine.writeStep() == 0);
+            RQ_FUZZ_CHECK(h.engine.commStep() == ProtocolEngine::Step::Idle &&
+                          h.engine.writeStep() == ProtocolEngine::Step::Idle);
         }
         const int a = h.engine.currentAddress();
         RQ_FUZZ_CHECK(a >= -64 && a <= kImageSize);

@@ -57,12 +57,12 @@ public:
     bool refused = false;  // the confirmation could not be asked
     std::string marker;    // added to every result: nobody may take the simulated radio for theirs
 
-    int ask(const QString& text, int buttons, linkqt::LinkIcon icon) override {
+    int ask(const QString& text, int buttons, linkqt::Icon icon) override {
         endProgressLine();
         std::string t = oneLine(text);
         if (buttons == linkqt::Ok) {
             if (!marker.empty()) t.insert(std::min(t.find('\n'), t.size()), " " + marker);
-            (icon == linkqt::LinkIcon::Information ? std::cout : std::cerr) << t << std::endl;
+            (icon == linkqt::Icon::Information ? std::cout : std::cerr) << t << std::endl;
             return linkqt::Ok;
         }
         if (confirming) return confirm(t);
@@ -174,8 +174,8 @@ bool ParseLinkOptions(const std::vector<std::string>& args,
             }
             out.retries = *n;
         } else if (a == "--lang") {
-            if (v == "en" || v == "1") out.language = 1;
-            else if (v == "zh" || v == "2") out.language = 2;
+            if (v == "en" || v == "1") out.language = i18n::English;
+            else if (v == "zh" || v == "2") out.language = i18n::Chinese;
             else {
                 error = "--lang needs en or zh";
                 return false;

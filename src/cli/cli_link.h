@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/messages.h"
 #include "link/qt/link_session.h"
 
 namespace rq {
@@ -24,7 +25,7 @@ struct LinkOptions {
     bool verify = false;   // --verify reads a write back and compares it
     bool noBackup = false; // --no-backup: a write does not read and keep the radio first
     int retries = 0;       // --retry N: OK to the connection prompt up to N times
-    int language = 1;      // --lang en|zh
+    i18n::Language language = i18n::English;  // --lang en|zh
     std::string root;      // --root DIR: the settings root folder
     std::map<std::string, std::string> values;  // other options that take a value
     std::vector<std::string> positional;

@@ -46,8 +46,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, const std::set<std::s
             value = args[++i];
         }
         if (name == "--lang") {
-            if (*value == "en" || *value == "1") out.language = 1;
-            else if (*value == "zh" || *value == "2") out.language = 2;
+            if (*value == "en" || *value == "1") out.language = i18n::English;
+            else if (*value == "zh" || *value == "2") out.language = i18n::Chinese;
             else {
                 error = "--lang needs en or zh";
                 return false;
@@ -92,7 +92,7 @@ std::string SystemReason(const std::string& path, bool writing) {
 
 }  // namespace
 
-int FileErrorFor(const std::string& path, int language, bool writing) {
+int FileErrorFor(const std::string& path, i18n::Language language, bool writing) {
     const std::string reason = SystemReason(path, writing);
     std::cerr << i18n::Text(i18n::Msg::FileError, language) << "\n" << path;
     if (!reason.empty()) std::cerr << ": " << reason;

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "codeplug/document.h"
+#include "i18n/messages.h"
 
 namespace rq::cli {
 
 struct CliOptions {
-    int language = 1;                           // --lang en|zh
+    i18n::Language language = i18n::English;    // --lang en|zh
     std::string root;                           // --root DIR: the settings root folder
     std::map<std::string, std::string> values;  // the command's own options with a value
     std::set<std::string> flags;                // the command's own options without one
@@ -31,7 +32,7 @@ int BadUsage(const std::string& command, const std::string& message);
 
 // "file error." in the chosen language, then the path and what the system says about it
 // ("No such file or directory"), on stderr. Returns 1, the status of a failed command.
-int FileErrorFor(const std::string& path, int language, bool writing);
+int FileErrorFor(const std::string& path, i18n::Language language, bool writing);
 
 // "-" as a file name means standard input or standard output.
 inline bool IsStandardStream(const std::string& path) { return path == "-"; }

@@ -4,6 +4,7 @@
 
 #include "cli/cli_link.h"
 #include "cli/command.h"
+#include "i18n/captions.h"
 
 namespace rq::cli {
 namespace {
@@ -19,8 +20,7 @@ int runPorts(const std::vector<std::string>& args) {
         if (!p.description().isEmpty()) std::cout << '\t' << p.description().toStdString();
         std::cout << '\n';
     }
-    std::cout << linkqt::kSimPort << '\t' << '\t'
-              << (o.language == 2 ? "模拟对讲机" : "Simulated radio") << '\n';
+    std::cout << linkqt::kSimPort << '\t' << '\t' << i18n::Caption("Ports.SimulatedRadio", o.language) << '\n';
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "i18n/captions.h"
+
 namespace rq {
 
 namespace {
@@ -33,13 +35,10 @@ bool SameFrequency(const FixedText<8>& a, const FixedText<8>& b, const BandLimit
 
 std::vector<std::string> ListTexts(int field, int language) {
     if (language != i18n::English && language != i18n::Chinese) return {};
-    const bool en = language == i18n::English;
     if (field >= FieldBusy && field <= FieldRb)
-        return en ? std::vector<std::string>{"Disable", "Enable"}
-                  : std::vector<std::string>{"不使用", "使用"};
+        return {i18n::Caption("Channel.Disable", language), i18n::Caption("Channel.Enable", language)};
     if (field == FieldScan)
-        return en ? std::vector<std::string>{"Del", "Add"}
-                  : std::vector<std::string>{"删除", "添加"};
+        return {i18n::Caption("Channel.ScanDel", language), i18n::Caption("Channel.ScanAdd", language)};
     if (field == FieldDecode || field == FieldEncode)
         return {ToneList().begin(), ToneList().end()};
     return {};

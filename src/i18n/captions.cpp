@@ -5,10 +5,12 @@
 namespace rq::i18n {
 
 namespace {
+const std::vector<CaptionEntry>* const kTables[] = {&kMainCaptions, &kEditorCaptions, &kLinkCaptions};
+
 const std::unordered_map<std::string_view, const CaptionEntry*>& index() {
     static const auto table = [] {
         std::unordered_map<std::string_view, const CaptionEntry*> m;
-        for (const auto* t : {&kMainCaptions, &kEditorCaptions})
+        for (const auto* t : kTables)
             for (const auto& e : *t) m.emplace(e.key, &e);
         return m;
     }();
@@ -24,9 +26,23 @@ std::string Caption(std::string_view key, int language) {
     return {};
 }
 
+std::string Fill(std::string text, std::string_view first, std::string_view second) {
+    // One pass, so a %1 or %2 inside a filled-in value stays as it is.
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            out += text[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::vector<CaptionEntry> AllCaptions() {
-    std::vector<CaptionEntry> all(kMainCaptions.begin(), kMainCaptions.end());
-    all.insert(all.end(), kEditorCaptions.begin(), kEditorCaptions.end());
+    std::vector<CaptionEntry> all;
+    for (const auto* t : kTables) all.insert(all.end(), t->begin(), t->end());
     return all;
 }
 

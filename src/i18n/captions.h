@@ -18,11 +18,15 @@ struct CaptionEntry {
 // or a language other than 1 or 2.
 std::string Caption(std::string_view key, int language);
 
+// `text` with %1 and %2 replaced by `first` and `second`.
+std::string Fill(std::string text, std::string_view first, std::string_view second = {});
+
 // Every entry of every table, for the completeness test.
 std::vector<CaptionEntry> AllCaptions();
 
 // The tables, one per group of windows (each defined in its own file).
 extern const std::vector<CaptionEntry> kMainCaptions;     // main window, dialogs, progress, about
 extern const std::vector<CaptionEntry> kEditorCaptions;   // channel grid, options, messages, record
+extern const std::vector<CaptionEntry> kLinkCaptions;     // link, backups, ports, report, channel cells
 
 }  // namespace rq::i18n

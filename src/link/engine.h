@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "codeplug/document.h"
+#include "i18n/buttons.h"
 #include "i18n/messages.h"
 #include "link/image.h"
 
@@ -44,9 +45,9 @@ inline constexpr int kRestartWindows = 10;
 // CommMode: 0 idle, 1 read, 2 write, 3 identity-area read, 9 automatic port search.
 enum class CommMode : int { Idle = 0, Read = 1, Write = 2, IdentityArea = 3, PortSearch = 9 };
 
-// Button values are those of rq::ui::Button so a GUI host can pass them straight on.
-enum Button : int { Ok = 1, Cancel = 2, Yes = 4, No = 8, Retry = 16 };
-enum class Icon { None, Information, Warning, Critical, Question };
+using i18n::Button;
+using i18n::Icon;
+using enum i18n::Button;
 
 // The link settings: port name as the host lists it ("COM3", "/dev/ttyUSB0", "sim"),
 // handshaking 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both; stop bits 1 or 2. 9600 8N always.
@@ -132,6 +133,20 @@ public:
 
 class ProtocolEngine {
 public:
+    // Where an exchange stands (the numbers the protocol is told in); a read or an
+    // identity-area read keeps it in commStep(), a write in writeStep(), the port search
+    // in commStep().
+    enum class Step : int {
+        Idle = 0,
+        Handshake = 1,      // "PROGRAM" sent, its 0x06 awaited
+        Identity = 2,       // identity request sent, the 14-byte reply awaited
+        IdentityAck = 3,    // 0x06 sent after the identity reply
+        Block = 4,          // a read request or a write frame awaits its reply
+        BlockAck = 5,       // a read's 0x06 after a data block
+        Ending = 69,        // the end frame after a complete transfer
+        EndingFailed = 70,  // the end frame after a refusal or a stop
+    };
+
     explicit ProtocolEngine(EngineHost& host);
 
     // Link settings used by the next open; updated by a successful port search.
@@ -191,9 +206,8 @@ public:
     // State, for hosts and tests.
     CommMode mode() const { return mode_; }
     bool busy() const { return mode_ != CommMode::Idle; }
-    // The step numbers the protocol is described in: see Step.
-    int commStep() const { return static_cast<int>(commStep_); }
-    int writeStep() const { return static_cast<int>(writeStep_); }
+    Step commStep() const { return commStep_; }
+    Step writeStep() const { return writeStep_; }
     int currentAddress() const { return address_; }
     int expectedReply() const { return expected_; }
     bool waitingForAnswer() const { return pending_ != PendingQuestion::None; }
@@ -210,18 +224,6 @@ public:
     std::optional<LinkSettings> foundSettings() const { return found_; }
 
 private:
-    // Where an exchange stands; a read or identity-area read keeps it in commStep_, a
-    // write in writeStep_, the port search in commStep_.
-    enum class Step : int {
-        Idle = 0,
-        Handshake = 1,     // "PROGRAM" sent, its 0x06 awaited
-        Identity = 2,      // identity request sent, the 14-byte reply awaited
-        IdentityAck = 3,   // 0x06 sent after the identity reply
-        Block = 4,         // a read request or a write frame awaits its reply
-        BlockAck = 5,      // a read's 0x06 after a data block
-        Ending = 69,       // the end frame after a complete transfer
-        EndingFailed = 70, // the end frame after a refusal or a stop
-    };
     enum class PendingQuestion { None, Confirm, ConnectionOkCancel, ConnectionRetryCancel, Version };
 
     // exchange

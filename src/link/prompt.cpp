@@ -1,5 +1,7 @@
 #include "link/prompt.h"
 
+#include "i18n/captions.h"
+
 namespace rq::link {
 
 std::string VersionDisplay(const std::string& tag) {
@@ -7,14 +9,13 @@ std::string VersionDisplay(const std::string& tag) {
     return std::string("V") + tag[1] + "." + tag.substr(tag.size() - 2);
 }
 
-std::string EncodeErrorText(const EncodeError& e, int language) {
+std::string EncodeErrorText(const EncodeError& e, i18n::Language language) {
     const std::string v = e.text.empty() ? std::to_string(e.value) : e.text;
-    if (language == i18n::Chinese)
-        return "无法写入对讲机：" + e.field + " 的值为 " + v + "，对讲机无法存储该值。";
-    return "Cannot write to the radio: " + e.field + " holds " + v + ", which the radio cannot store.";
+    const i18n::Language shown = language == i18n::Chinese ? i18n::Chinese : i18n::English;
+    return i18n::Fill(i18n::Caption("Link.EncodeRefused", shown), e.field, v);
 }
 
-std::string RenderPrompt(const Prompt& p, int language) {
+std::string RenderPrompt(const Prompt& p, i18n::Language language) {
     using i18n::Msg;
     switch (p.kind) {
     case Prompt::Kind::Catalogue:

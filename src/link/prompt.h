@@ -7,13 +7,13 @@
 
 namespace rq::link {
 
-// The full text of a prompt in `language` (1 English, 2 Chinese): a catalogue entry with
+// The full text of a prompt in `language`: a catalogue entry with
 // its extra text, the version incompatibility question with its two version lines, or
 // the refusal of a write whose record holds a value the radio cannot take.
-std::string RenderPrompt(const Prompt& p, int language);
+std::string RenderPrompt(const Prompt& p, i18n::Language language);
 
 // "Cannot write to the radio: <field> holds <value>, which the radio cannot store."
-std::string EncodeErrorText(const EncodeError& e, int language);
+std::string EncodeErrorText(const EncodeError& e, i18n::Language language);
 
 // "Z700" -> "V7.00": "V", the tag's second character, ".", its last two characters.
 std::string VersionDisplay(const std::string& tag);

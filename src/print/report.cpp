@@ -21,23 +21,6 @@ namespace {
 
 QString Caption(const char* key, int language) { return QString::fromStdString(i18n::Caption(key, language)); }
 
-// Texts of the report itself, English then Chinese.
-struct Text2 {
-    const char* en;
-    const char* zh;
-    QString in(int language) const { return QString::fromUtf8(language == 2 ? zh : en); }
-};
-constexpr Text2 kChannels{"Channel Information", "信道信息"};
-constexpr Text2 kGroup{"Group", "组"};
-constexpr Text2 kNoChannels{"No channels in this range.", "此范围内没有信道。"};
-constexpr Text2 kLine1{"Line 1", "第一行"};
-constexpr Text2 kLine2{"Line 2", "第二行"};
-constexpr Text2 kModel{"Model", "机型"};
-constexpr Text2 kBand{"Frequency Band", "频段"};
-constexpr Text2 kFile{"Data File", "数据文件"};
-constexpr Text2 kEmergency{"Emergency Channel", "紧急信道"};
-constexpr Text2 kNone{"none", "无"};
-
 // Record text is single-byte; each byte stands for its Latin-1 character.
 QString RecordText(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())).toHtmlEscaped(); }
 
@@ -59,13 +42,13 @@ void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int
     for (int g = r.firstGroup; g <= r.lastGroup; ++g) {
         const int from = r.eachGroup || g == r.firstGroup ? r.firstChannel : 1;
         const int to = r.eachGroup || g == r.lastGroup ? r.lastChannel : ChannelsPerGroup;
-        html += "<h3>" + kGroup.in(language) + " " + QChar('A' + g) + " (" + QString::number(from) + " - " +
-                QString::number(to) + ")</h3>";
+        html += "<h3>" + Caption("Report.Group", language) + " " + QChar('A' + g) + " (" + QString::number(from) +
+                " - " + QString::number(to) + ")</h3>";
         std::vector<const ChannelEntry*> rows;
         for (int n = from; n <= to; ++n)
             if (const int s = FindSlotByChannelNo(rec, g, n)) rows.push_back(&rec.slot(g, s));
         if (rows.empty()) {
-            html += "<p>" + kNoChannels.in(language) + "</p>";
+            html += "<p>" + Caption("Report.NoChannels", language) + "</p>";
             continue;
         }
         html += kTable + "<tr>";
@@ -82,8 +65,8 @@ void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int
         }
         html += "</table>";
         const int emergency = rec.emergencyChannel(g);
-        html += "<p>" + kEmergency.in(language) + " " + QChar('A' + g) + ": " +
-                (emergency >= 0 ? QString::number(emergency + 1) : kNone.in(language)) + "</p>";
+        html += "<p>" + Caption("Report.Emergency", language) + " " + QChar('A' + g) + ": " +
+                (emergency >= 0 ? QString::number(emergency + 1) : Caption("Report.None", language)) + "</p>";
     }
 }
 
@@ -173,17 +156,20 @@ QString ReportHtml(const Document& doc, const Selection& sel, const Manufacturin
     QString html = "<html><head><meta charset=\"utf-8\"></head><body>";
     const QString file = QString::fromStdString(doc.fileName).toHtmlEscaped();
     html += "<h1>" + QString::fromStdString(doc.CurrentModel).toHtmlEscaped() + "</h1>";
-    html += "<p>" + kModel.in(language) + ": " + RecordText(doc.CurrentModelType) + "<br>" + kBand.in(language) +
-            ": " + QString::fromStdString(doc.CurrentBand) + "<br>" + kFile.in(language) + ": " + file + "</p>";
+    html += "<p>" + Caption("Report.Model", language) + ": " + RecordText(doc.CurrentModelType) + "<br>" +
+            Caption("Report.Band", language) + ": " + QString::fromStdString(doc.CurrentBand) + "<br>" +
+            Caption("Report.File", language) + ": " + file + "</p>";
     for (const ChannelRange& r : sel.channels) {
-        html += "<h2>" + kChannels.in(language) + "</h2>";
+        html += "<h2>" + Caption("Report.Channels", language) + "</h2>";
         ChannelTable(html, doc, r, language);
     }
     if (sel.options) OptionTable(html, doc.working, language);
     if (sel.messages) {
         html += "<h2>" + Caption("FrmEmbMsg.Caption", language) + "</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
-        html += "<tr>" + Cell(kLine1.in(language)) + Cell(CutField(doc.working.EmbeddedMessage.Line1.raw())) + "</tr>";
-        html += "<tr>" + Cell(kLine2.in(language)) + Cell(CutField(doc.working.EmbeddedMessage.Line2.raw())) + "</tr>";
+        html += "<tr>" + Cell(Caption("Report.Line1", language)) +
+                Cell(CutField(doc.working.EmbeddedMessage.Line1.raw())) + "</tr>";
+        html += "<tr>" + Cell(Caption("Report.Line2", language)) +
+                Cell(CutField(doc.working.EmbeddedMessage.Line2.raw())) + "</tr>";
         html += "</table>";
     }
     if (sel.identity && identity) IdentityTable(html, doc, *identity, language);

@@ -65,8 +65,8 @@ Msg LastMessage(const LoopbackHost& h) { return h.messages.back().notice.id; }
 void ExpectIdleAndClosed(const Rig& r) {
     EXPECT_FALSE(r.host.engine.busy());
     EXPECT_EQ(r.host.engine.mode(), CommMode::Idle);
-    EXPECT_EQ(r.host.engine.commStep(), 0);
-    EXPECT_EQ(r.host.engine.writeStep(), 0);
+    EXPECT_EQ(r.host.engine.commStep(), ProtocolEngine::Step::Idle);
+    EXPECT_EQ(r.host.engine.writeStep(), ProtocolEngine::Step::Idle);
     EXPECT_FALSE(r.host.portOpen());
 }
 
@@ -295,7 +295,7 @@ TEST(Exchange, UnansweredEndFrame) {
     auto reply = RadioSimulator::IdentityReply(RadioIdentity{"TV63", 248, 0, "Z700"});
     h.engine.onReply(reply);
     h.engine.onReply({0x06});
-    EXPECT_EQ(h.engine.commStep(), 70);
+    EXPECT_EQ(h.engine.commStep(), ProtocolEngine::Step::EndingFailed);
     EXPECT_EQ(h.sent.back(), Bytes{0x45});
     h.engine.onTimeout();
     EXPECT_EQ(h.endedSuccess, false);
@@ -339,7 +339,7 @@ TEST(Exchange, IdentityCheck) {
     r.read();
     const Prompt& p = r.host.messages.back();
     EXPECT_EQ(p.notice.suffix, "\r\nPC:RQ7700\r\nRadio:TV63");
-    EXPECT_EQ(RenderPrompt(p, 1), "Model type is wrong.\r\nPC:RQ7700\r\nRadio:TV63");
+    EXPECT_EQ(RenderPrompt(p, i18n::English), "Model type is wrong.\r\nPC:RQ7700\r\nRadio:TV63");
 }
 
 TEST(Exchange, IncompatibleRadioVersionAsksAndCanStartTheOtherRelease) {
@@ -353,7 +353,7 @@ TEST(Exchange, IncompatibleRadioVersionAsksAndCanStartTheOtherRelease) {
         const Prompt& q = r.host.questions[1];
         EXPECT_EQ(q.kind, Prompt::Kind::VersionQuestion);
         EXPECT_EQ(q.buttons, Yes | No);
-        EXPECT_EQ(RenderPrompt(q, 1),
+        EXPECT_EQ(RenderPrompt(q, i18n::English),
                   "incompatible version. It may cause unknown error.To start the corresponding software "
                   "version, or not?\r\nFirmware version is V6.00\r\nprogramming software is V7.00");
         EXPECT_EQ(r.host.launched.size(), answer == Yes ? 1u : 0u);
@@ -371,9 +371,12 @@ TEST(Exchange, RefusedWriteSendsNothing) {
     EXPECT_EQ(r.host.endedSuccess, false);
     ASSERT_EQ(r.host.messages.size(), 1u);
     EXPECT_EQ(r.host.messages[0].kind, Prompt::Kind::EncodeRefusal);
-    EXPECT_EQ(RenderPrompt(r.host.messages[0], 1),
+    EXPECT_EQ(RenderPrompt(r.host.messages[0], i18n::English),
               "Cannot write to the radio: Option word W26 (EmergencyChannel[2]) holds 300, which the radio "
               "cannot store.");
+    // What a damaged record holds is shown as it is, even where it looks like a placeholder.
+    EXPECT_EQ(EncodeErrorText({"Group A channel 1 Rx", 0, "%2%1"}, i18n::Chinese),
+              "无法写入对讲机：Group A channel 1 Rx 的值为 %2%1，对讲机无法存储该值。");
 
     // An empty group's -1 goes out as 0xFF.
     Rig ok;
@@ -401,7 +404,8 @@ TEST(Exchange, StartingAndItsRefusals) {
     ASSERT_EQ(bad.host.messages.size(), 1u);
     EXPECT_EQ(bad.host.messages[0].notice.id, Msg::PortError);
     EXPECT_EQ(bad.host.messages[0].icon, Icon::Critical);
-    EXPECT_EQ(RenderPrompt(bad.host.messages[0], 1), "Cannot Open Communication Port.\r\nDevice or resource busy");
+    EXPECT_EQ(RenderPrompt(bad.host.messages[0], i18n::English),
+              "Cannot Open Communication Port.\r\nDevice or resource busy");
     EXPECT_FALSE(bad.host.engine.busy());
 }
 
@@ -539,16 +543,16 @@ TEST(Exchange, VersionReplyCountsAsAnAnswerAndKeepsItsText) {
     h.engine.setConfirmStart(false);
     h.engine.startRead(doc);
     h.engine.onReply({0x56, 'V', '6', '.', '1', '0', 0xFF, 'x', 'x', 'x'});
-    EXPECT_EQ(h.engine.commStep(), 2);
+    EXPECT_EQ(h.engine.commStep(), ProtocolEngine::Step::Identity);
     EXPECT_EQ(h.engine.firmwareVersionReply(), "V6.10");
     // While a block is awaited it does not count: the block would be lost.
     h.engine.onReply(RadioSimulator::IdentityReply(RadioIdentity{}));
     h.engine.onReply({0x06});
-    EXPECT_EQ(h.engine.commStep(), 4);
+    EXPECT_EQ(h.engine.commStep(), ProtocolEngine::Step::Block);
     for (const Bytes& stray : {Bytes{0x06}, RadioSimulator::IdentityReply(RadioIdentity{}),
                                Bytes{0x56, 'V', '6', '.', '1', '0', 0xFF, 'x', 'x', 'x'}}) {
         h.engine.onReply(stray);
-        EXPECT_EQ(h.engine.commStep(), 4);
+        EXPECT_EQ(h.engine.commStep(), ProtocolEngine::Step::Block);
     }
     h.engine.abort();
     EXPECT_EQ(h.endedSuccess, false);

@@ -24,7 +24,7 @@ namespace {
 class ScriptUi final : public linkqt::LinkUi {
 public:
     QStringList log;
-    int ask(const QString& text, int, linkqt::LinkIcon) override {
+    int ask(const QString& text, int, linkqt::Icon) override {
         log << text;
         return linkqt::Ok;
     }

@@ -28,7 +28,7 @@ public:
     int fallback = linkqt::Cancel;
     QStringList log;
 
-    int ask(const QString& text, int buttons, linkqt::LinkIcon) override {
+    int ask(const QString& text, int buttons, linkqt::Icon) override {
         log << text;
         if (!answers.isEmpty()) return answers.takeFirst();
         return (buttons & fallback) ? fallback : linkqt::Ok;

@@ -121,7 +121,8 @@ private slots:
         PtyPair radio;
         QVERIFY(radio.ok());
         // A device we may use but could not open: someone else holds it.
-        const QString busy = rq::linkqt::OpenFailureDetail(radio.path(), QStringLiteral("Permission denied"), true, 1);
+        const QString busy = rq::linkqt::OpenFailureDetail(radio.path(), QStringLiteral("Permission denied"), true,
+                                                           rq::i18n::English);
         if (::geteuid() == 0 || ::access(radio.path().toLocal8Bit().constData(), R_OK | W_OK) == 0) {
             QVERIFY(busy.startsWith(QStringLiteral("Permission denied\n")));
             QVERIFY(busy.contains(QStringLiteral("in use by another program")));
@@ -130,7 +131,8 @@ private slots:
         const QString path = QStringLiteral("/dev/ttyS0");
         if (::access("/dev/ttyS0", F_OK) != 0 || ::access("/dev/ttyS0", W_OK) == 0)
             QSKIP("no serial device here that this user may not use");
-        const QString text = rq::linkqt::OpenFailureDetail(path, QStringLiteral("Permission denied"), true, 1);
+        const QString text =
+            rq::linkqt::OpenFailureDetail(path, QStringLiteral("Permission denied"), true, rq::i18n::English);
         QVERIFY(text.contains(QStringLiteral("sudo usermod -aG ")));
         QVERIFY(text.contains(QFileInfo(path).group()));
     }

@@ -62,7 +62,7 @@ struct Row {
 };
 
 std::string FirstLine(const Prompt& p) {
-    const std::string t = RenderPrompt(p, 1);
+    const std::string t = RenderPrompt(p, i18n::English);
     return t.substr(0, t.find("\r\n"));
 }
 
@@ -288,8 +288,8 @@ TEST_P(FaultMatrix, Row) {
     // Always: one end, idle, steps cleared, port closed.
     EXPECT_EQ(host.endCount, 1);
     EXPECT_EQ(host.engine.mode(), CommMode::Idle);
-    EXPECT_EQ(host.engine.commStep(), 0);
-    EXPECT_EQ(host.engine.writeStep(), 0);
+    EXPECT_EQ(host.engine.commStep(), ProtocolEngine::Step::Idle);
+    EXPECT_EQ(host.engine.writeStep(), ProtocolEngine::Step::Idle);
     EXPECT_FALSE(host.portOpen());
     EXPECT_EQ(host.succeeded(), row.success);
 
@@ -365,7 +365,8 @@ TEST_P(FaultMatrix, Row) {
         EXPECT_EQ(host.saved.back().port, "sim");
     }
     if (name == "ReadOtherModel" || name == "WriteOtherModel") {
-        EXPECT_EQ(RenderPrompt(host.messages.back(), 1), "Model type is wrong.\r\nPC:RQ7700\r\nRadio:TV63");
+        EXPECT_EQ(RenderPrompt(host.messages.back(), i18n::English),
+                  "Model type is wrong.\r\nPC:RQ7700\r\nRadio:TV63");
     }
 }
 

@@ -5,14 +5,15 @@
 
 #include <QString>
 
+#include "i18n/buttons.h"
+
 class QWidget;
 
 namespace rq::ui {
 
-enum class Icon { None, Information, Warning, Critical, Question };
-
-// Buttons, combined with |; show() returns the one chosen.
-enum Button : int { Ok = 1, Cancel = 2, Yes = 4, No = 8, Retry = 16 };
+using i18n::Button;
+using i18n::Icon;
+using enum i18n::Button;
 
 class Prompter {
 public:

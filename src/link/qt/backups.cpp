@@ -18,21 +18,6 @@ namespace {
 
 const char* const kStamp = "yyyyMMdd-HHmmss-zzz";
 
-// Texts of this module, English then Chinese.
-struct Text2 {
-    const char* en;
-    const char* zh;
-    QString in(int language) const { return QString::fromUtf8(language == 2 ? zh : en); }
-};
-constexpr Text2 kNotKept{"The radio's memory could not be read and kept, so nothing was written.",
-                         "未能读取并保存电台原有数据，因此没有写入。"};
-constexpr Text2 kBackupFailed{"The backup could not be saved:", "无法保存备份："};
-constexpr Text2 kVerified{"Verified: the radio holds exactly what was written.", "校验通过：电台中的数据与写入的数据完全一致。"};
-constexpr Text2 kVerifyUnread{"Verification failed: the radio could not be read back.",
-                              "校验失败：无法读回电台数据。"};
-constexpr Text2 kVerifyDiffers{"Verification failed: blocks that differ from what was written:",
-                               "校验失败：以下数据块与写入的数据不一致："};
-
 QString BlockText(int address) { return QString::asprintf("0x%04X-0x%04X", address, address + link::kWriteBlock - 1); }
 
 // "20261212-233612-123-read.dat" -> its time.
@@ -178,8 +163,8 @@ std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& rea
 // exchanges: the guarded exchange says itself when the whole of it is complete.
 class GuardedExchange::QuietUi final : public LinkUi {
 public:
-    QuietUi(LinkUi& ui, int language) : ui_(ui), language_(language) {}
-    int ask(const QString& text, int buttons, LinkIcon icon) override {
+    QuietUi(LinkUi& ui, i18n::Language language) : ui_(ui), language_(language) {}
+    int ask(const QString& text, int buttons, Icon icon) override {
         if (buttons == Ok && (text == completed(i18n::Msg::ReadCompleted) || text == completed(i18n::Msg::WriteCompleted)))
             return Ok;
         return ui_.ask(text, buttons, icon);
@@ -189,18 +174,18 @@ public:
 private:
     QString completed(i18n::Msg m) const { return QString::fromStdString(i18n::Text(m, language_)); }
     LinkUi& ui_;
-    int language_;
+    i18n::Language language_;
 };
 
-GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, int language, GuardOptions options, Configure configure,
-                                 QObject* parent)
+GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, int language, GuardOptions options,
+                                 Configure configure, QObject* parent)
     : QObject(parent),
       doc_(doc),
       ui_(ui),
-      language_(language),
+      language_(static_cast<i18n::Language>(language)),
       options_(std::move(options)),
       configure_(std::move(configure)),
-      quiet_(std::make_unique<QuietUi>(ui, language)) {
+      quiet_(std::make_unique<QuietUi>(ui, language_)) {
     if (options_.backupFolder.isEmpty()) options_.backupFolder = DefaultBackupFolder();
 }
 
@@ -305,7 +290,7 @@ void GuardedExchange::runStep(Step step) {
         finish(false);
         tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
                  QString::fromStdString(i18n::Caption("Link.VerifyStopped", language_)),
-             LinkIcon::Warning);
+             Icon::Warning);
         return;
     }
     const bool afterAnother = step == Step::Verify || (step == Step::Write && readsFirst());
@@ -322,7 +307,8 @@ void GuardedExchange::runStep(Step step) {
     session_ = s;
     if (!s->openLink(step == Step::Write ? LinkSession::Write : LinkSession::Read)) {
         // The port message has been shown.
-        if (step == Step::Verify) tell(kVerifyUnread.in(language_), LinkIcon::Critical);
+        if (step == Step::Verify)
+            tell(QString::fromStdString(i18n::Caption("Backup.VerifyUnread", language_)), Icon::Critical);
         finish(false);
         return;
     }
@@ -352,15 +338,15 @@ void GuardedExchange::stepFinished(bool ok) {
     switch (step_) {
     case Step::Single:
         if (ok && op_ == LinkSession::Read) keep("read", s->image(), doc_);
-        if (stopped_)
-            tell(QString::fromStdString(i18n::Caption("Link.ReadStopped", language_)), LinkIcon::Warning);
+        if (stopped_) tell(QString::fromStdString(i18n::Caption("Link.ReadStopped", language_)), Icon::Warning);
         finish(ok);
         return;
     case Step::ReadBefore:
         if (!ok) {
             // A refusal of the radio has been said; nothing else went wrong.
             if (stopped_ || stopRequested_) endStopped();
-            else if (!s->refused()) tell(kNotKept.in(language_), LinkIcon::Critical);
+            else if (!s->refused())
+                tell(QString::fromStdString(i18n::Caption("Backup.NotKept", language_)), Icon::Critical);
             finish(false);
             return;
         }
@@ -375,13 +361,13 @@ void GuardedExchange::stepFinished(bool ok) {
                       sent_.begin() + link::kIdentityCopy);
         }
         if (!keep("before-write", s->image(), scratch_)) {
-            tell(kNotKept.in(language_), LinkIcon::Critical);
+            tell(QString::fromStdString(i18n::Caption("Backup.NotKept", language_)), Icon::Critical);
             finish(false);
             return;
         }
         beforeWrite_ = backups_.last().image;
         if (!keep("write", sent_, doc_)) {
-            tell(kNotKept.in(language_), LinkIcon::Critical);
+            tell(QString::fromStdString(i18n::Caption("Backup.NotKept", language_)), Icon::Critical);
             finish(false);
             return;
         }
@@ -397,7 +383,7 @@ void GuardedExchange::stepFinished(bool ok) {
         return;
     case Step::Write:
         if (!ok) {
-            if (partlyWritten_) tell(partlyWrittenText(), LinkIcon::Critical);
+            if (partlyWritten_) tell(partlyWrittenText(), Icon::Critical);
             else if (stopped_) endStopped();
             finish(false);
             return;
@@ -411,7 +397,7 @@ void GuardedExchange::stepFinished(bool ok) {
                 text += "\n" + QString::fromStdString(i18n::Caption("Link.BackupLine", language_)) + " " +
                         QFileInfo(options_.keptBackup).completeBaseName();
             finish(true);
-            tell(text, LinkIcon::Information);
+            tell(text, Icon::Information);
             return;
         }
         QTimer::singleShot(0, this, [this] { runStep(Step::Verify); });
@@ -422,8 +408,8 @@ void GuardedExchange::stepFinished(bool ok) {
             if (stopped_)
                 tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
                          QString::fromStdString(i18n::Caption("Link.VerifyStopped", language_)),
-                     LinkIcon::Warning);
-            else tell(kVerifyUnread.in(language_), LinkIcon::Critical);
+                     Icon::Warning);
+            else tell(QString::fromStdString(i18n::Caption("Backup.VerifyUnread", language_)), Icon::Critical);
             return;
         }
         differing_ = DifferingBlocks(sent_, s->image());
@@ -431,14 +417,14 @@ void GuardedExchange::stepFinished(bool ok) {
         if (differing_.empty()) {
             finish(true);
             tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
-                     kVerified.in(language_),
-                 LinkIcon::Information);
+                     QString::fromStdString(i18n::Caption("Backup.Verified", language_)),
+                 Icon::Information);
             return;
         }
-        QString text = kVerifyDiffers.in(language_);
+        QString text = QString::fromStdString(i18n::Caption("Backup.VerifyDiffers", language_));
         for (int a : differing_) text += "\n" + BlockText(a);
         finish(false);
-        tell(text, LinkIcon::Critical);
+        tell(text, Icon::Critical);
         return;
     }
     case Step::None:
@@ -449,7 +435,7 @@ void GuardedExchange::stepFinished(bool ok) {
 void GuardedExchange::endStopped() {
     stopped_ = true;
     const char* key = op_ == LinkSession::Write ? "Link.StoppedUnchanged" : "Link.ReadStopped";
-    tell(QString::fromStdString(i18n::Caption(key, language_)), LinkIcon::Warning);
+    tell(QString::fromStdString(i18n::Caption(key, language_)), Icon::Warning);
 }
 
 void GuardedExchange::finish(bool ok) {
@@ -459,13 +445,15 @@ void GuardedExchange::finish(bool ok) {
     emit finished(ok);
 }
 
-void GuardedExchange::tell(const QString& text, LinkIcon icon) { ui_.ask(text, Ok, icon); }
+void GuardedExchange::tell(const QString& text, Icon icon) { ui_.ask(text, Ok, icon); }
 
 bool GuardedExchange::keep(const QString& kind, const link::Image& image, const Document& doc) {
     QString why;
     const auto files = SaveBackup(folder_, kind, image, doc, QDateTime::currentDateTime(), &why);
     if (!files) {
-        tell(kBackupFailed.in(language_) + "\n" + QDir::toNativeSeparators(why), LinkIcon::Critical);
+        tell(QString::fromStdString(i18n::Caption("Backup.Failed", language_)) + "\n" +
+                 QDir::toNativeSeparators(why),
+             Icon::Critical);
         return false;
     }
     backups_ << *files;

@@ -150,7 +150,7 @@ private:
     void runStep(Step step);
     void stepFinished(bool ok);
     void finish(bool ok);
-    void tell(const QString& text, LinkIcon icon);
+    void tell(const QString& text, Icon icon);
     bool keep(const QString& kind, const link::Image& image, const Document& doc);
     int stepCount() const;
     bool readsFirst() const;
@@ -159,7 +159,7 @@ private:
 
     Document& doc_;
     LinkUi& ui_;
-    int language_;
+    i18n::Language language_;
     GuardOptions options_;
     Configure configure_;
     std::unique_ptr<QuietUi> quiet_;

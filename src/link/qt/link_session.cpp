@@ -22,22 +22,11 @@ PortSettings fromLink(const link::LinkSettings& s) {
     return {QString::fromStdString(s.port), s.handshaking, s.stopBits};
 }
 
-LinkIcon toIcon(link::Icon i) {
-    switch (i) {
-    case link::Icon::Information: return LinkIcon::Information;
-    case link::Icon::Warning: return LinkIcon::Warning;
-    case link::Icon::Critical: return LinkIcon::Critical;
-    case link::Icon::Question: return LinkIcon::Question;
-    case link::Icon::None: break;
-    }
-    return LinkIcon::None;
-}
-
 }  // namespace
 
 struct LinkSession::Impl final : link::EngineHost {
     Impl(LinkSession* owner, Document& d, LinkUi& u, int lang)
-        : q(owner), doc(d), ui(u), language(lang), engine(*this) {
+        : q(owner), doc(d), ui(u), language(static_cast<i18n::Language>(lang)), engine(*this) {
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, q, [this] { onTimeout(); });
     }
@@ -45,7 +34,7 @@ struct LinkSession::Impl final : link::EngineHost {
     LinkSession* q;
     Document& doc;
     LinkUi& ui;
-    int language;
+    i18n::Language language;
     link::ProtocolEngine engine;
 
     PortSettings port;
@@ -133,7 +122,7 @@ struct LinkSession::Impl final : link::EngineHost {
         emit q->settingsFound(port);
     }
 
-    int askUi(const QString& text, int buttons, LinkIcon icon) {
+    int askUi(const QString& text, int buttons, Icon icon) {
         timer.stop();
         asking = true;
         const int answer = ui.ask(text, buttons, icon);
@@ -145,13 +134,12 @@ struct LinkSession::Impl final : link::EngineHost {
             (p.notice.id == i18n::Msg::ModelError || p.notice.id == i18n::Msg::BandError))
             refused = true;
         if (dying) return;
-        askUi(QString::fromStdString(link::RenderPrompt(p, language)), Ok, toIcon(p.icon));
+        askUi(QString::fromStdString(link::RenderPrompt(p, language)), Ok, p.icon);
     }
     void ask(const link::Prompt& p) override {
         if (p.kind == link::Prompt::Kind::VersionQuestion) refused = true;
         int answer = Cancel;
-        if (!dying) answer = askUi(QString::fromStdString(link::RenderPrompt(p, language)),
-                                   p.buttons, toIcon(p.icon));
+        if (!dying) answer = askUi(QString::fromStdString(link::RenderPrompt(p, language)), p.buttons, p.icon);
         // Only a button that was offered counts; anything else is the safe way out.
         if (!(answer & p.buttons)) answer = (p.buttons & Cancel) ? Cancel : No;
         engine.answer(answer);
@@ -181,7 +169,7 @@ struct LinkSession::Impl final : link::EngineHost {
     void showOpenFailure(const QString& detail) {
         QString text = QString::fromStdString(i18n::Text(i18n::Msg::PortError, language));
         if (!detail.isEmpty()) text += QLatin1Char('\n') + detail;
-        askUi(text, Ok, LinkIcon::Critical);
+        askUi(text, Ok, Icon::Critical);
     }
 };
 
@@ -208,8 +196,7 @@ bool LinkSession::openLink(Operation op) {
     if (op == Write && !d->writeImage) {
         // A record the radio cannot take is refused before the port is touched.
         if (const auto err = link::CheckEncodable(d->doc.working)) {
-            d->askUi(QString::fromStdString(link::EncodeErrorText(*err, d->language)), Ok,
-                     LinkIcon::Critical);
+            d->askUi(QString::fromStdString(link::EncodeErrorText(*err, d->language)), Ok, Icon::Critical);
             return false;
         }
     }
@@ -224,8 +211,7 @@ bool LinkSession::openLink(Operation op) {
 bool LinkSession::confirm() {
     if (d->operation == IdentityArea) return true;
     const auto msg = d->operation == Read ? i18n::Msg::ReadQuestion : i18n::Msg::WriteQuestion;
-    const int answer = d->askUi(QString::fromStdString(i18n::Text(msg, d->language)), Ok | Cancel,
-                                LinkIcon::Question);
+    const int answer = d->askUi(QString::fromStdString(i18n::Text(msg, d->language)), Ok | Cancel, Icon::Question);
     if (answer == Ok) return true;
     d->closeLine();
     return false;
@@ -247,6 +233,8 @@ void LinkSession::start() {
         started = d->writeImage ? d->engine.startWriteImage(d->doc, *d->writeImage) : d->engine.startWrite(d->doc);
         break;
     case IdentityArea: started = d->engine.startIdentityRead(d->doc); break;
+    case Idle:
+    case PortSearch: break;
     }
     if (!started && d->running) {
         // Refused before anything was sent; the engine has said why.

@@ -41,6 +41,8 @@
 #include <memory>
 #include <string>
 
+#include "i18n/buttons.h"
+#include "link/engine.h"
 #include "link/qt/ports.h"
 
 namespace rq {
@@ -49,9 +51,11 @@ struct Document;
 
 namespace rq::linkqt {
 
-// Same values as rq::ui::Button, so a GUI can pass them straight through.
-enum LinkButton : int { Ok = 1, Cancel = 2, Yes = 4, No = 8, Retry = 16 };
-enum class LinkIcon { None, Information, Warning, Critical, Question };
+using i18n::Button;
+using i18n::Icon;
+using enum i18n::Button;
+using LinkButton = Button;
+using LinkIcon = Icon;
 
 // How a session shows its messages; the GUI answers with message boxes, the command line
 // on the terminal, tests from a script. Called on the session's thread; may block in a
@@ -59,8 +63,8 @@ enum class LinkIcon { None, Information, Warning, Critical, Question };
 class LinkUi {
 public:
     virtual ~LinkUi() = default;
-    // Returns the button chosen among `buttons` (LinkButton values combined with |).
-    virtual int ask(const QString& text, int buttons, LinkIcon icon) = 0;
+    // Returns the button chosen among `buttons` (Button values combined with |).
+    virtual int ask(const QString& text, int buttons, Icon icon) = 0;
     // The user answered Yes to the incompatible-version question: start the release of the
     // program that matches the radio's version tag (Version.ini business of the client).
     virtual void startRelease(const QString& versionTag) { Q_UNUSED(versionTag); }
@@ -69,7 +73,9 @@ public:
 class LinkSession : public QObject {
     Q_OBJECT
 public:
-    enum Operation : int { Read = 1, Write = 2, IdentityArea = 3 };
+    // The engine's exchange modes; a client asks for Read, Write or IdentityArea.
+    using Operation = link::CommMode;
+    using enum link::CommMode;
 
     LinkSession(Document& doc, LinkUi& ui, int language, QObject* parent = nullptr);
     ~LinkSession() override;

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
+#include "i18n/captions.h"
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -59,11 +61,11 @@ bool mayUse(const QString& path) {
 }  // namespace
 
 QString OpenFailureDetail(const QString& port, const QString& reason, bool permissionError,
-                          int language) {
-    const bool zh = language == 2;
-    QString text = reason.isEmpty() ? (zh ? QStringLiteral("未选择通信端口。")
-                                          : QStringLiteral("No port is chosen."))
-                                    : reason;
+                          i18n::Language language) {
+    const auto caption = [language](const char* key) {
+        return QString::fromStdString(i18n::Caption(key, language));
+    };
+    QString text = reason.isEmpty() ? caption("Ports.NoPort") : reason;
     if (!permissionError) return text;
     const QString path = devicePath(port);
     const QFileInfo info(QFileInfo(path).canonicalFilePath().isEmpty()
@@ -71,23 +73,12 @@ QString OpenFailureDetail(const QString& port, const QString& reason, bool permi
                              : QFileInfo(path).canonicalFilePath());
     if (info.exists() && mayUse(info.absoluteFilePath())) {
         // The device itself is open to us: another program holds it (or its lock file).
-        text += zh ? QStringLiteral("\n%1 正被其他程序使用，请先关闭该程序。").arg(path)
-                   : QStringLiteral("\n%1 is in use by another program; close that program first.")
-                         .arg(path);
-        return text;
+        return text + "\n" + caption("Ports.InUse").arg(path);
     }
 #ifdef Q_OS_LINUX
     const QString group = info.exists() && !info.group().isEmpty() ? info.group()
                                                                    : QStringLiteral("dialout");
-    if (zh) {
-        text += QStringLiteral("\n当前用户无权使用 %1。请把用户加入拥有该设备的组“%2”：\n"
-                               "  sudo usermod -aG %2 $USER\n然后注销并重新登录。")
-                    .arg(path, group);
-    } else {
-        text += QStringLiteral("\nYour user may not use %1. Add it to the group \"%2\" that owns "
-                               "the device:\n  sudo usermod -aG %2 $USER\nthen log out and back in.")
-                    .arg(path, group);
-    }
+    text += "\n" + caption("Ports.NoPermission").arg(path, group);
 #endif
     return text;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "i18n/messages.h"
+
 namespace rq::linkqt {
 
 // The port name that opens the built-in simulated radio instead of a device.
@@ -33,6 +35,6 @@ QString SystemLocation(const QString& port);
 // The second line and beyond of "Cannot Open Communication Port.": the system's reason,
 // and on a permission problem how to fix it, in the given language.
 QString OpenFailureDetail(const QString& port, const QString& reason, bool permissionError,
-                          int language);
+                          i18n::Language language);
 
 }  // namespace rq::linkqt

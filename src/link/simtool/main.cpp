@@ -191,11 +191,11 @@ bool saveMemory(const std::string& path, const rq::link::Image& memory) {
     return false;
 }
 
-}  // namespace
+using Queue = std::deque<std::pair<uint8_t, Clock::time_point>>;
 
-int main(int argc, char** argv) {
-    Options opt;
-    std::vector<std::string> args(argv + 1, argv + argc);
+// Reads the command line into `opt`; a value when the program ends here with that status
+// (help, version, a bad option).
+std::optional<int> parseArguments(const std::vector<std::string>& args, Options& opt) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string* out) {
@@ -239,26 +239,151 @@ int main(int argc, char** argv) {
             return usageError("unknown option " + a);
         }
     }
+    return std::nullopt;
+}
+
+// The radio's memory from the memory file, or the factory image (saved to the file when
+// it does not exist yet). False when the file cannot be used.
+bool loadMemory(RadioSimulator& radio, const std::string& path) {
+    if (path.empty()) return true;
+    const auto bytes = rq::ReadFileBytes(path);
+    if (bytes && bytes->size() == static_cast<std::size_t>(rq::link::kImageSize)) {
+        std::copy(bytes->begin(), bytes->end(), radio.memory().begin());
+        return true;
+    }
+    if (bytes) {
+        std::cerr << "rq7700-sim: " << path << " is not an 8192-byte memory\n";
+        return false;
+    }
+    return saveMemory(path, radio.memory());
+}
+
+// Takes from the front of `queue` every byte whose time has come.
+std::vector<uint8_t> takeDue(Queue& queue) {
+    std::vector<uint8_t> due;
+    const auto now = Clock::now();
+    while (!queue.empty() && queue.front().second <= now) {
+        due.push_back(queue.front().first);
+        queue.pop_front();
+    }
+    return due;
+}
+
+// The radio on the pseudo-terminal: what each side sends, when the other side gets it.
+class Line {
+public:
+    Line(RadioSimulator& radio, rq::simtool::PseudoTerminal& pty, const Options& opt)
+        : radio_(radio), pty_(pty), opt_(opt), saved_(radio.memory()) {
+        const auto started = Clock::now();
+        radio_.setClock(
+            [started] { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started); });
+        radio_.setTimedOutput([this](const std::vector<uint8_t>& bytes, std::chrono::microseconds,
+                                     std::chrono::microseconds delay) { queueReply(bytes, delay); });
+        radio_.setOnLineClosed([this] { closed_ = true; });
+    }
+
+    // Serves the line until the radio closes it or the program is stopped; the exit status.
+    int serve() {
+        while (!closed_) {
+            std::vector<uint8_t> received;
+            const auto w = pty_.read(received, nextWait());
+            if (w == rq::simtool::PseudoTerminal::Wait::Stopped) break;
+            if (w == rq::simtool::PseudoTerminal::Wait::Failed) {
+                std::cerr << "rq7700-sim: the line failed\n";
+                return 1;
+            }
+            // Logged as the program sent it, one frame a line, even when pacing then hands
+            // the bytes to the radio one at a time.
+            if (opt_.log && !received.empty())
+                std::cerr << "pc:    " << hex(received.data(), received.size()) << std::endl;
+            deliver(arrived(std::move(received)));
+            const std::vector<uint8_t> out = takeDue(outgoing_);
+            if (!out.empty()) pty_.write(out.data(), out.size());
+        }
+        return 0;
+    }
+
+    // What the last write left in the memory and no save has kept yet.
+    void saveLeftovers() {
+        if (!opt_.memory.empty() && radio_.memory() != saved_) saveMemory(opt_.memory, radio_.memory());
+    }
+
+private:
+    // Replies leave byte by byte at their due time when paced, at once otherwise; a reply
+    // a fault holds back leaves that much later, behind whatever is due before it.
+    void queueReply(const std::vector<uint8_t>& bytes, std::chrono::microseconds delay) {
+        if (opt_.log)
+            std::cerr << "radio: " << hex(bytes.data(), bytes.size())
+                      << (delay.count() > 0 ? " (held back " + std::to_string(delay.count() / 1000) + " ms)" : "")
+                      << std::endl;
+        const auto now = Clock::now();
+        auto t =
+            delay.count() > 0 ? now + delay : (outgoing_.empty() ? now : std::max(now, outgoing_.back().second));
+        Queue reply;
+        for (uint8_t b : bytes) {
+            if (opt_.pace) t += RadioSimulator::LineTime(1);
+            reply.emplace_back(b, t);
+        }
+        // Keep the queue in time order; a reply's own bytes stay together.
+        auto at = std::find_if(outgoing_.begin(), outgoing_.end(),
+                               [&](const auto& e) { return e.second > reply.front().second; });
+        outgoing_.insert(at, reply.begin(), reply.end());
+    }
+
+    // How long to wait for the program: until the next byte of either queue is due.
+    std::chrono::microseconds nextWait() const {
+        std::chrono::microseconds wait = std::chrono::milliseconds(200);
+        for (const Queue* queue : {&outgoing_, &incoming_}) {
+            if (queue->empty()) continue;
+            const auto due = std::chrono::ceil<std::chrono::microseconds>(queue->front().second - Clock::now());
+            wait = std::min(wait, std::max(due, std::chrono::microseconds(0)));
+        }
+        return wait;
+    }
+
+    // A pseudo-terminal moves the program's bytes at once; when paced, each one reaches
+    // the radio only when a 9600 baud line would have delivered it, so both directions
+    // of a benchmark cost what they cost on a real cable.
+    std::vector<uint8_t> arrived(std::vector<uint8_t> received) {
+        if (!opt_.pace) return received;
+        auto t = incoming_.empty() ? Clock::now() : std::max(Clock::now(), incoming_.back().second);
+        for (uint8_t b : received) {
+            t += RadioSimulator::LineTime(1);
+            incoming_.emplace_back(b, t);
+        }
+        return takeDue(incoming_);
+    }
+
+    void deliver(const std::vector<uint8_t>& in) {
+        if (in.empty()) return;
+        radio_.feed(in);
+        // A write exchange ends with the end frame; that is when the radio commits.
+        if (!opt_.memory.empty() && !radio_.programming() && radio_.memory() != saved_ &&
+            saveMemory(opt_.memory, radio_.memory()))
+            saved_ = radio_.memory();
+    }
+
+    RadioSimulator& radio_;
+    rq::simtool::PseudoTerminal& pty_;
+    const Options& opt_;
+    rq::link::Image saved_;
+    Queue outgoing_;
+    Queue incoming_;
+    bool closed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (const auto status = parseArguments(std::vector<std::string>(argv + 1, argv + argc), opt)) return *status;
 
     RadioSimulator radio;
     radio.identity() = opt.identity;
     radio.memory() = RadioSimulator::FactoryImage(opt.identity);
     radio.faults() = opt.faults;
     radio.setPacing(opt.pace);
-
-    rq::link::Image saved = radio.memory();
-    if (!opt.memory.empty()) {
-        const auto bytes = rq::ReadFileBytes(opt.memory);
-        if (bytes && bytes->size() == static_cast<std::size_t>(rq::link::kImageSize)) {
-            std::copy(bytes->begin(), bytes->end(), radio.memory().begin());
-            saved = radio.memory();
-        } else if (bytes) {
-            std::cerr << "rq7700-sim: " << opt.memory << " is not an 8192-byte memory\n";
-            return 1;
-        } else if (!saveMemory(opt.memory, radio.memory())) {
-            return 1;
-        }
-    }
+    if (!loadMemory(radio, opt.memory)) return 1;
 
     rq::simtool::InstallStopHandlers();
     rq::simtool::PseudoTerminal pty;
@@ -273,94 +398,9 @@ int main(int argc, char** argv) {
     }
     std::cout << pty.devicePath() << std::endl;
 
-    // Replies leave byte by byte at their due time when paced, at once otherwise; a reply
-    // a fault holds back leaves that much later, behind whatever is due before it.
-    const auto started = Clock::now();
-    radio.setClock([started] {
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
-    });
-    std::deque<std::pair<uint8_t, Clock::time_point>> outgoing;
-    radio.setTimedOutput([&](const std::vector<uint8_t>& bytes, std::chrono::microseconds,
-                             std::chrono::microseconds delay) {
-        if (opt.log)
-            std::cerr << "radio: " << hex(bytes.data(), bytes.size())
-                      << (delay.count() > 0 ? " (held back " + std::to_string(delay.count() / 1000) + " ms)" : "")
-                      << std::endl;
-        const auto now = Clock::now();
-        auto t = delay.count() > 0 ? now + delay : (outgoing.empty() ? now : std::max(now, outgoing.back().second));
-        std::deque<std::pair<uint8_t, Clock::time_point>> reply;
-        for (uint8_t b : bytes) {
-            if (opt.pace) t += RadioSimulator::LineTime(1);
-            reply.emplace_back(b, t);
-        }
-        // Keep the queue in time order; a reply's own bytes stay together.
-        auto at = std::find_if(outgoing.begin(), outgoing.end(),
-                               [&](const auto& e) { return e.second > reply.front().second; });
-        outgoing.insert(at, reply.begin(), reply.end());
-    });
-    bool lineClosed = false;
-    radio.setOnLineClosed([&] { lineClosed = true; });
-
-    // A pseudo-terminal moves the program's bytes at once; when paced, each one reaches
-    // the radio only when a 9600 baud line would have delivered it, so both directions
-    // of a benchmark cost what they cost on a real cable.
-    std::deque<std::pair<uint8_t, Clock::time_point>> incoming;
-
-    int status = 0;
-    std::vector<uint8_t> in;
-    while (!lineClosed) {
-        std::chrono::microseconds wait = std::chrono::milliseconds(200);
-        auto nextDue = [&](const auto& queue) {
-            if (queue.empty()) return;
-            const auto due = std::chrono::ceil<std::chrono::microseconds>(queue.front().second - Clock::now());
-            wait = std::min(wait, std::max(due, std::chrono::microseconds(0)));
-        };
-        nextDue(outgoing);
-        nextDue(incoming);
-        std::vector<uint8_t> received;
-        const auto w = pty.read(received, wait);
-        if (w == rq::simtool::PseudoTerminal::Wait::Stopped) break;
-        if (w == rq::simtool::PseudoTerminal::Wait::Failed) {
-            std::cerr << "rq7700-sim: the line failed\n";
-            status = 1;
-            break;
-        }
-        // Logged as the program sent it, one frame a line, even when pacing then hands the
-        // bytes to the radio one at a time.
-        if (opt.log && !received.empty())
-            std::cerr << "pc:    " << hex(received.data(), received.size()) << std::endl;
-        in.clear();
-        if (opt.pace) {
-            auto t = incoming.empty() ? Clock::now() : std::max(Clock::now(), incoming.back().second);
-            for (uint8_t b : received) {
-                t += RadioSimulator::LineTime(1);
-                incoming.emplace_back(b, t);
-            }
-            const auto now = Clock::now();
-            while (!incoming.empty() && incoming.front().second <= now) {
-                in.push_back(incoming.front().first);
-                incoming.pop_front();
-            }
-        } else {
-            in = std::move(received);
-        }
-        if (!in.empty()) {
-            radio.feed(in);
-            // A write exchange ends with the end frame; that is when the radio commits.
-            if (!opt.memory.empty() && !radio.programming() && radio.memory() != saved &&
-                saveMemory(opt.memory, radio.memory()))
-                saved = radio.memory();
-        }
-        std::vector<uint8_t> now;
-        const auto t = Clock::now();
-        while (!outgoing.empty() && outgoing.front().second <= t) {
-            now.push_back(outgoing.front().first);
-            outgoing.pop_front();
-        }
-        if (!now.empty()) pty.write(now.data(), now.size());
-    }
-
-    if (!opt.memory.empty() && radio.memory() != saved) saveMemory(opt.memory, radio.memory());
+    Line line(radio, pty, opt);
+    const int status = line.serve();
+    line.saveLeftovers();
     if (!opt.link.empty()) rq::simtool::RemoveSymlink(opt.link);
     return status;
 }

@@ -1,0 +1,407 @@
+// Checking a channel list against the record: every row read, every problem reported
+// with its line and column, nothing changed until the whole file is good.
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "codeplug/csv_rows.h"
+#include "codeplug/document.h"
+
+namespace rq::csv {
+
+using namespace detail;
+
+namespace {
+
+class RowChecker {
+public:
+    // `placing`: the caller places the rows itself, Location, Group and Channel are not read.
+    RowChecker(const std::vector<std::string>& header, const BandLimits& band, bool placing)
+        : header_(header), band_(band), placing_(placing) {
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            const std::string name = Lower(Trim(header[i]));
+            if (!index_.count(name)) index_[name] = static_cast<int>(i);
+        }
+    }
+
+    bool Has(const char* name) const { return index_.count(Lower(name)) != 0; }
+
+    // Errors go to `errors`; returns the plan when the row is to be stored.
+    std::optional<Planned> Check(const CsvRow& row, std::vector<ImportError>& errors) {
+        row_ = &row;
+        errors_ = &errors;
+        placed_ = false;
+        const std::size_t before = errors.size();
+        if (row.cells.size() < header_.size()) {
+            Error(static_cast<int>(row.cells.size()) + 1, "the row has " + std::to_string(row.cells.size()) +
+                                                              " cells, the header " +
+                                                              std::to_string(header_.size()));
+            return std::nullopt;
+        }
+        Planned p;
+        p.line = row.line;
+        const std::string freq = Cell("Frequency");
+        if (freq.empty()) {
+            skipped_ = true;
+            return std::nullopt;
+        }
+        skipped_ = false;
+
+        const std::size_t beforePlace = errors.size();
+        if (!placing_) Place(p);
+        placed_ = !placing_ && errors.size() == beforePlace;
+        place_ = {p.group, p.channelNo};
+        if (!Frequency("Frequency", freq, p.rxHz)) p.rxHz = -1;
+        Transmit(p);
+        Tones(p);
+        Switches(p);
+        Dropped(p);
+        if (errors.size() != before) return std::nullopt;
+        return p;
+    }
+
+    bool skipped() const { return skipped_; }
+    bool badLocation() const { return badLocation_; }
+    // Group and channel of the last row checked, when its place was readable (even if
+    // another cell of it was refused), so that a later row can be told it repeats it.
+    std::optional<std::pair<int, int>> place() const {
+        return placed_ ? std::optional<std::pair<int, int>>(place_) : std::nullopt;
+    }
+    int ColumnOf(const char* name) const {
+        auto it = index_.find(Lower(name));
+        return it == index_.end() ? 0 : it->second + 1;
+    }
+
+private:
+    std::string Cell(const char* name) const {
+        auto it = index_.find(Lower(name));
+        if (it == index_.end()) return {};
+        return std::string(Trim(row_->cells[static_cast<std::size_t>(it->second)]));
+    }
+
+    void Error(int column, std::string message) {
+        ImportError e;
+        e.line = row_->line;
+        e.column = column;
+        if (column >= 1 && column <= static_cast<int>(header_.size()))
+            e.header = std::string(Trim(header_[static_cast<std::size_t>(column - 1)]));
+        e.message = std::move(message);
+        errors_->push_back(std::move(e));
+    }
+    void Error(const char* name, std::string message) { Error(ColumnOf(name), std::move(message)); }
+
+    bool InBand(long long hz) const { return hz >= MHzToHz(band_.low) && hz <= MHzToHz(band_.high); }
+    std::string BandText() const { return FormatMHz(band_.low) + " - " + FormatMHz(band_.high) + " MHz"; }
+
+    bool Frequency(const char* name, const std::string& text, long long& hz) {
+        if (!ParseFrequencyHz(text, hz)) {
+            Error(name, "\"" + text + "\" is not a frequency");
+            return false;
+        }
+        if (!InBand(hz)) {
+            Error(name, FormatHz(hz) + " MHz is outside the band " + BandText());
+            return false;
+        }
+        return true;
+    }
+
+    void Place(Planned& p) {
+        std::optional<int> group, channel;
+        const std::string g = Cell("Group");
+        if (!g.empty()) {
+            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(g[0])));
+            if (g.size() == 1 && c >= 'A' && c <= 'F') group = c - 'A';
+            else Error("Group", "\"" + g + "\" is not a group A-F");
+        }
+        const std::string n = Cell("Channel");
+        if (!n.empty()) {
+            const auto v = ParseCount(n);
+            if (v && *v >= 1 && *v <= ChannelsPerGroup) channel = static_cast<int>(*v);
+            else Error("Channel", "\"" + n + "\" is not a channel number 1-60");
+        }
+        if (!g.empty() && !n.empty()) {
+            p.group = group.value_or(0);
+            p.channelNo = channel.value_or(1);
+            return;
+        }
+        const std::string loc = Cell("Location");
+        const auto v = ParseCount(loc);
+        if (!v || *v < 1 || *v > GroupCount * ChannelsPerGroup) {
+            if (v) badLocation_ = true;
+            Error("Location", "\"" + loc + "\" is not a location 1-360");
+            return;
+        }
+        p.group = group.value_or(static_cast<int>((*v - 1) / ChannelsPerGroup));
+        p.channelNo = channel.value_or(static_cast<int>((*v - 1) % ChannelsPerGroup + 1));
+    }
+
+    void Transmit(Planned& p) {
+        const std::string duplex = Lower(Cell("Duplex"));
+        const std::string offset = Cell("Offset");
+        if (duplex.empty()) return;
+        if (duplex == "off") {
+            p.tx = Planned::Tx::Off;
+            return;
+        }
+        if (duplex != "+" && duplex != "-" && duplex != "split") {
+            Error("Duplex", "\"" + Cell("Duplex") + "\" is not a duplex (\"\", +, -, split or off)");
+            return;
+        }
+        long long off = 0;
+        if (!(offset.empty() && duplex != "split") && !ParseFrequencyHz(offset, off)) {
+            Error(Has("Offset") ? "Offset" : "Duplex", "\"" + offset + "\" is not an offset");
+            return;
+        }
+        if (p.rxHz < 0) return;  // already refused
+        p.tx = Planned::Tx::Hz;
+        p.txHz = duplex == "split" ? off : duplex == "+" ? p.rxHz + off : p.rxHz - off;
+        if (!InBand(p.txHz))
+            Error(Has("Offset") ? "Offset" : "Duplex",
+                  "transmit frequency " + FormatHz(p.txHz) + " MHz is outside the band " + BandText());
+    }
+
+    // The CTCSS tone of one side; `primary` is the column that normally holds it.
+    std::optional<int> CtcssFrom(const char* primary, const char* other) {
+        const char* name = Has(primary) ? primary : Has(other) ? other : nullptr;
+        if (!name) {
+            Error("Tone", std::string("a CTCSS tone needs a ") + primary + " column");
+            return std::nullopt;
+        }
+        const std::string text = Cell(name);
+        const auto t = ParseCtcss(text);
+        if (!t) Error(name, "\"" + text + "\" is not a CTCSS tone of the radio");
+        return t;
+    }
+
+    std::optional<int> DcsFrom(const char* primary, int polarityPos) {
+        const char* name = Has(primary) ? primary : Has("DtcsCode") ? "DtcsCode" : nullptr;
+        if (!name) {
+            Error("Tone", "a DCS code needs a DtcsCode column");
+            return std::nullopt;
+        }
+        const std::string text = Cell(name);
+        const auto d = ParseDcs(text);
+        if (!d) Error(name, "\"" + text + "\" is not a DCS code of the radio");
+        const std::string pol = Cell("DtcsPolarity");
+        if (!pol.empty()) {
+            const bool ok =
+                pol.size() == 2 && (pol[0] == 'N' || pol[0] == 'R') && (pol[1] == 'N' || pol[1] == 'R');
+            if (!ok) Error("DtcsPolarity", "\"" + pol + "\" is not a polarity (NN, NR, RN or RR)");
+            else if (pol[static_cast<std::size_t>(polarityPos)] != 'N')
+                Error("DtcsPolarity", "the radio has no reversed DCS codes (\"" + pol + "\")");
+        }
+        return d;
+    }
+
+    void Tones(Planned& p) {
+        if (!Has("Tone")) return;
+        p.tones = true;
+        const std::string mode = Lower(Cell("Tone"));
+        if (mode.empty()) return;
+        if (mode == "tone") {
+            if (auto t = CtcssFrom("rToneFreq", "cToneFreq")) p.encode = {Tone::Ctcss, *t};
+        } else if (mode == "tsql") {
+            if (auto t = CtcssFrom("cToneFreq", "rToneFreq")) p.encode = p.decode = {Tone::Ctcss, *t};
+        } else if (mode == "dtcs") {
+            const auto tx = DcsFrom("DtcsCode", 0);
+            if (tx) p.encode = {Tone::Dcs, *tx};
+            const std::string pol = Cell("DtcsPolarity");
+            if (tx && (pol.size() != 2 || pol[1] == 'N')) p.decode = p.encode;
+            else if (tx) Error("DtcsPolarity", "the radio has no reversed DCS codes (\"" + pol + "\")");
+        } else if (mode == "cross") {
+            std::string cross = Has("CrossMode") ? Cell("CrossMode") : "Tone->Tone";
+            if (cross.empty()) cross = "Tone->Tone";
+            const auto arrow = cross.find("->");
+            const std::string txSide = arrow == std::string::npos ? "?" : Lower(Trim(cross.substr(0, arrow)));
+            const std::string rxSide = arrow == std::string::npos ? "?" : Lower(Trim(cross.substr(arrow + 2)));
+            const auto known = [](const std::string& s) { return s.empty() || s == "tone" || s == "dtcs"; };
+            if (!known(txSide) || !known(rxSide) || (txSide.empty() && rxSide.empty())) {
+                Error("CrossMode", "\"" + cross + "\" is not a cross mode");
+                return;
+            }
+            if (txSide == "tone") {
+                if (auto t = CtcssFrom("rToneFreq", "cToneFreq")) p.encode = {Tone::Ctcss, *t};
+            } else if (txSide == "dtcs") {
+                if (auto t = DcsFrom("DtcsCode", 0)) p.encode = {Tone::Dcs, *t};
+            }
+            if (rxSide == "tone") {
+                if (auto t = CtcssFrom("cToneFreq", "rToneFreq")) p.decode = {Tone::Ctcss, *t};
+            } else if (rxSide == "dtcs") {
+                if (auto t = DcsFrom("RxDtcsCode", 1)) p.decode = {Tone::Dcs, *t};
+            }
+        } else {
+            Error("Tone", "\"" + Cell("Tone") + "\" is not a tone mode (\"\", Tone, TSQL, DTCS or Cross)");
+        }
+    }
+
+    void Switches(Planned& p) {
+        if (Has("Skip")) {
+            const std::string s = Cell("Skip");
+            if (s.empty() || s == "P" || s == "p") p.scan = 1;
+            else if (s == "S" || s == "s") p.scan = 0;
+            else Error("Skip", "\"" + s + "\" is not a skip mark (\"\" or S)");
+        }
+        for (std::size_t i = 0; i < OwnColumnFields().size(); ++i) {
+            const char* column = OwnColumnFields()[i]->csvColumn;
+            const std::string s = Cell(column);
+            if (s.empty()) continue;
+            if (s == "0" || s == "1") p.options[i] = s == "1";
+            else Error(column, "\"" + s + "\" is not 0 or 1");
+        }
+    }
+
+    // What the radio has no place for: only counted, for the import's summary.
+    void Dropped(Planned& p) {
+        const std::string mode = Cell("Mode");
+        const std::string m = Lower(mode);
+        if (!m.empty() && m != "fm" && m != "nfm") p.otherMode = mode;
+        p.named = !Cell("Name").empty();
+        p.commented = !Cell("Comment").empty();
+    }
+
+    const std::vector<std::string>& header_;
+    BandLimits band_;
+    bool placing_ = false;
+    bool badLocation_ = false;
+    std::map<std::string, int> index_;
+    const CsvRow* row_ = nullptr;
+    std::vector<ImportError>* errors_ = nullptr;
+    bool skipped_ = false;
+    bool placed_ = false;
+    std::pair<int, int> place_;
+};
+
+}  // namespace
+
+ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const BandLimits& band,
+                         const ImportOptions& options, ImportPlan& plan) {
+    plan.rows_.reset();
+    ImportResult result;
+    std::vector<CsvRow> rows;
+    int badLine = 0, badColumn = 0;
+    if (!ParseCsv(text, rows, badLine, badColumn)) {
+        result.errors.push_back({badLine, badColumn, {}, "a quoted cell is never closed"});
+        return result;
+    }
+
+    const auto isComment = [](const CsvRow& r) {
+        return !r.cells.empty() && !r.cells[0].empty() && r.cells[0][0] == '#';
+    };
+    const auto isBlank = [](const CsvRow& r) {
+        for (const auto& c : r.cells)
+            if (!Trim(c).empty()) return false;
+        return true;
+    };
+
+    std::size_t k = 0;
+    while (k < rows.size() && (isComment(rows[k]) || isBlank(rows[k]))) ++k;
+    // Our files and the other tools' begin the header with Location; one that has it
+    // elsewhere is taken as well, since columns are matched by name.
+    if (k == rows.size()) {
+        result.errors.push_back({1, 1, {}, "the file has no header line"});
+        return result;
+    }
+    const std::vector<std::string> header = rows[k].cells;
+    const bool placing = options.placeFrom.has_value();
+    RowChecker checker(header, band, placing);
+    if (!checker.Has("Location")) {
+        result.errors.push_back({rows[k].line, 1, {}, "the header line has no Location column"});
+        return result;
+    }
+    if (!checker.Has("Frequency")) {
+        result.errors.push_back(
+            {rows[k].line, static_cast<int>(header.size()) + 1, {}, "the header has no Frequency column"});
+        return result;
+    }
+
+    // With a starting channel, rows take consecutive places from it, group A channel 1
+    // being place 0 and group F channel 60 the last.
+    constexpr int kPlaces = GroupCount * ChannelsPerGroup;
+    int nextPlace = placing ? options.placeFrom->first * ChannelsPerGroup + options.placeFrom->second - 1 : 0;
+    int firstRowNotFitting = 0, rowsNotFitting = 0;
+
+    std::vector<Planned> plans;
+    std::map<std::pair<int, int>, int> seen;  // (group, channel) -> line
+    for (++k; k < rows.size(); ++k) {
+        const CsvRow& row = rows[k];
+        if (isComment(row) || isBlank(row)) continue;
+        auto plan = checker.Check(row, result.errors);
+        if (checker.skipped()) {
+            ++result.skipped;
+            continue;
+        }
+        if (placing) {
+            if (nextPlace >= kPlaces) {
+                if (!rowsNotFitting++) firstRowNotFitting = row.line;
+            } else if (plan) {
+                plan->group = nextPlace / ChannelsPerGroup;
+                plan->channelNo = nextPlace % ChannelsPerGroup + 1;
+            }
+            ++nextPlace;
+            if (plan && rowsNotFitting == 0) plans.push_back(*plan);
+            continue;
+        }
+        if (checker.badLocation()) result.suggestPlacement = true;
+        const auto place = checker.place();
+        if (!place) continue;
+        const auto key = *place;
+        if (auto it = seen.find(key); it != seen.end()) {
+            const int col = checker.Has("Channel") ? checker.ColumnOf("Channel") : checker.ColumnOf("Location");
+            result.errors.push_back({row.line, col, std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
+                                     std::string("group ") + char('A' + key.first) + " channel " +
+                                         std::to_string(key.second) + " is already on line " +
+                                         std::to_string(it->second)});
+            continue;
+        }
+        seen[key] = row.line;
+        if (plan) plans.push_back(*plan);
+    }
+    if (rowsNotFitting) {
+        // Half a list is no good to anyone: the whole file is refused.
+        result.errors.push_back({firstRowNotFitting, checker.ColumnOf("Location"), "Location",
+                                 "the file has " + std::to_string(rowsNotFitting) +
+                                     (rowsNotFitting == 1 ? " row" : " rows") + " more than the channels from " +
+                                     ChannelName(options.placeFrom->first, options.placeFrom->second) +
+                                     " to F60 can take"});
+        std::stable_sort(result.errors.begin(), result.errors.end(),
+                         [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
+    }
+    if (!result.errors.empty()) return result;
+
+    // What applying will do, told before it is done.
+    std::map<std::pair<int, int>, bool> named;
+    for (const Planned& p : plans) {
+        named[{p.group, p.channelNo}] = true;
+        const std::string name = ChannelName(p.group, p.channelNo);
+        if (FindSlotByChannelNo(rec, p.group, p.channelNo)) result.replaced.push_back(name);
+        else result.added.push_back(name);
+        if (!p.otherMode.empty()) {
+            ++result.otherModeRows;
+            if (std::find(result.otherModes.begin(), result.otherModes.end(), p.otherMode) ==
+                result.otherModes.end())
+                result.otherModes.push_back(p.otherMode);
+        }
+        result.namesDropped = result.namesDropped || p.named;
+        result.commentsDropped = result.commentsDropped || p.commented;
+    }
+    if (options.replaceGroups) {
+        for (int g = 0; g < GroupCount; ++g) {
+            const bool touched =
+                std::any_of(plans.begin(), plans.end(), [g](const Planned& p) { return p.group == g; });
+            if (!touched) continue;
+            std::vector<int> gone;
+            for (int s = 1; s <= rec.occupied(g); ++s)
+                if (!named.count({g, rec.slot(g, s).ChannelNo})) gone.push_back(rec.slot(g, s).ChannelNo);
+            std::sort(gone.begin(), gone.end());
+            for (int n : gone) result.removed.push_back(ChannelName(g, n));
+        }
+    }
+    result.channels = static_cast<int>(plans.size());
+    result.ok = true;
+    plan.rows_ = std::make_unique<ImportPlan::Rows>();
+    plan.rows_->plans = std::move(plans);
+    plan.rows_->replaceGroups = options.replaceGroups;
+    return result;
+}
+
+}  // namespace rq::csv
