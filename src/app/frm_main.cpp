@@ -42,13 +42,9 @@
 #include "i18n/ui/prompter.h"
 #include "i18n/ui/toolkit_language.h"
 
-#ifdef RQ_HAVE_EDITORS
 #include "editors/editors.h"
-#endif
-#ifdef RQ_HAVE_LINKQT
-#include "link/qt/link_session.h"
 #include "link/qt/backups.h"
-#endif
+#include "link/qt/link_session.h"
 
 namespace rq::app {
 
@@ -66,24 +62,8 @@ QString withoutMnemonic(QString text) {
     return text;
 }
 
-// Until the editor windows exist, a plain window stands in for each of them.
-QWidget* makeEditor(const QString& name, Document& doc, int language, QWidget* parent) {
-#ifdef RQ_HAVE_EDITORS
-    if (QWidget* w = editors::CreateEditor(name, doc, language, parent)) return w;
-#else
-    Q_UNUSED(doc);
-    Q_UNUSED(language);
-#endif
-    auto* w = new QWidget(parent);
-    w->setObjectName(name);
-    w->setWindowTitle(name);
-    w->resize(600, 400);
-    return w;
-}
-
 }  // namespace
 
-#ifdef RQ_HAVE_LINKQT
 // The link's messages and questions go through the program's one message interface.
 class frmMain::LinkPrompts final : public linkqt::LinkUi {
 public:
@@ -105,9 +85,6 @@ public:
 private:
     frmMain* w_;
 };
-#else
-class frmMain::LinkPrompts {};
-#endif
 
 frmMain::frmMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName("frmMain");
@@ -524,13 +501,11 @@ QWidget* frmMain::openOrFocus(const QString& name) {
             return sub->widget();
         }
     }
-    QWidget* w = makeEditor(name, ctx_.doc, ctx_.settings.CurrentLanguage, nullptr);
-#ifdef RQ_HAVE_EDITORS
+    QWidget* w = editors::CreateEditor(name, ctx_.doc, ctx_.settings.CurrentLanguage, nullptr);
     // A band change in the grid asks for a new document of that band, made shortly after
     // the grid's own handler has returned.
     if (auto* grid = qobject_cast<editors::frmCommChInfo*>(w))
         connect(grid, &editors::frmCommChInfo::newDocumentRequested, this, &frmMain::onNewDocumentRequested);
-#endif
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(windowIcon());
@@ -542,9 +517,7 @@ QWidget* frmMain::openOrFocus(const QString& name) {
 }
 
 void frmMain::commitPendingEdits() {
-#ifdef RQ_HAVE_EDITORS
     for (QMdiSubWindow* sub : mdi_->subWindowList()) editors::CommitPendingEdit(sub->widget());
-#endif
 }
 
 void frmMain::closeAllChildren() {
@@ -710,10 +683,8 @@ void frmMain::onNewDocumentRequested(int bandIndex) {
     // The question comes while the record still has its own band, so that Yes saves it
     // as it is.
     if (!saveChangesFirst()) {
-#ifdef RQ_HAVE_EDITORS
         // The grid's band selector goes back to the band in force.
         editors::ReloadFromDocument(child("frmCommChInfo"));
-#endif
         return;
     }
     SetCurrentBand(ctx_.doc, BandTextOf(bandIndex));
@@ -877,8 +848,6 @@ void frmMain::ReadRMGDataFromRadio() {
     startSession();
 }
 
-#ifdef RQ_HAVE_LINKQT
-
 bool frmMain::beginExchange(int mode) {
     commMode_ = mode;
     // Every read and write is kept in the backups folder; a write reads the radio first.
@@ -927,20 +896,6 @@ void frmMain::startSession() {
     if (session_) session_->start();
 }
 
-#else
-
-bool frmMain::beginExchange(int mode) {
-    Q_UNUSED(mode);
-    ui::inform(this, message(int(Msg::PortError)), ui::Icon::Critical);
-    commMode_ = 0;
-    return false;
-}
-
-void frmMain::startSession() {}
-
-#endif
-
-#ifdef RQ_HAVE_LINKQT
 void frmMain::rememberRadio(int mode, bool ok) {
     if (mode == 2 && !ok) {
         // What the radio holds now is known to no backup.
@@ -954,9 +909,6 @@ void frmMain::rememberRadio(int mode, bool ok) {
     keptRadio_ =
         KeptRadio{session_->port().port, ctx_.doc.CurrentModelType, ctx_.doc.CurrentBand, made.last().image};
 }
-#else
-void frmMain::rememberRadio(int, bool) {}
-#endif
 
 // The link shows "Read Data Completed." / "Write Data Completed." itself once this has
 // returned, so the message comes up over the reopened windows.
@@ -983,12 +935,10 @@ void frmMain::onExchangeFinished(bool ok) {
         mdi_->cascadeSubWindows();
     } else if (ok && mode == 3) {
         identityRead_ = true;
-#ifdef RQ_HAVE_EDITORS
         auto* emg = new editors::FrmEMG(ctx_.doc.identity, QString::fromStdString(ctx_.doc.CurrentBand),
                                         ctx_.settings.CurrentLanguage, this);
         emg->setAttribute(Qt::WA_DeleteOnClose);
         emg->open();
-#endif
     }
     emit exchangeFinished(mode, ok);
 }
