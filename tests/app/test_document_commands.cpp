@@ -48,7 +48,7 @@ private slots:
 
     void newAsksFirst() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         // The new-document template of the band holds a recognisable channel.
         CodeplugRecord tmpl = f.ctx.doc.working;
         tmpl.slot(0, 1).RxFreq.assign("29100000");
@@ -134,7 +134,7 @@ private slots:
         rec.EmbeddedMessage.Line1.assignWithNul("MY RADIO");
         const QString path = f.root() + "/mine.dat";
         WriteDataFile(path, rec);
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.openFile(path);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -187,7 +187,7 @@ private slots:
     // band, not the record the user had.
     void missingOrDamagedTemplate() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         Document builtIn = f.ctx.doc;
         BuildBuiltInCodeplug(builtIn);
         test::WriteText(f.programDir() + "/Init/0_RQ-7700.dat", "Z700 too short");
@@ -222,7 +222,7 @@ private slots:
 
     void openWithUnsavedChanges() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         const QString other = f.root() + "/other.dat";
         CodeplugRecord rec = f.ctx.doc.working;
         rec.slot(0, 1).RxFreq.assign("29600000");
@@ -278,7 +278,7 @@ private slots:
         QFETCH(int, extra);
         QFETCH(QString, message);
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.openOrFocus("FrmEmbMsg");
         const Document before = f.ctx.doc;
         WriteDataFile(f.root() + "/bad.dat", f.ctx.doc.working, tag.constData(), extra);
@@ -303,7 +303,7 @@ private slots:
                         "[Version]\nCurrentVersion=Z700\nSoftVersionCount=2\nFirmVersionCount=2\n"
                         "[Soft]\nVersion0=Z700\nVersion1=V600\n[Firm]\nFirm0=Z700Z700\nFirm1=V600V600\n");
         f.ctx.versions = LoadVersionTable(f.root().toStdString());
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         WriteDataFile(f.root() + "/old.dat", f.ctx.doc.working, "V600");
         f.openAnswer = f.root() + "/old.dat";
 
@@ -340,7 +340,7 @@ private slots:
                         "[Version]\nSoftVersionCount=1\nFirmVersionCount=2\n[Soft]\nVersion0=Z700\n"
                         "[Firm]\nFirm0=Z700Z700\nFirm1=../xV600\n");
         f.ctx.versions = LoadVersionTable(f.root().toStdString());
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.StartVersionProgram("V600");
         QCOMPARE(f.prompter.texts, QStringList({"Fail to start the software. This version does not exist."}));
         QVERIFY(f.started.isEmpty());
@@ -351,7 +351,7 @@ private slots:
 
     void saveAndSaveAs() {
         AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
 
         // Untitled: Save behaves as Save As; a cancelled dialog changes nothing.
         Modify(f.ctx.doc);
@@ -402,7 +402,7 @@ private slots:
 
     void saveQuestionInChinese() {
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/c.dat";
         QVERIFY(w.fileSave());
         f.prompter.answers = {ui::Cancel};
@@ -416,7 +416,7 @@ private slots:
 
     void exitAsksWhenModified() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.show();
         // Unchanged: closes without a question.
         QVERIFY(w.close());
@@ -462,7 +462,7 @@ private slots:
 
     void openSavesToTheOwnFileOnYes() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/own.dat";
         QVERIFY(w.fileSaveAs());
         const QString other = f.root() + "/other.dat";
@@ -491,7 +491,7 @@ private slots:
         rec.option(CwSideTone) = 512;  // and an option value outside its list
         const QString path = f.root() + "/stale.dat";
         WriteDataFile(path, rec);
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.show();
         w.openFile(path);
         QVERIFY(!RecordIsModified(f.ctx.doc));
@@ -522,7 +522,7 @@ private slots:
 
     void bandChangeInTheGridMakesANewDocument() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         CodeplugRecord tmpl = f.ctx.doc.working;
         tmpl.slot(0, 1).RxFreq.assign("25000000");
         tmpl.ModelInfo.BandIndex = 1;
@@ -546,7 +546,7 @@ private slots:
 
     void bandChangeWithUnsavedChanges() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/narrow.dat";
         QVERIFY(w.fileSaveAs());
         Modify(f.ctx.doc, "29200000");
@@ -581,7 +581,7 @@ private slots:
 
     void initialSettingKeepsTitleAndName() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         CodeplugRecord tmpl = f.ctx.doc.working;
         tmpl.slot(0, 1).RxFreq.assign("29300000");
         WriteDataFile(f.programDir() + "/Init/0_RQ-7700.dat", tmpl);

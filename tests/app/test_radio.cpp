@@ -21,7 +21,7 @@
 #include <QComboBox>
 #include <cstring>
 
-#include "app/frm_progress.h"
+#include "app/progress_dialog.h"
 #include "app/settings.h"
 #include "codeplug/datafile.h"
 #include "i18n/captions.h"
@@ -45,15 +45,15 @@ struct Exchange {
     bool ok = false;
     int mode = 0;
 
-    bool run(app::frmMain& w, const std::function<void()>& command, int timeoutMs = 20000) {
-        QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+    bool run(app::MainWindow& w, const std::function<void()>& command, int timeoutMs = 20000) {
+        QSignalSpy done(&w, &app::MainWindow::exchangeFinished);
         bool hooked = false;
         auto hook = [&] {
             if (hooked || !w.progressWindow()) return;
             hooked = true;
             caption = w.progressWindow()->windowTitle();
             modal = w.progressWindow()->isModal();
-            QObject::connect(w.progressWindow(), &app::FrmProgress::percentShown,
+            QObject::connect(w.progressWindow(), &app::ProgressDialog::percentShown,
                              [this](int p) { shown << p; });
         };
         QTimer poll;
@@ -119,7 +119,7 @@ private slots:
 
     void readFromTheSimulatedRadio() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.saveAnswer = f.root() + "/before.dat";
         QVERIFY(w.fileSaveAs());  // so the read visibly renames the document
@@ -152,7 +152,7 @@ private slots:
 
     void cancelAtTheQuestion() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         const CodeplugRecord before = f.ctx.doc.working;
         f.prompter.answers = {ui::Cancel};
@@ -175,7 +175,7 @@ private slots:
 
     void writeThenReadBack() {
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
         f.ctx.doc.working.slot(0, 1).TxFreq.assign("29123400");
@@ -205,7 +205,7 @@ private slots:
     // Unsaved edits are never replaced by a read without the question first.
     void readAsksToSaveChangesFirst() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29999000");
         f.ctx.doc.working.EmbeddedMessage.Line1.assignWithNul("EDITED");
@@ -237,7 +237,7 @@ private slots:
     // option is changed, reaches the radio as it was.
     void optionOutsideItsListIsWrittenAsHeld() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.option(CwSideTone) = 512;
         QWidget* options = w.openOrFocus("FrmOptFeatures");
@@ -263,7 +263,7 @@ private slots:
 
     void identityAreaFromTheTree() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         const ManufacturingRecord before = f.ctx.doc.identity;
         auto* tree = w.findChild<QTreeWidget*>("TreeView1");
@@ -284,7 +284,7 @@ private slots:
 
     void portThatCannotBeOpened() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = f.root() + "/no-such-device";
         w.readFromRadio();
         QCOMPARE(f.prompter.texts.size(), 1);
@@ -310,7 +310,7 @@ private slots:
             pty.radio().identity().model = "KM42";
 
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = pty.path();
         const Document before = f.ctx.doc;
         const QString title = w.windowTitle();
@@ -337,18 +337,18 @@ private slots:
     void cancelAWrite() {
         AppFixture f;
         qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         QVERIFY(app::BackupBeforeWriting(f.ctx.positionStore));
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
-        QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+        QSignalSpy done(&w, &app::MainWindow::exchangeFinished);
         f.prompter.answers = {ui::Ok, ui::No, ui::Yes};
         int asked = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
             if (!w.progressWindow()) return;
             poll.stop();
-            connect(w.progressWindow(), &app::FrmProgress::percentShown, [&](int percent) {
+            connect(w.progressWindow(), &app::ProgressDialog::percentShown, [&](int percent) {
                 // Past the backup read (the first half), once to say No, once to say Yes.
                 if (percent < 60 + 10 * asked || asked >= 2) return;
                 ++asked;
@@ -377,7 +377,7 @@ private slots:
         AppFixture f;
         qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
         const QString kept = f.root() + "/backups/simulated";
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         Exchange read;
         QVERIFY(read.run(w, [&w] { w.readFromRadio(); }));

@@ -15,8 +15,8 @@ using rq::test::AppFixture;
 
 namespace {
 
-bool RunExchange(app::frmMain& w, const std::function<void()>& command) {
-    QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+bool RunExchange(app::MainWindow& w, const std::function<void()>& command) {
+    QSignalSpy done(&w, &app::MainWindow::exchangeFinished);
     command();
     if (done.isEmpty() && !done.wait(20000)) return false;
     // The progress window took the activation; give it back as the window system would.
@@ -64,11 +64,11 @@ private slots:
 
     void writeRightAfterTypingCarriesTheValue() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto* gridWindow = qobject_cast<editors::frmCommChInfo*>(w.openOrFocus("frmCommChInfo"));
+        auto* gridWindow = qobject_cast<editors::ChannelWindow*>(w.openOrFocus("frmCommChInfo"));
         QVERIFY(gridWindow);
         auto* view = gridWindow->findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(view);
@@ -96,7 +96,7 @@ private slots:
     // refused, naming the channel, and the radio keeps what it held.
     void damagedChannelRefusesTheWrite() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -121,13 +121,13 @@ private slots:
     // write back: the radio ends up holding every value as typed.
     void wholeSession() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
 
-        auto* grid = qobject_cast<editors::frmCommChInfo*>(w.openOrFocus("frmCommChInfo"));
+        auto* grid = qobject_cast<editors::ChannelWindow*>(w.openOrFocus("frmCommChInfo"));
         QVERIFY(grid);
         auto* groups = grid->findChild<QComboBox*>("Combo6");
         groups->setFocus();

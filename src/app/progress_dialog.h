@@ -12,11 +12,11 @@ class QPushButton;
 
 namespace rq::app {
 
-class FrmProgress final : public QDialog {
+class ProgressDialog final : public QDialog {
     Q_OBJECT
 public:
     // mode 1 read, 2 write.
-    FrmProgress(int mode, int language, QWidget* parent = nullptr);
+    ProgressDialog(int mode, int language, QWidget* parent = nullptr);
 
     void setPercent(int percent);
     int percent() const { return percent_; }

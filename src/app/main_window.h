@@ -31,13 +31,13 @@ class GuardedExchange;
 
 namespace rq::app {
 
-class FrmProgress;
+class ProgressDialog;
 
-class frmMain final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMain(AppContext& ctx, QWidget* parent = nullptr);
-    ~frmMain() override;
+    explicit MainWindow(AppContext& ctx, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Places that would show a modal system dialog or leave the process; tests replace
     // them so nothing blocks. A chooser returns the chosen path, or empty when cancelled.
@@ -47,12 +47,12 @@ public:
     std::function<void()> endProgram;
 
     // The public operations other windows use.
-    void Change_Language();
-    void LoadNewDoc_();
-    void LoadNewDoc();
-    void LoadNewDoc1();
-    void ReadRMGDataFromRadio();
-    void LoadBKPic();
+    void applyLanguage();
+    void startNewDocumentSoon();
+    void startNewDocument();
+    void startInitialDocument();
+    void readIdentityFromRadio();
+    void loadBackground();
     void StartVersionProgram(const QString& tag);
 
     // Commands.
@@ -86,7 +86,7 @@ public:
     // Splitter: widens the navigation panel by dx pixels when the result is allowed.
     void dragSplitter(int dx);
 
-    FrmProgress* progressWindow() const;
+    ProgressDialog* progressWindow() const;
     // The exchange that runs (a read, or a write with its backups and verification).
     linkqt::GuardedExchange* session() const;
     AppContext& context() { return ctx_; }
@@ -161,7 +161,7 @@ private:
     int dragStartX_ = 0;
 
     int commMode_ = 0;
-    QPointer<FrmProgress> progress_;
+    QPointer<ProgressDialog> progress_;
     QPointer<linkqt::GuardedExchange> session_;
     bool identityRead_ = false;  // a manufacturing record came from a radio this run
     // What this run last read from a radio or wrote to it, with the backup image that

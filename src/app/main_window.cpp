@@ -1,4 +1,4 @@
-#include "app/frm_main.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,17 +30,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/frm_comset.h"
+#include "app/port_dialog.h"
 #include "app/interchange.h"
-#include "app/frm_printlist.h"
-#include "app/frm_progress.h"
+#include "app/print_list_dialog.h"
+#include "app/progress_dialog.h"
 #include "codeplug/datafile.h"
 #include "codeplug/defaults.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
-#include "i18n/ui/about.h"
-#include "i18n/ui/prompter.h"
-#include "i18n/ui/toolkit_language.h"
+#include "ui/about.h"
+#include "ui/prompter.h"
+#include "ui/toolkit_language.h"
 
 #include "editors/editors.h"
 #include "link/qt/backups.h"
@@ -65,9 +65,9 @@ QString withoutMnemonic(QString text) {
 }  // namespace
 
 // The link's messages and questions go through the program's one message interface.
-class frmMain::LinkPrompts final : public linkqt::LinkUi {
+class MainWindow::LinkPrompts final : public linkqt::LinkUi {
 public:
-    explicit LinkPrompts(frmMain* w) : w_(w) {}
+    explicit LinkPrompts(MainWindow* w) : w_(w) {}
     int ask(const QString& text, int buttons, linkqt::LinkIcon icon) override {
         ui::Icon i = ui::Icon::None;
         switch (icon) {
@@ -83,10 +83,10 @@ public:
     void startRelease(const QString& versionTag) override { w_->StartVersionProgram(versionTag); }
 
 private:
-    frmMain* w_;
+    MainWindow* w_;
 };
 
-frmMain::frmMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
+MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName("frmMain");
     setWindowIcon(QIcon(ui::ProgramIcon(32)));
     linkPrompts_ = std::make_unique<LinkPrompts>(this);
@@ -117,12 +117,12 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
     timerWrite_->setObjectName("TimerWrite");
     timerWrite_->setInterval(20);
     timerWrite_->setSingleShot(true);
-    connect(timerWrite_, &QTimer::timeout, this, &frmMain::startWrite);
+    connect(timerWrite_, &QTimer::timeout, this, &MainWindow::startWrite);
     timerReNew_ = new QTimer(this);
     timerReNew_->setObjectName("TimerReNew");
     timerReNew_->setInterval(200);
     timerReNew_->setSingleShot(true);
-    connect(timerReNew_, &QTimer::timeout, this, &frmMain::LoadNewDoc);
+    connect(timerReNew_, &QTimer::timeout, this, &MainWindow::startNewDocument);
 
     // Load: position, the hidden items (hidden as they are built), captions, tree and the
     // first document.
@@ -130,30 +130,30 @@ frmMain::frmMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
     restorePosition();
     applyCaptions();
     rebuildTree();
-    LoadNewDoc1();
+    startInitialDocument();
 }
 
-frmMain::~frmMain() = default;
+MainWindow::~MainWindow() = default;
 
-linkqt::GuardedExchange* frmMain::session() const { return session_.data(); }
-FrmProgress* frmMain::progressWindow() const { return progress_.data(); }
+linkqt::GuardedExchange* MainWindow::session() const { return session_.data(); }
+ProgressDialog* MainWindow::progressWindow() const { return progress_.data(); }
 
-QString frmMain::caption(const char* key) const {
+QString MainWindow::caption(const char* key) const {
     return QString::fromStdString(i18n::Caption(key, ctx_.settings.CurrentLanguage));
 }
 
-QString frmMain::message(int msg) const {
+QString MainWindow::message(int msg) const {
     return QString::fromStdString(i18n::Text(static_cast<Msg>(msg), ctx_.settings.CurrentLanguage));
 }
 
-QAction* frmMain::action(const char* name) const {
+QAction* MainWindow::action(const char* name) const {
     auto it = actions_.find(name);
     return it == actions_.end() ? nullptr : it->second;
 }
 
 // ----------------------------------------------------------------------------- building
 
-void frmMain::buildMenus() {
+void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     auto addMenu = [this, bar](const char* name) {
         QMenu* m = bar->addMenu(name);
@@ -174,8 +174,8 @@ void frmMain::buildMenus() {
     };
 
     QMenu* file = addMenu("mnuFile");
-    addItem(file, "mnuFileNew", &frmMain::fileNew)->setShortcut(QKeySequence("Ctrl+N"));
-    addItem(file, "mnuFileOpen", &frmMain::fileOpen)->setShortcut(QKeySequence("Ctrl+O"));
+    addItem(file, "mnuFileNew", &MainWindow::fileNew)->setShortcut(QKeySequence("Ctrl+N"));
+    addItem(file, "mnuFileOpen", &MainWindow::fileOpen)->setShortcut(QKeySequence("Ctrl+O"));
     addItem(file, "mnuFileSave", [this] { fileSave(); });
     addItem(file, "mnuFileSaveAs", [this] { fileSaveAs(); });
     file->addSeparator();
@@ -196,20 +196,20 @@ void frmMain::buildMenus() {
     edit->addSeparator();
     edit->addSeparator();
     addItem(edit, "mnuEmbeddedMsg", [this] { openOrFocus("FrmEmbMsg"); });
-    addItem(edit, "mnuEMG", &frmMain::ReadRMGDataFromRadio);
+    addItem(edit, "mnuEMG", &MainWindow::readIdentityFromRadio);
 
     QMenu* model = addMenu("mnuModel");
     model->menuAction()->setVisible(false);
 
     QMenu* program = addMenu("mnuProgram");
-    addItem(program, "mnuReadFromRadio", &frmMain::readFromRadio);
-    addItem(program, "mnuWriteToRadio", &frmMain::writeToRadio);
+    addItem(program, "mnuReadFromRadio", &MainWindow::readFromRadio);
+    addItem(program, "mnuWriteToRadio", &MainWindow::writeToRadio);
     addItem(program, "mnuTestMode", nullptr, false);
     addItem(program, "mnuBatchWrite", nullptr, false);
 
     QMenu* set = addMenu("mnuSet");
-    addItem(set, "mnuComm", &frmMain::commSettings);
-    addItem(set, "MnuInitial", &frmMain::initialSetting);
+    addItem(set, "mnuComm", &MainWindow::commSettings);
+    addItem(set, "MnuInitial", &MainWindow::initialSetting);
     set->addSeparator();
     QAction* verify = addItem(set, "mnuVerifyWrite", [this] {
         SetVerifyWrites(ctx_.positionStore, action("mnuVerifyWrite")->isChecked());
@@ -250,17 +250,17 @@ void frmMain::buildMenus() {
     addItem(window, "mnuWindowTile", [this] { mdi_->tileSubWindows(); }, false);
     addItem(window, "mnuWindowArrange", nullptr, false);
     window->addSeparator();
-    addItem(window, "mnuCloseAll", &frmMain::closeAllChildren);
+    addItem(window, "mnuCloseAll", &MainWindow::closeAllChildren);
     window->addSeparator();
-    connect(window, &QMenu::aboutToShow, this, &frmMain::fillWindowMenu);
+    connect(window, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
 
     QMenu* help = addMenu("mnuHelp");
     addItem(help, "mnuHelpContents", nullptr, false);
     help->addSeparator();
-    addItem(help, "mnuHelpAbout", &frmMain::about);
+    addItem(help, "mnuHelpAbout", &MainWindow::about);
 }
 
-void frmMain::buildToolbar() {
+void MainWindow::buildToolbar() {
     tbToolBar_ = addToolBar("tbToolBar");
     tbToolBar_->setObjectName("tbToolBar");
     tbToolBar_->setMovable(false);
@@ -304,7 +304,7 @@ void frmMain::buildToolbar() {
     }
 }
 
-void frmMain::buildPanel() {
+void MainWindow::buildPanel() {
     picture1_ = new QFrame;
     picture1_->setObjectName("Picture1");
     picture1_->setFrameShape(QFrame::NoFrame);
@@ -374,7 +374,7 @@ void frmMain::buildPanel() {
     setCentralWidget(central);
 }
 
-void frmMain::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     QStatusBar* sb = statusBar();
     sb->setObjectName("sbStatusBar");
     for (int i = 0; i < 5; ++i) {
@@ -388,18 +388,18 @@ void frmMain::buildStatusBar() {
     clock_ = new QTimer(this);
     clock_->setObjectName("StatusClock");
     clock_->setInterval(1000);
-    connect(clock_, &QTimer::timeout, this, &frmMain::updateClock);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::updateClock);
     clock_->start();
     updateClock();
 }
 
-void frmMain::updateClock() {
+void MainWindow::updateClock() {
     const QLocale locale;
     panels_[3]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     panels_[4]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
 
-void frmMain::updatePortPanel() {
+void MainWindow::updatePortPanel() {
     const QString& port = ctx_.settings.comPort;
     QString text;
     if (port == "sim")
@@ -413,11 +413,11 @@ void frmMain::updatePortPanel() {
 
 // ----------------------------------------------------------------------------- captions
 
-void frmMain::applyCaptions() {
+void MainWindow::applyCaptions() {
     const Document& doc = ctx_.doc;
     updatePortPanel();
     panels_[1]->setText(QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "]"));
-    LoadBKPic();
+    loadBackground();
     setWindowTitle(captionTitle());
     for (auto& [name, m] : menus_) m->setTitle(caption(name.toUtf8().constData()));
     for (auto& [name, a] : actions_) a->setText(caption(name.toUtf8().constData()));
@@ -433,7 +433,7 @@ void frmMain::applyCaptions() {
         if (a->objectName() == QString::fromUtf8("删除")) a->setToolTip(caption("Toolbar1.tooltip"));
 }
 
-void frmMain::rebuildTree() {
+void MainWindow::rebuildTree() {
     tree_->clear();
     auto* root = new QTreeWidgetItem(tree_, QStringList(label1_->text()));
     root->setData(0, Qt::UserRole, "N0");
@@ -446,36 +446,36 @@ void frmMain::rebuildTree() {
     root->setExpanded(true);
 }
 
-void frmMain::onTreeClicked(QTreeWidgetItem* item) {
+void MainWindow::onTreeClicked(QTreeWidgetItem* item) {
     if (!item) return;
     const QString key = item->data(0, Qt::UserRole).toString();
     if (key == "N1") openOrFocus("frmCommChInfo");
     else if (key == "N2") openOrFocus("FrmOptFeatures");
     else if (key == "N8") openOrFocus("FrmEmbMsg");
-    else if (key == "N9") ReadRMGDataFromRadio();
+    else if (key == "N9") readIdentityFromRadio();
 }
 
-void frmMain::Change_Language() {
+void MainWindow::applyLanguage() {
     ui::SetToolkitLanguage(ctx_.settings.CurrentLanguage);
     applyCaptions();
     rebuildTree();
 }
 
-QString frmMain::documentTitle() const {
+QString MainWindow::documentTitle() const {
     const Document& doc = ctx_.doc;
     return QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "][") + caption("FileName") +
            ":" + QFileInfo(QString::fromStdString(doc.fileName)).fileName() + "]";
 }
 
-QString frmMain::captionTitle() const {
+QString MainWindow::captionTitle() const {
     const Document& doc = ctx_.doc;
     return QString::fromStdString("Omvarde[" + doc.CurrentBand + "][") + caption("FileName") + ":" +
            QFileInfo(QString::fromStdString(doc.fileName)).fileName() + "]";
 }
 
-void frmMain::setDocumentTitle() { setWindowTitle(documentTitle()); }
+void MainWindow::setDocumentTitle() { setWindowTitle(documentTitle()); }
 
-void frmMain::LoadBKPic() {
+void MainWindow::loadBackground() {
     const QPixmap pic(ctx_.paths.pictureFile(QString("PIC/BK_%1.jpg").arg(ctx_.settings.CurrentLanguage)));
     if (pic.isNull() || pic.width() < 3 || pic.height() < 3) {
         mdi_->setBackground(palette().brush(QPalette::Dark));
@@ -487,13 +487,13 @@ void frmMain::LoadBKPic() {
 
 // ----------------------------------------------------------------------------- windows
 
-QWidget* frmMain::child(const QString& name) const {
+QWidget* MainWindow::child(const QString& name) const {
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         if (sub->widget() && sub->widget()->objectName() == name) return sub->widget();
     return nullptr;
 }
 
-QWidget* frmMain::openOrFocus(const QString& name) {
+QWidget* MainWindow::openOrFocus(const QString& name) {
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         if (sub->widget() && sub->widget()->objectName() == name) {
             mdi_->setActiveSubWindow(sub);
@@ -504,8 +504,8 @@ QWidget* frmMain::openOrFocus(const QString& name) {
     QWidget* w = editors::CreateEditor(name, ctx_.doc, ctx_.settings.CurrentLanguage, nullptr);
     // A band change in the grid asks for a new document of that band, made shortly after
     // the grid's own handler has returned.
-    if (auto* grid = qobject_cast<editors::frmCommChInfo*>(w))
-        connect(grid, &editors::frmCommChInfo::newDocumentRequested, this, &frmMain::onNewDocumentRequested);
+    if (auto* grid = qobject_cast<editors::ChannelWindow*>(w))
+        connect(grid, &editors::ChannelWindow::newDocumentRequested, this, &MainWindow::onNewDocumentRequested);
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(windowIcon());
@@ -516,11 +516,11 @@ QWidget* frmMain::openOrFocus(const QString& name) {
     return w;
 }
 
-void frmMain::commitPendingEdits() {
+void MainWindow::commitPendingEdits() {
     for (QMdiSubWindow* sub : mdi_->subWindowList()) editors::CommitPendingEdit(sub->widget());
 }
 
-void frmMain::closeAllChildren() {
+void MainWindow::closeAllChildren() {
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         sub->hide();
         mdi_->removeSubWindow(sub);
@@ -528,7 +528,7 @@ void frmMain::closeAllChildren() {
     }
 }
 
-void frmMain::fillWindowMenu() {
+void MainWindow::fillWindowMenu() {
     QMenu* window = menus_["mnuWindow"];
     for (QAction* a : windowListActions_) {
         window->removeAction(a);
@@ -547,7 +547,7 @@ void frmMain::fillWindowMenu() {
     }
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* e) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == commandMove_) {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -572,7 +572,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void frmMain::dragSplitter(int dx) {
+void MainWindow::dragSplitter(int dx) {
     const int width = picture1_->width() + dx;
     if (width * kTwipsPerPixel < 300 || width > centralWidget()->width()) return;
     picture1_->setFixedWidth(width);
@@ -580,27 +580,27 @@ void frmMain::dragSplitter(int dx) {
 
 // ----------------------------------------------------------------------------- window events
 
-bool frmMain::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) onActivated();
     return QMainWindow::event(e);
 }
 
-void frmMain::onActivated() {
+void MainWindow::onActivated() {
     AppSettings& s = ctx_.settings;
     if (s.CurrentLanguage == s.lastAppliedLanguage) return;
     s.lastAppliedLanguage = s.CurrentLanguage;
-    Change_Language();
+    applyLanguage();
     closeAllChildren();
     openOrFocus("frmCommChInfo");
     mdi_->cascadeSubWindows();
 }
 
-void frmMain::resizeEvent(QResizeEvent* e) {
+void MainWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    LoadBKPic();
+    loadBackground();
 }
 
-void frmMain::restorePosition() {
+void MainWindow::restorePosition() {
     QSettings store(ctx_.positionStore, QSettings::IniFormat);
     store.beginGroup("Settings");
     auto twips = [&store](const char* key, int fallback) {
@@ -614,7 +614,7 @@ void frmMain::restorePosition() {
     resize(qMax(width / kTwipsPerPixel, 200), qMax(height / kTwipsPerPixel, 150));
 }
 
-void frmMain::savePosition() {
+void MainWindow::savePosition() {
     if (isMinimized()) return;
     QSettings store(ctx_.positionStore, QSettings::IniFormat);
     store.beginGroup("Settings");
@@ -626,7 +626,7 @@ void frmMain::savePosition() {
     store.sync();
 }
 
-void frmMain::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     if (session_) {
         // An exchange is running; its progress window is what the user should close.
         e->ignore();
@@ -642,24 +642,24 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 // ----------------------------------------------------------------------------- documents
 
-void frmMain::LoadNewDoc_() { timerReNew_->start(); }
+void MainWindow::startNewDocumentSoon() { timerReNew_->start(); }
 
-void frmMain::LoadNewDoc() { startUntitledDocument(TemplateKind::NewDocument); }
+void MainWindow::startNewDocument() { startUntitledDocument(TemplateKind::NewDocument); }
 
-void frmMain::LoadNewDoc1() { startUntitledDocument(TemplateKind::Initialise); }
+void MainWindow::startInitialDocument() { startUntitledDocument(TemplateKind::Initialise); }
 
-void frmMain::startUntitledDocument(TemplateKind kind) {
+void MainWindow::startUntitledDocument(TemplateKind kind) {
     closeAllChildren();
     StartFromTemplate(ctx_.doc, kind, ctx_.paths.dataFolder().toStdString());
     ctx_.doc.fileName = "new.dat";
     ctx_.doc.untitled = true;
-    Change_Language();
+    applyLanguage();
     openOrFocus("frmCommChInfo");
     setDocumentTitle();
     mdi_->cascadeSubWindows();
 }
 
-bool frmMain::saveChangesFirst() {
+bool MainWindow::saveChangesFirst() {
     commitPendingEdits();
     if (!RecordIsModified(ctx_.doc)) return true;
     const int answer =
@@ -671,7 +671,7 @@ bool frmMain::saveChangesFirst() {
     return ctx_.doc.untitled ? fileSaveAs() : saveToCurrentFile();
 }
 
-void frmMain::initialSetting() {
+void MainWindow::initialSetting() {
     if (!saveChangesFirst()) return;
     closeAllChildren();
     StartFromTemplate(ctx_.doc, TemplateKind::Initialise, ctx_.paths.dataFolder().toStdString());
@@ -679,7 +679,7 @@ void frmMain::initialSetting() {
     mdi_->cascadeSubWindows();
 }
 
-void frmMain::onNewDocumentRequested(int bandIndex) {
+void MainWindow::onNewDocumentRequested(int bandIndex) {
     // The question comes while the record still has its own band, so that Yes saves it
     // as it is.
     if (!saveChangesFirst()) {
@@ -688,30 +688,30 @@ void frmMain::onNewDocumentRequested(int bandIndex) {
         return;
     }
     SetCurrentBand(ctx_.doc, BandTextOf(bandIndex));
-    LoadNewDoc_();
+    startNewDocumentSoon();
 }
 
-void frmMain::fileNew() {
+void MainWindow::fileNew() {
     if (ui::ask(this, message(int(Msg::ClearAll)), ui::Ok | ui::Cancel, ui::Icon::Warning) != ui::Ok) return;
     if (!saveChangesFirst()) return;
-    LoadNewDoc();
+    startNewDocument();
 }
 
-void frmMain::toolbarNew() {
+void MainWindow::toolbarNew() {
     if (!saveChangesFirst()) return;
-    LoadNewDoc();
+    startNewDocument();
 }
 
-QString frmMain::fileFilter() const { return message(int(Msg::DataFileLabel)) + " (*.dat)"; }
+QString MainWindow::fileFilter() const { return message(int(Msg::DataFileLabel)) + " (*.dat)"; }
 
-void frmMain::fileOpen() {
+void MainWindow::fileOpen() {
     if (!saveChangesFirst()) return;
     const QString path = chooseOpenFile(fileFilter(), QString::fromStdString(ctx_.doc.fileName));
     if (path.isEmpty()) return;
     loadDataFile(path);
 }
 
-void frmMain::loadDataFile(const QString& path) {
+void MainWindow::loadDataFile(const QString& path) {
     // The file is checked before anything is closed, so a refused file leaves the
     // windows as they were.
     const LoadResult r = LoadDataFile(ctx_.doc, path.toStdString(), ctx_.versions);
@@ -732,11 +732,11 @@ void frmMain::loadDataFile(const QString& path) {
     closeAllChildren();
     openOrFocus("frmCommChInfo");
     setDocumentTitle();
-    Change_Language();
+    applyLanguage();
     mdi_->cascadeSubWindows();
 }
 
-bool frmMain::saveToCurrentFile() {
+bool MainWindow::saveToCurrentFile() {
     if (!SaveDataFile(ctx_.doc, ctx_.doc.fileName)) {
         ui::inform(this, message(int(Msg::FileError)), ui::Icon::Critical);
         return false;
@@ -745,7 +745,7 @@ bool frmMain::saveToCurrentFile() {
     return true;
 }
 
-bool frmMain::fileSave() {
+bool MainWindow::fileSave() {
     commitPendingEdits();
     if (ctx_.doc.untitled) return fileSaveAs();
     const QString name = QFileInfo(QString::fromStdString(ctx_.doc.fileName)).fileName();
@@ -755,7 +755,7 @@ bool frmMain::fileSave() {
     return saveToCurrentFile();
 }
 
-bool frmMain::fileSaveAs() {
+bool MainWindow::fileSaveAs() {
     commitPendingEdits();
     const QString path = chooseSaveFile(fileFilter(), QString::fromStdString(ctx_.doc.fileName));
     if (path.isEmpty()) return false;
@@ -768,26 +768,26 @@ bool frmMain::fileSaveAs() {
     return true;
 }
 
-void frmMain::printList() {
-    auto* dlg = new FrmPrintList(this);
+void MainWindow::printList() {
+    auto* dlg = new PrintListDialog(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     ConnectPrintList(*dlg, *this, identityRead_);
     dlg->open();
 }
 
-void frmMain::commSettings() {
-    auto* dlg = new FrmComSet(ctx_.settings, ctx_.paths.settingsFile(), ctx_.settings.CurrentLanguage, this);
+void MainWindow::commSettings() {
+    auto* dlg = new PortDialog(ctx_.settings, ctx_.paths.settingsFile(), ctx_.settings.CurrentLanguage, this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->open();
 }
 
-void frmMain::about() {
+void MainWindow::about() {
     ui::AboutBox* box = ui::CreateAboutBox(ctx_.settings.CurrentLanguage, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
-void frmMain::StartVersionProgram(const QString& tag) {
+void MainWindow::StartVersionProgram(const QString& tag) {
     const std::string release = ctx_.versions.ReleaseForTag(tag.toStdString());
     // The release names a folder beside this one; anything but a version tag could
     // point the program start somewhere else.
@@ -809,12 +809,12 @@ void frmMain::StartVersionProgram(const QString& tag) {
 
 // ----------------------------------------------------------------------------- radio
 
-void frmMain::readFromRadio() {
+void MainWindow::readFromRadio() {
     if (!saveChangesFirst()) return;
     if (session_) return;
     if (!beginExchange(1)) return;
-    progress_ = new FrmProgress(1, ctx_.settings.CurrentLanguage, this);
-    connect(progress_, &FrmProgress::stopRequested, this, [this] {
+    progress_ = new ProgressDialog(1, ctx_.settings.CurrentLanguage, this);
+    connect(progress_, &ProgressDialog::stopRequested, this, [this] {
         if (session_) session_->requestStop();
     });
     progress_->setWindowModality(Qt::ApplicationModal);
@@ -822,19 +822,19 @@ void frmMain::readFromRadio() {
     startSession();
 }
 
-void frmMain::writeToRadio() {
+void MainWindow::writeToRadio() {
     if (session_) return;
     // A value still being typed in an editor belongs in the record that is written.
     commitPendingEdits();
     timerWrite_->start();
 }
 
-void frmMain::startWrite() {
+void MainWindow::startWrite() {
     timerWrite_->stop();
     if (session_) return;
     if (!beginExchange(2)) return;
-    progress_ = new FrmProgress(2, ctx_.settings.CurrentLanguage, this);
-    connect(progress_, &FrmProgress::stopRequested, this, [this] {
+    progress_ = new ProgressDialog(2, ctx_.settings.CurrentLanguage, this);
+    connect(progress_, &ProgressDialog::stopRequested, this, [this] {
         if (session_) session_->requestStop();
     });
     progress_->setWindowModality(Qt::ApplicationModal);
@@ -842,13 +842,13 @@ void frmMain::startWrite() {
     startSession();
 }
 
-void frmMain::ReadRMGDataFromRadio() {
+void MainWindow::readIdentityFromRadio() {
     if (session_) return;
     if (!beginExchange(3)) return;
     startSession();
 }
 
-bool frmMain::beginExchange(int mode) {
+bool MainWindow::beginExchange(int mode) {
     commMode_ = mode;
     // Every read and write is kept in the backups folder; a write reads the radio first.
     linkqt::GuardOptions guard;
@@ -886,17 +886,17 @@ bool frmMain::beginExchange(int mode) {
         SaveLinkSettings(ctx_.paths.settingsFile(), ctx_.settings);
         updatePortPanel();
     });
-    connect(s, &linkqt::GuardedExchange::aboutToApplyRead, this, &frmMain::closeAllChildren);
-    connect(s, &linkqt::GuardedExchange::finished, this, &frmMain::onExchangeFinished);
+    connect(s, &linkqt::GuardedExchange::aboutToApplyRead, this, &MainWindow::closeAllChildren);
+    connect(s, &linkqt::GuardedExchange::finished, this, &MainWindow::onExchangeFinished);
     session_ = s;
     return true;
 }
 
-void frmMain::startSession() {
+void MainWindow::startSession() {
     if (session_) session_->start();
 }
 
-void frmMain::rememberRadio(int mode, bool ok) {
+void MainWindow::rememberRadio(int mode, bool ok) {
     if (mode == 2 && !ok) {
         // What the radio holds now is known to no backup.
         keptRadio_.reset();
@@ -912,7 +912,7 @@ void frmMain::rememberRadio(int mode, bool ok) {
 
 // The link shows "Read Data Completed." / "Write Data Completed." itself once this has
 // returned, so the message comes up over the reopened windows.
-void frmMain::onExchangeFinished(bool ok) {
+void MainWindow::onExchangeFinished(bool ok) {
     const int mode = commMode_;
     commMode_ = 0;
     if (progress_) {
@@ -930,12 +930,12 @@ void frmMain::onExchangeFinished(bool ok) {
         // The editors were closed before the image was decoded into the record.
         ctx_.doc.fileName = "new.dat";
         ctx_.doc.untitled = true;
-        Change_Language();
+        applyLanguage();
         openOrFocus("frmCommChInfo");
         mdi_->cascadeSubWindows();
     } else if (ok && mode == 3) {
         identityRead_ = true;
-        auto* emg = new editors::FrmEMG(ctx_.doc.identity, QString::fromStdString(ctx_.doc.CurrentBand),
+        auto* emg = new editors::IdentityWindow(ctx_.doc.identity, QString::fromStdString(ctx_.doc.CurrentBand),
                                         ctx_.settings.CurrentLanguage, this);
         emg->setAttribute(Qt::WA_DeleteOnClose);
         emg->open();
