@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/app_context.h"
+#include "app/document_commands.h"
 #include "app/main_window.h"
 #include "app/splash_window.h"
 #include "ui/about.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "main window ready: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
             });
         }
-        if (!arguments.files.isEmpty()) main->openFile(QFileInfo(arguments.files.first()).absoluteFilePath());
+        if (!arguments.files.isEmpty()) main->documents().openFile(QFileInfo(arguments.files.first()).absoluteFilePath());
     });
     splash->show();
     splash->repaint();

@@ -1,21 +1,17 @@
-// The main window: menus, toolbar, navigation tree, status bar, the child-window area,
-// the document commands and the commands that talk to the radio.
+// The main window: menus, toolbar, navigation tree, status bar and the child-window
+// area. What its commands do to the document and with the radio is in DocumentCommands
+// and RadioCommands, which it owns.
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <functional>
 #include <map>
-#include <optional>
-#include <string>
 
 #include "app/app_context.h"
-#include "codeplug/defaults.h"
 
 class QAction;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -24,14 +20,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QFrame;
 
-namespace rq::linkqt {
-class LinkSession;
-class GuardedExchange;
-}
-
 namespace rq::app {
 
-class ProgressDialog;
+class DocumentCommands;
+class RadioCommands;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -46,29 +38,18 @@ public:
     std::function<bool(const QString& program)> startProgram;
     std::function<void()> endProgram;
 
-    // The public operations other windows use.
-    void applyLanguage();
-    void startNewDocumentSoon();
-    void startNewDocument();
-    void startInitialDocument();
-    void readIdentityFromRadio();
-    void loadBackground();
-    void StartVersionProgram(const QString& tag);
+    DocumentCommands& documents() { return *documents_; }
+    RadioCommands& radio() { return *radio_; }
 
-    // Commands.
-    void fileNew();
-    void toolbarNew();
-    void fileOpen();
-    // A data file named on the command line ("Open with" in a file manager): loaded as
-    // Open loads it, without the file dialog.
-    void openFile(const QString& path) { loadDataFile(path); }
-    bool fileSave();
-    bool fileSaveAs();
+    // Captions, menus, tree and background in the interface language in force.
+    void applyLanguage();
+    void loadBackground();
+    void showDocumentTitle();
+    void updatePortPanel();
+
+    // Commands of the window itself.
     void printList();
-    void readFromRadio();
-    void writeToRadio();
     void commSettings();
-    void initialSetting();
     void about();
     void onActivated();
 
@@ -86,14 +67,9 @@ public:
     // Splitter: widens the navigation panel by dx pixels when the result is allowed.
     void dragSplitter(int dx);
 
-    ProgressDialog* progressWindow() const;
-    // The exchange that runs (a read, or a write with its backups and verification).
-    linkqt::GuardedExchange* session() const;
     AppContext& context() { return ctx_; }
-
-signals:
-    // An exchange with the radio ended (after its completion message).
-    void exchangeFinished(int mode, bool ok);
+    QString caption(const char* key) const;
+    QString message(int msg) const;
 
 protected:
     bool event(QEvent* e) override;
@@ -102,19 +78,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    class LinkPrompts;
-
-    // New (with the new-document template) and start-up / band change (with the
-    // initialise template) differ only in the template they start from.
-    void startUntitledDocument(TemplateKind kind);
-    // Before a command replaces the record: when it has unsaved changes, asks whether to
-    // save them. Yes saves (to the document's own file, or under a chosen name when it has
-    // none); No lets them go. False when the user cancelled or the save did not happen:
-    // the command then stops.
-    bool saveChangesFirst();
-
-    QString caption(const char* key) const;
-    QString message(int msg) const;
     void buildMenus();
     void buildToolbar();
     void buildPanel();
@@ -122,24 +85,16 @@ private:
     void applyCaptions();
     void rebuildTree();
     void updateClock();
-    void updatePortPanel();
-    void setDocumentTitle();
     void restorePosition();
     void savePosition();
     void fillWindowMenu();
     void onTreeClicked(QTreeWidgetItem* item);
-    void onNewDocumentRequested(int bandIndex);
-    QString fileFilter() const;
-    void startSession();
-    bool saveToCurrentFile();
-    void loadDataFile(const QString& path);
-    void startWrite();
-    bool beginExchange(int mode);
-    void onExchangeFinished(bool ok);
-    void rememberRadio(int mode, bool ok);
     QAction* action(const char* name) const;
 
     AppContext& ctx_;
+    // Children of the window (QObject parent), so they go with it.
+    DocumentCommands* documents_;
+    RadioCommands* radio_;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     QToolBar* tbToolBar_ = nullptr;
@@ -152,28 +107,9 @@ private:
     QMdiArea* mdi_ = nullptr;
     QLabel* panels_[5] = {};
     QList<QAction*> windowListActions_;
-    QTimer* waitTimer_ = nullptr;
-    QTimer* timerEnd_ = nullptr;
-    QTimer* timerWrite_ = nullptr;
-    QTimer* timerReNew_ = nullptr;
     QTimer* clock_ = nullptr;
     bool dragging_ = false;
     int dragStartX_ = 0;
-
-    int commMode_ = 0;
-    QPointer<ProgressDialog> progress_;
-    QPointer<linkqt::GuardedExchange> session_;
-    bool identityRead_ = false;  // a manufacturing record came from a radio this run
-    // What this run last read from a radio or wrote to it, with the backup image that
-    // holds it: a write to that radio while nothing else was written needs no backup read.
-    struct KeptRadio {
-        QString port;
-        std::string model;
-        std::string band;
-        QString image;
-    };
-    std::optional<KeptRadio> keptRadio_;
-    std::unique_ptr<LinkPrompts> linkPrompts_;
 };
 
 }  // namespace rq::app

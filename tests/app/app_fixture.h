@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "app/app_context.h"
+#include "app/document_commands.h"
 #include "app/main_window.h"
+#include "app/radio_commands.h"
 #include "ui/scripted_prompter.h"
 
 namespace rq::test {

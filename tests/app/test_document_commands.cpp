@@ -135,7 +135,7 @@ private slots:
         const QString path = f.root() + "/mine.dat";
         WriteDataFile(path, rec);
         app::MainWindow& w = f.window();
-        w.openFile(path);
+        w.documents().openFile(path);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(f.ctx.doc.CurrentBand, BandTextOf(band));
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(test::ReadText(path).size(), qsizetype(kDataFileSize));
 
         f.saveAnswer = f.root() + "/fresh.dat";
-        QVERIFY(w.fileSave());
+        QVERIFY(w.documents().fileSave());
         const QString cliFile = f.root() + "/cli.dat";
         QProcess cli;
         cli.start(bin + "/rq7700-cli", {"new", cliFile, "--band", QString::number(band)});
@@ -232,7 +232,7 @@ private slots:
         // Cancel: nothing happens, not even the dialog.
         f.prompter.answers = {ui::Cancel};
         f.openAnswer = other;
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
         QCOMPARE(f.prompter.offered.last(), int(ui::Yes | ui::No | ui::Cancel));
         QVERIFY(f.dialogs.isEmpty());
@@ -242,7 +242,7 @@ private slots:
         f.prompter.answers = {ui::Yes};
         f.saveAnswer = f.root() + "/mine.dat";
         f.openAnswer.clear();  // then the open dialog is cancelled
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.dialogs.size(), 2);
         QVERIFY(f.dialogs[0].startsWith("save:Data File (*.dat):new.dat"));
         QVERIFY(f.dialogs[1].startsWith("open:Data File (*.dat)"));
@@ -257,7 +257,7 @@ private slots:
         Modify(f.ctx.doc, "28700000");
         f.prompter.answers = {ui::No};
         f.openAnswer = other;
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(ChannelRx(f.ctx.doc), QString("29600000"));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), other);
         QVERIFY(!RecordIsModified(f.ctx.doc));
@@ -283,7 +283,7 @@ private slots:
         const Document before = f.ctx.doc;
         WriteDataFile(f.root() + "/bad.dat", f.ctx.doc.working, tag.constData(), extra);
         f.openAnswer = f.root() + "/bad.dat";
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts, QStringList({message}));
         QVERIFY(f.ctx.doc.working == before.working);
         QCOMPARE(f.ctx.doc.fileName, before.fileName);
@@ -293,7 +293,7 @@ private slots:
         // A file that cannot be read at all.
         f.prompter.texts.clear();
         f.openAnswer = f.root() + "/missing.dat";
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts, QStringList({"file error."}));
     }
 
@@ -309,7 +309,7 @@ private slots:
 
         // No release program there: said so, and the program keeps running.
         f.prompter.answers = {ui::Yes};
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts.size(), 2);
         QVERIFY(f.prompter.texts[0].startsWith("incompatible version."));
         QVERIFY(f.prompter.texts[0].contains("DataFile version is V6.00"));
@@ -323,13 +323,13 @@ private slots:
         test::WriteText(program, "#!/bin/sh\n");
         f.prompter.texts.clear();
         f.prompter.answers = {ui::Yes};
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.started, QStringList({program}));
         QCOMPARE(f.ended, 1);
 
         // No: nothing starts, nothing changes.
         f.prompter.answers = {ui::No};
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.started.size(), 1);
         QVERIFY(f.ctx.doc.untitled);
     }
@@ -341,10 +341,10 @@ private slots:
                         "[Firm]\nFirm0=Z700Z700\nFirm1=../xV600\n");
         f.ctx.versions = LoadVersionTable(f.root().toStdString());
         app::MainWindow& w = f.window();
-        w.StartVersionProgram("V600");
+        w.documents().StartVersionProgram("V600");
         QCOMPARE(f.prompter.texts, QStringList({"Fail to start the software. This version does not exist."}));
         QVERIFY(f.started.isEmpty());
-        w.StartVersionProgram("V500");
+        w.documents().StartVersionProgram("V500");
         QCOMPARE(f.prompter.texts.size(), 2);
         QCOMPARE(f.ended, 0);
     }
@@ -374,12 +374,12 @@ private slots:
         Modify(f.ctx.doc, "29000000");
         const QByteArray onDisk = test::ReadText(path);
         f.prompter.answers = {ui::Cancel};
-        QVERIFY(!w.fileSave());
+        QVERIFY(!w.documents().fileSave());
         QCOMPARE(f.prompter.texts, QStringList({"\"a.dat\"file will be Overwrite,Continue?"}));
         QCOMPARE(f.prompter.offered.last(), int(ui::Ok | ui::Cancel));
         QCOMPARE(test::ReadText(path), onDisk);
         f.prompter.answers = {ui::Ok};
-        QVERIFY(w.fileSave());
+        QVERIFY(w.documents().fileSave());
         QVERIFY(test::ReadText(path) != onDisk);
         QVERIFY(!RecordIsModified(f.ctx.doc));
 
@@ -394,7 +394,7 @@ private slots:
         Modify(f.ctx.doc, "28200000");
         f.prompter.texts.clear();
         f.saveAnswer = f.root() + "/no/such/folder/c.dat";
-        QVERIFY(!w.fileSaveAs());
+        QVERIFY(!w.documents().fileSaveAs());
         QCOMPARE(f.prompter.texts, QStringList({"file error."}));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.root() + "/b.dat");
         QVERIFY(RecordIsModified(f.ctx.doc));
@@ -404,13 +404,13 @@ private slots:
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
         app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/c.dat";
-        QVERIFY(w.fileSave());
+        QVERIFY(w.documents().fileSave());
         f.prompter.answers = {ui::Cancel};
-        w.fileSave();
+        w.documents().fileSave();
         QCOMPARE(f.prompter.texts, QStringList({"\"c.dat\"文件将被覆盖，是否继续？"}));
         f.prompter.texts.clear();
         f.prompter.answers = {ui::Cancel};
-        w.fileNew();
+        w.documents().fileNew();
         QCOMPARE(f.prompter.texts, QStringList({"所有数据将被清空。"}));
     }
 
@@ -464,14 +464,14 @@ private slots:
         AppFixture f;
         app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/own.dat";
-        QVERIFY(w.fileSaveAs());
+        QVERIFY(w.documents().fileSaveAs());
         const QString other = f.root() + "/other.dat";
         WriteDataFile(other, f.ctx.doc.working);
         Modify(f.ctx.doc, "29400000");
         f.dialogs.clear();
         f.prompter.answers = {ui::Yes};
         f.openAnswer = other;
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
         QCOMPARE(f.dialogs.size(), 1);
         QVERIFY(f.dialogs[0].startsWith("open:"));
@@ -493,7 +493,7 @@ private slots:
         WriteDataFile(path, rec);
         app::MainWindow& w = f.window();
         w.show();
-        w.openFile(path);
+        w.documents().openFile(path);
         QVERIFY(!RecordIsModified(f.ctx.doc));
         QWidget* grid = w.child("frmCommChInfo");
         auto* groups = grid->findChild<QComboBox*>("Combo6");
@@ -548,7 +548,7 @@ private slots:
         AppFixture f;
         app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/narrow.dat";
-        QVERIFY(w.fileSaveAs());
+        QVERIFY(w.documents().fileSaveAs());
         Modify(f.ctx.doc, "29200000");
         auto* band = w.child("frmCommChInfo")->findChild<QComboBox*>("Combo2");
         const int wide = band->findText(kBand24);
@@ -586,7 +586,7 @@ private slots:
         tmpl.slot(0, 1).RxFreq.assign("29300000");
         WriteDataFile(f.programDir() + "/Init/0_RQ-7700.dat", tmpl);
         f.saveAnswer = f.root() + "/kept.dat";
-        QVERIFY(w.fileSaveAs());
+        QVERIFY(w.documents().fileSaveAs());
         const QString title = w.windowTitle();
         w.openOrFocus("FrmOptFeatures");
         Modify(f.ctx.doc);

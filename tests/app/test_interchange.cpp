@@ -259,9 +259,9 @@ private slots:
 
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
-        QSignalSpy done(&w, &app::MainWindow::exchangeFinished);
+        QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
         f.prompter.answers = {ui::Ok};
-        w.writeToRadio();
+        w.radio().writeToRadio();
         QVERIFY(done.wait(60000));
         QCOMPARE(done.at(0).at(1).toBool(), true);
         QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, 1)) +

@@ -75,7 +75,7 @@ private slots:
             cancel = box->button(QMessageBox::Cancel)->text();
             box->button(QMessageBox::Cancel)->click();
         });
-        w.fileNew();
+        w.documents().fileNew();
         ui::setPrompter(&f.prompter);
         QCOMPARE(title, QString(app::kApplicationTitle));
         QCOMPARE(text, QString("所有数据将被清空。"));

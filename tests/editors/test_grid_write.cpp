@@ -16,7 +16,7 @@ using rq::test::AppFixture;
 namespace {
 
 bool RunExchange(app::MainWindow& w, const std::function<void()>& command) {
-    QSignalSpy done(&w, &app::MainWindow::exchangeFinished);
+    QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
     command();
     if (done.isEmpty() && !done.wait(20000)) return false;
     // The progress window took the activation; give it back as the window system would.
@@ -88,7 +88,7 @@ private slots:
         w.closeAllChildren();
         f.ctx.doc.working = CodeplugRecord{};
         f.prompter.answers = {ui::No};  // and do not save it
-        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
         QCOMPARE(StoredRx(f.ctx.doc, 0, 12), QString("29654300"));
     }
 
@@ -100,7 +100,7 @@ private slots:
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
         QFile memory(f.ctx.simMemoryPath);
         QVERIFY(memory.open(QIODevice::ReadOnly));
         const QByteArray before = memory.readAll();
@@ -110,7 +110,7 @@ private slots:
         w.closeAllChildren();
         f.ctx.doc.working.slot(0, 2).RxFreq.assign("");
         f.prompter.texts.clear();
-        QVERIFY(!RunExchange(w, [&w] { w.writeToRadio(); }));
+        QVERIFY(!RunExchange(w, [&w] { w.radio().writeToRadio(); }));
         QVERIFY2(f.prompter.texts.join('\n').contains("Group A channel 2 RxFreq"),
                  qPrintable(f.prompter.texts.join('\n')));
         QVERIFY(memory.open(QIODevice::ReadOnly));
@@ -125,7 +125,7 @@ private slots:
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
 
         auto* grid = qobject_cast<editors::ChannelWindow*>(w.openOrFocus("frmCommChInfo"));
         QVERIFY(grid);
@@ -161,19 +161,19 @@ private slots:
         QCOMPARE(f.ctx.doc.working.EmbeddedMessage.Line1.raw().substr(0, 6), std::string("HELLO\0", 6));
 
         f.saveAnswer = f.root() + "/session.dat";
-        QVERIFY(w.fileSaveAs());
+        QVERIFY(w.documents().fileSaveAs());
         const CodeplugRecord edited = f.ctx.doc.working;
         f.ctx.doc.working = CodeplugRecord{};
         f.prompter.answers = {ui::No};  // do not save the emptied record
         f.openAnswer = f.saveAnswer;
-        w.fileOpen();
+        w.documents().fileOpen();
         QVERIFY(f.ctx.doc.working == edited);
 
-        QVERIFY(RunExchange(w, [&w] { w.writeToRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().writeToRadio(); }));
         w.closeAllChildren();
         f.ctx.doc.working = CodeplugRecord{};
         f.ctx.doc.saved = CodeplugRecord{};
-        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
         QCOMPARE(StoredRx(f.ctx.doc, 2, 9), QString("28765000"));
         QCOMPARE(Find(f.ctx.doc, 2, 9)->Echo, int16_t(0));
         QVERIFY(!Find(f.ctx.doc, 2, 10));

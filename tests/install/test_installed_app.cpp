@@ -11,7 +11,9 @@
 #include <QtTest>
 
 #include "app/app_context.h"
+#include "app/document_commands.h"
 #include "app/main_window.h"
+#include "app/radio_commands.h"
 #include "ui/scripted_prompter.h"
 
 using namespace rq;
@@ -68,12 +70,12 @@ private slots:
             app::MainWindow w(ctx);
             w.chooseSaveFile = [&](const QString&, const QString&) { return saved; };
             w.show();
-            QSignalSpy done(&w, &app::MainWindow::exchangeFinished);
+            QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
             w.findChild<QAction*>("mnuReadFromRadio")->trigger();
             QVERIFY(!done.isEmpty() || done.wait(30000));
             QVERIFY(done.first().at(1).toBool());
             QCOMPARE(prompter.texts.last(), QString("Read Data Completed."));
-            QVERIFY(w.fileSaveAs());
+            QVERIFY(w.documents().fileSaveAs());
             QVERIFY(w.close());
         }
         QCOMPARE(QFileInfo(saved).size(), qint64(18863));
