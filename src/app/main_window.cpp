@@ -7,18 +7,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QProcess>
-#include <QPushButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
@@ -43,7 +41,10 @@ namespace rq::app {
 
 namespace {
 
+// The stored window position is in twips, as the settings files of earlier releases hold it.
 constexpr int kTwipsPerPixel = 15;
+// The navigation panel is never narrower than this, nor wider than the window.
+constexpr int kMinPanelWidth = 20;
 
 using i18n::Msg;
 
@@ -81,7 +82,6 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
 
     // Load: position, the hidden items (hidden as they are built), captions, tree and the
     // first document.
-    dragging_ = false;
     restorePosition();
     applyCaptions();
     rebuildTree();
@@ -108,8 +108,7 @@ void MainWindow::buildPanel() {
     picture1_ = new QFrame;
     picture1_->setObjectName("Picture1");
     picture1_->setFrameShape(QFrame::NoFrame);
-    picture1_->setMinimumWidth(300 / kTwipsPerPixel);
-    picture1_->setFixedWidth(200);
+    picture1_->setMinimumWidth(kMinPanelWidth);
 
     frame1_ = new QFrame(picture1_);
     frame1_->setObjectName("Frame1");
@@ -127,7 +126,6 @@ void MainWindow::buildPanel() {
     hide->setProperty("image", "Close");
     connect(hide, &QAction::triggered, this, [this] {
         picture1_->setVisible(false);
-        commandMove_->setVisible(false);
         action("mnuTreeView")->setChecked(false);
     });
 
@@ -150,28 +148,23 @@ void MainWindow::buildPanel() {
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(frame1_);
 
-    commandMove_ = new QPushButton;
-    commandMove_->setObjectName("CommandMove");
-    commandMove_->setFixedWidth(5);
-    commandMove_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    commandMove_->setCursor(Qt::SizeHorCursor);
-    commandMove_->setFocusPolicy(Qt::NoFocus);
-    commandMove_->setFlat(true);
-    commandMove_->installEventFilter(this);
-
     mdi_ = new QMdiArea;
     mdi_->setObjectName("MDIClient");
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setMinimumWidth(1);
 
-    auto* central = new QWidget;
-    auto* layout = new QHBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(picture1_);
-    layout->addWidget(commandMove_);
-    layout->addWidget(mdi_, 1);
-    setCentralWidget(central);
+    // The handle hides with the panel; the window's extra width goes to the child area.
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(5);
+    splitter_->addWidget(picture1_);
+    splitter_->addWidget(mdi_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->handle(1)->setObjectName("CommandMove");
+    splitter_->setSizes({200, 10000});
+    setCentralWidget(splitter_);
 }
 
 void MainWindow::buildStatusBar() {
@@ -347,35 +340,11 @@ void MainWindow::fillWindowMenu() {
     }
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == commandMove_) {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            dragging_ = true;
-            dragStartX_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint().x();
-            return true;
-        case QEvent::MouseButtonRelease:
-            dragging_ = false;
-            return true;
-        case QEvent::MouseMove:
-            if (dragging_) {
-                const int x = static_cast<QMouseEvent*>(e)->globalPosition().toPoint().x();
-                const int before = picture1_->width();
-                dragSplitter(x - dragStartX_);
-                dragStartX_ += picture1_->width() - before;
-            }
-            return true;
-        default:
-            break;
-        }
-    }
-    return QMainWindow::eventFilter(watched, e);
-}
-
 void MainWindow::dragSplitter(int dx) {
     const int width = picture1_->width() + dx;
-    if (width * kTwipsPerPixel < 300 || width > centralWidget()->width()) return;
-    picture1_->setFixedWidth(width);
+    if (width < kMinPanelWidth || width > splitter_->width()) return;
+    const int total = splitter_->width() - splitter_->handleWidth();
+    splitter_->setSizes({width, qMax(0, total - width)});
 }
 
 // ----------------------------------------------------------------------------- window events

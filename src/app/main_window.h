@@ -13,7 +13,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
-class QPushButton;
+class QSplitter;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
@@ -75,7 +75,6 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildMenus();
@@ -103,13 +102,11 @@ private:
     QToolBar* toolbar1_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QLabel* label1_ = nullptr;
-    QPushButton* commandMove_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QLabel* panels_[5] = {};
     QList<QAction*> windowListActions_;
     QTimer* clock_ = nullptr;
-    bool dragging_ = false;
-    int dragStartX_ = 0;
 };
 
 }  // namespace rq::app

@@ -5,7 +5,6 @@
 #include <QMenuBar>
 #include <QFrame>
 #include <QMdiArea>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -96,7 +95,6 @@ void MainWindow::buildMenus() {
     QAction* tree = addItem(view, "mnuTreeView", [this] {
         picture1_->setVisible(!picture1_->isVisible());
         action("mnuTreeView")->setChecked(picture1_->isVisible());
-        commandMove_->setVisible(picture1_->isVisible());
     });
     view->addSeparator();
     QAction* toolbar = addItem(view, "mnuViewToolbar", [this] {

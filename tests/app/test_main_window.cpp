@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -271,7 +272,7 @@ private slots:
         QCOMPARE(panel->width(), 20);
 
         // Dragged with the mouse.
-        auto* handle = w.findChild<QPushButton*>("CommandMove");
+        auto* handle = w.findChild<QSplitterHandle*>("CommandMove");
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 50));
         QMouseEvent move(QEvent::MouseMove, QPointF(42, 50), handle->mapToGlobal(QPointF(42, 50)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
