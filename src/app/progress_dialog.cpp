@@ -12,7 +12,7 @@
 
 namespace rq::app {
 
-ProgressDialog::ProgressDialog(int mode, int language, QWidget* parent)
+ProgressDialog::ProgressDialog(ExchangeMode mode, int language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mode_(mode),
       language_(language) {
@@ -20,7 +20,7 @@ ProgressDialog::ProgressDialog(int mode, int language, QWidget* parent)
         return QString::fromStdString(i18n::Caption(key, language));
     };
     setObjectName("FrmProgress");
-    normalCaption_ = caption(mode == 2 ? "FrmProgress.Write" : "FrmProgress.Read");
+    normalCaption_ = caption(mode == ExchangeMode::Write ? "FrmProgress.Write" : "FrmProgress.Read");
     searchCaption_ = caption("FrmProgress.Search");
     setWindowTitle(normalCaption_);
 
@@ -58,7 +58,7 @@ ProgressDialog::ProgressDialog(int mode, int language, QWidget* parent)
 
 void ProgressDialog::cancel() {
     if (!cancel_->isEnabled()) return;
-    if (mode_ == 2) {
+    if (mode_ == ExchangeMode::Write) {
         const QString question = QString::fromStdString(i18n::Caption("FrmProgress.StopWrite", language_));
         if (ui::ask(this, question, ui::Yes | ui::No, ui::Icon::Warning) != ui::Yes) return;
     }

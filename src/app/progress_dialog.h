@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "app/radio_commands.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -15,8 +17,8 @@ namespace rq::app {
 class ProgressDialog final : public QDialog {
     Q_OBJECT
 public:
-    // mode 1 read, 2 write.
-    ProgressDialog(int mode, int language, QWidget* parent = nullptr);
+    // Of a read or a write.
+    ProgressDialog(ExchangeMode mode, int language, QWidget* parent = nullptr);
 
     void setPercent(int percent);
     int percent() const { return percent_; }
@@ -46,7 +48,7 @@ private:
     QLabel* label2_;
     QProgressBar* bar_;
     QPushButton* cancel_;
-    int mode_;
+    ExchangeMode mode_;
     int language_;
     int percent_ = 0;
     int highest_ = 0;

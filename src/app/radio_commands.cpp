@@ -60,7 +60,7 @@ linkqt::GuardedExchange* RadioCommands::session() const { return session_.data()
 ProgressDialog* RadioCommands::progressWindow() const { return progress_.data(); }
 
 void RadioCommands::showProgress(ExchangeMode mode) {
-    progress_ = new ProgressDialog(int(mode), ctx_.settings.CurrentLanguage, &w_);
+    progress_ = new ProgressDialog(mode, ctx_.settings.CurrentLanguage, &w_);
     connect(progress_, &ProgressDialog::stopRequested, this, [this] {
         if (session_) session_->requestStop();
     });

@@ -61,7 +61,7 @@ private slots:
         save(&port, "port_dialog" + suffix);
         port.close();
 
-        app::ProgressDialog progress(1, language, &w);
+        app::ProgressDialog progress(app::ExchangeMode::Read, language, &w);
         progress.allowClose();
         progress.setPercent(37);
         save(&progress, "progress_read" + suffix);
