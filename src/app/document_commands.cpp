@@ -104,7 +104,7 @@ void DocumentCommands::loadDataFile(const QString& path) {
     case LoadResult::Status::Incompatible:
         if (ui::ask(&w_, QString::fromStdString(r.MessageText(lang)), ui::Yes | ui::No, ui::Icon::Question) ==
             ui::Yes)
-            StartVersionProgram(QString::fromStdString(r.tag));
+            startReleaseFor(QString::fromStdString(r.tag));
         return;
     default:
         ui::inform(&w_, QString::fromStdString(r.MessageText(lang)),
@@ -150,7 +150,7 @@ bool DocumentCommands::fileSaveAs() {
     return true;
 }
 
-void DocumentCommands::StartVersionProgram(const QString& tag) {
+void DocumentCommands::startReleaseFor(const QString& tag) {
     const std::string release = ctx_.versions.ReleaseForTag(tag.toStdString());
     // The release names a folder beside this one; anything but a version tag could
     // point the program start somewhere else.

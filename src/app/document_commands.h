@@ -47,7 +47,7 @@ public:
 
     // Starts the release of the program that reads data of version tag `tag` and ends
     // this one.
-    void StartVersionProgram(const QString& tag);
+    void startReleaseFor(const QString& tag);
 
 private:
     // New (with the new-document template) and start-up / band change (with the

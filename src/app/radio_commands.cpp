@@ -31,7 +31,7 @@ public:
         QWidget* parent = r_->progress_ ? static_cast<QWidget*>(r_->progress_) : &r_->w_;
         return ui::prompter().show(parent, text, buttons, i);
     }
-    void startRelease(const QString& versionTag) override { r_->w_.documents().StartVersionProgram(versionTag); }
+    void startRelease(const QString& versionTag) override { r_->w_.documents().startReleaseFor(versionTag); }
 
 private:
     RadioCommands* r_;

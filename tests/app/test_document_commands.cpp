@@ -341,10 +341,10 @@ private slots:
                         "[Firm]\nFirm0=Z700Z700\nFirm1=../xV600\n");
         f.ctx.versions = LoadVersionTable(f.root().toStdString());
         app::MainWindow& w = f.window();
-        w.documents().StartVersionProgram("V600");
+        w.documents().startReleaseFor("V600");
         QCOMPARE(f.prompter.texts, QStringList({"Fail to start the software. This version does not exist."}));
         QVERIFY(f.started.isEmpty());
-        w.documents().StartVersionProgram("V500");
+        w.documents().startReleaseFor("V500");
         QCOMPARE(f.prompter.texts.size(), 2);
         QCOMPARE(f.ended, 0);
     }
