@@ -18,20 +18,12 @@ if [ "${1:-}" = "package" ]; then
 fi
 
 # The desktop program needs a display; the splash window comes first, then the main window.
-if [ -x "$bin/rq7700" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$bin/rq7700" "$@"
 fi
 
-if [ -x "$bin/rq7700" ]; then
-    echo "No display found: running the command-line main job on the built-in simulated radio instead." >&2
-fi
+echo "No display found: running the command-line main job on the built-in simulated radio instead." >&2
 work="${RQ_RUN_DIR:-build/run}"
 mkdir -p "$work"
-if "$bin/rq7700-cli" read --help >/dev/null 2>&1; then
-    "$bin/rq7700-cli" read --port sim --out "$work/radio.dat" --yes
-    "$bin/rq7700-cli" channels "$work/radio.dat"
-else
-    "$bin/rq7700-cli" new "$work/new.dat"
-    "$bin/rq7700-cli" info "$work/new.dat"
-    "$bin/rq7700-cli" channels "$work/new.dat"
-fi
+"$bin/rq7700-cli" read --port sim --out "$work/radio.dat" --yes
+"$bin/rq7700-cli" channels "$work/radio.dat"

@@ -18,6 +18,7 @@ set(RQ_INSTALL_DATADIR share/rq7700)
 
 # The release number is set once, by project(): `--version` of the three programs, the
 # about box (checked against it at compile time) and the package all take it from there.
+# rq7700-sim is missing where the system has no pseudo-terminals.
 foreach(program rq7700 rq7700-cli rq7700-sim)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION bin)
@@ -27,20 +28,16 @@ foreach(program rq7700 rq7700-cli rq7700-sim)
   endif()
 endforeach()
 
-if(TARGET rq7700_pictures)
-  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/StartE.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/StartC.jpg
-          DESTINATION ${RQ_INSTALL_DATADIR})
-  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_1.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_2.jpg
-          DESTINATION ${RQ_INSTALL_DATADIR}/PIC)
-endif()
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/StartE.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/StartC.jpg
+        DESTINATION ${RQ_INSTALL_DATADIR})
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_1.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_2.jpg
+        DESTINATION ${RQ_INSTALL_DATADIR}/PIC)
 # The initialisation templates of both bands, written at build time beside the program.
-if(TARGET rq7700_templates)
-  foreach(band 0 1)
-    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/${band}_RQ-7700_New.dat
-                  ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/${band}_RQ-7700.dat
-            DESTINATION ${RQ_INSTALL_DATADIR}/Init)
-  endforeach()
-endif()
+foreach(band 0 1)
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/${band}_RQ-7700_New.dat
+                ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Init/${band}_RQ-7700.dat
+          DESTINATION ${RQ_INSTALL_DATADIR}/Init)
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/Version.ini DESTINATION ${RQ_INSTALL_DATADIR})
 
 # Desktop integration.

@@ -10,7 +10,7 @@ part_of() {  # path under src/ -> part name
         link/qt/*) echo link/qt ;;
         link/simtool/*) echo link/simtool ;;
         link/*) echo link ;;
-        i18n/ui/*) echo i18n/ui ;;
+        ui/*) echo ui ;;
         *) echo "${1%%/*}" ;;
     esac
 }
@@ -23,10 +23,10 @@ allowed() {
         link) echo "codeplug i18n" ;;
         link/simtool) echo "link codeplug i18n" ;;
         link/qt) echo "link codeplug i18n qt" ;;
-        i18n/ui) echo "i18n qt" ;;
+        ui) echo "i18n qt" ;;
         print) echo "codeplug i18n qt" ;;
-        editors) echo "codeplug i18n i18n/ui qt" ;;
-        app) echo "editors print link/qt link i18n/ui codeplug i18n qt" ;;
+        editors) echo "codeplug i18n ui qt" ;;
+        app) echo "editors print link/qt link ui codeplug i18n qt" ;;
         cli) echo "print link/qt link codeplug i18n qt" ;;
         *) echo "?" ;;
     esac

@@ -23,23 +23,24 @@ rq_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# rq_configure DIR [cmake options...]: the build folder is configured once; later builds
+# let CMake rerun itself when a CMakeLists.txt changes.
+rq_configure() {
+    local dir="$1"; shift
+    export CCACHE_BASEDIR="$PWD"
+    [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >&2
+}
+
 # rq_build DIR [cmake options...]
 rq_build() {
     local dir="$1"; shift
-    local jobs="${RQ_JOBS:-2}"
-    export CCACHE_BASEDIR="$PWD"
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S . -B "$dir" -G Ninja "$@" >&2
-    fi
-    cmake --build "$dir" -j "$jobs" >&2
+    rq_configure "$dir" "$@"
+    cmake --build "$dir" -j "${RQ_JOBS:-2}" >&2
 }
 
 # rq_build_targets DIR TARGET [cmake options...]: configure like rq_build, build one target.
 rq_build_targets() {
     local dir="$1" target="$2"; shift 2
-    export CCACHE_BASEDIR="$PWD"
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S . -B "$dir" -G Ninja "$@" >&2
-    fi
+    rq_configure "$dir" "$@"
     cmake --build "$dir" -j "${RQ_JOBS:-2}" --target "$target" >&2
 }

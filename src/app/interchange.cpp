@@ -16,13 +16,13 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "app/frm_main.h"
+#include "app/main_window.h"
 #include "codeplug/csv.h"
 #include "codeplug/datafile.h"
 #include "codeplug/diff.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
-#include "i18n/ui/prompter.h"
+#include "ui/prompter.h"
 #include "print/report.h"
 
 namespace rq::app {
@@ -32,14 +32,14 @@ namespace {
 // Errors listed in one message box; the rest are counted.
 constexpr int kShownErrors = 25;
 
-QString caption(frmMain& w, const char* key) {
+QString caption(MainWindow& w, const char* key) {
     return QString::fromStdString(i18n::Caption(key, w.context().settings.CurrentLanguage));
 }
 
-QString csvFilter(frmMain& w) { return caption(w, "Interchange.CsvFilter") + " (*.csv)"; }
+QString csvFilter(MainWindow& w) { return caption(w, "Interchange.CsvFilter") + " (*.csv)"; }
 
 // The document's name with another extension, as the dialog's first suggestion.
-QString besideDocument(frmMain& w, const char* extension) {
+QString besideDocument(MainWindow& w, const char* extension) {
     const QFileInfo f(QString::fromStdString(w.context().doc.fileName));
     return f.path() + "/" + f.completeBaseName() + extension;
 }
@@ -92,7 +92,7 @@ QString ImportSummaryText(const csv::ImportResult& r, int language) {
 namespace {
 
 // How to take the file: false when the user cancelled.
-bool AskImportOptions(frmMain& w, csv::ImportOptions& options) {
+bool AskImportOptions(MainWindow& w, csv::ImportOptions& options) {
     QDialog dialog(&w);
     dialog.setObjectName("FrmImportCsv");
     dialog.setWindowTitle(caption(w, "Interchange.ImportTitle"));
@@ -144,7 +144,7 @@ bool AskImportOptions(frmMain& w, csv::ImportOptions& options) {
 
 }  // namespace
 
-void ImportChannelsCommand(frmMain& w) {
+void ImportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
     const QString path = w.chooseOpenFile(csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
@@ -183,7 +183,7 @@ void ImportChannelsCommand(frmMain& w) {
     ui::inform(&w, ImportSummaryText(r, language));
 }
 
-void ExportChannelsCommand(frmMain& w) {
+void ExportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
     const QString path = w.chooseSaveFile(csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
@@ -195,7 +195,7 @@ void ExportChannelsCommand(frmMain& w) {
                    ui::Icon::Critical);
 }
 
-void CompareCommand(frmMain& w) {
+void CompareCommand(MainWindow& w) {
     w.commitPendingEdits();
     AppContext& ctx = w.context();
     const int language = ctx.settings.CurrentLanguage;
@@ -234,7 +234,7 @@ void CompareCommand(frmMain& w) {
     dlg->open();
 }
 
-void ConnectPrintList(QDialog& dialog, frmMain& w, bool identityRead) {
+void ConnectPrintList(QDialog& dialog, MainWindow& w, bool identityRead) {
     const auto check = [&dialog](int i) { return dialog.findChild<QCheckBox*>(QString("Check1_%1").arg(i)); };
     const auto box = [&dialog](int i) { return dialog.findChild<QLineEdit*>(QString("Text1_%1").arg(i)); };
     const auto button = [&dialog](const char* name) { return dialog.findChild<QPushButton*>(name); };

@@ -16,7 +16,7 @@ class QWidget;
 
 namespace rq::app {
 
-class frmMain;
+class MainWindow;
 
 // File > Import Channels...: a CSV channel list into the document's channel lists. After
 // the file, a small dialog asks how: "Replace whole groups" (else only the channels the
@@ -24,7 +24,7 @@ class frmMain;
 // channel, Location ignored). The whole file is checked first; any error is shown with
 // its line and column and nothing changes. A good file is taken in one step, and the
 // summary says what changed.
-void ImportChannelsCommand(frmMain& w);
+void ImportChannelsCommand(MainWindow& w);
 
 // Runs the import's options dialog (objects "FrmImportCsv", "chkReplaceGroups",
 // "chkPlaceFrom", "txtPlaceFrom"); true on OK. Tests replace it to answer it.
@@ -32,15 +32,15 @@ extern std::function<bool(QDialog& dialog)> RunImportOptions;
 // What the import did, in the interface language.
 QString ImportSummaryText(const csv::ImportResult& r, int language);
 // File > Export Channels...: the document's channels as a CSV channel list.
-void ExportChannelsCommand(frmMain& w);
+void ExportChannelsCommand(MainWindow& w);
 // File > Compare With...: every difference between another data file (old) and the
 // document (new), in a window of its own.
-void CompareCommand(frmMain& w);
+void CompareCommand(MainWindow& w);
 
 // Gives the print list dialog its actions: select all, clear all, printer setup, OK
 // (print preview of the chosen sections, printed from there or saved as PDF) and
 // Cancel. `identityRead` tells whether a manufacturing record was read from a radio.
-void ConnectPrintList(QDialog& dialog, frmMain& w, bool identityRead);
+void ConnectPrintList(QDialog& dialog, MainWindow& w, bool identityRead);
 
 // Shows the report for printing; a print preview dialog unless a test replaced it.
 extern std::function<void(const QString& html, QWidget* parent)> ShowPrintPreview;

@@ -12,10 +12,11 @@
 #include <optional>
 
 #include "app/app_context.h"
-#include "app/frm_main.h"
-#include "app/frm_splash.h"
-#include "i18n/ui/about.h"
-#include "i18n/ui/toolkit_language.h"
+#include "app/document_commands.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
+#include "ui/about.h"
+#include "ui/toolkit_language.h"
 
 namespace {
 
@@ -137,10 +138,10 @@ int main(int argc, char** argv) {
             qWarning("rq7700: missing program file %s", qPrintable(ctx.paths.pictureFile(name)));
     }
 
-    std::unique_ptr<rq::app::frmMain> main;
-    auto* splash = new rq::app::frmSplash(ctx.paths.dataFolder(), ctx.settings.CurrentLanguage);
-    QObject::connect(splash, &rq::app::frmSplash::finished, [&] {
-        main = std::make_unique<rq::app::frmMain>(ctx);
+    std::unique_ptr<rq::app::MainWindow> main;
+    auto* splash = new rq::app::SplashWindow(ctx.paths.dataFolder(), ctx.settings.CurrentLanguage);
+    QObject::connect(splash, &rq::app::SplashWindow::finished, [&] {
+        main = std::make_unique<rq::app::MainWindow>(ctx);
         main->show();
         main->activateWindow();
         if (arguments.timing) {
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "main window ready: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
             });
         }
-        if (!arguments.files.isEmpty()) main->openFile(QFileInfo(arguments.files.first()).absoluteFilePath());
+        if (!arguments.files.isEmpty()) main->documents().openFile(QFileInfo(arguments.files.first()).absoluteFilePath());
     });
     splash->show();
     splash->repaint();

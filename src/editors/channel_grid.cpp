@@ -11,7 +11,7 @@
 #include "codeplug/channels.h"
 #include "codeplug/document.h"
 #include "editors/common.h"
-#include "i18n/ui/prompter.h"
+#include "ui/prompter.h"
 
 namespace rq::editors {
 

@@ -3,9 +3,9 @@
 namespace rq::editors {
 
 QWidget* CreateEditor(const QString& name, rq::Document& doc, int language, QWidget* parent) {
-    if (name == QLatin1String("frmCommChInfo")) return new frmCommChInfo(doc, language, parent);
-    if (name == QLatin1String("FrmOptFeatures")) return new FrmOptFeatures(doc, language, parent);
-    if (name == QLatin1String("FrmEmbMsg")) return new FrmEmbMsg(doc, language, parent);
+    if (name == QLatin1String("frmCommChInfo")) return new ChannelWindow(doc, language, parent);
+    if (name == QLatin1String("FrmOptFeatures")) return new OptionsWindow(doc, language, parent);
+    if (name == QLatin1String("FrmEmbMsg")) return new MessagesWindow(doc, language, parent);
     return nullptr;
 }
 
@@ -15,7 +15,7 @@ void CommitPendingEdit(QWidget* editor) {
 
 void ApplyLanguage(QWidget* editor, int language) {
     if (auto* w = qobject_cast<EditorWindow*>(editor)) w->applyLanguage(language);
-    else if (auto* e = qobject_cast<FrmEMG*>(editor)) e->applyLanguage(language);
+    else if (auto* e = qobject_cast<IdentityWindow*>(editor)) e->applyLanguage(language);
 }
 
 void ReloadFromDocument(QWidget* editor) {

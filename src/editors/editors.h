@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 #include <QWidget>
+#include <memory>
+#include <string_view>
 
 namespace rq {
 struct Document;
@@ -27,7 +29,8 @@ public slots:
 };
 
 // Builds the editor named "frmCommChInfo", "FrmOptFeatures" or "FrmEmbMsg" over `doc`
-// (object name = class name); nullptr for any other name. `doc` must outlive it.
+// (the object names of ChannelWindow, OptionsWindow and MessagesWindow); nullptr for any
+// other name. `doc` must outlive it.
 QWidget* CreateEditor(const QString& name, rq::Document& doc, int language, QWidget* parent);
 
 // Shortcuts for a QWidget that may be an editor window; no-ops for other widgets.
@@ -36,11 +39,11 @@ void ApplyLanguage(QWidget* editor, int language);
 void ReloadFromDocument(QWidget* editor);
 
 // The channel grid of the working record's current group.
-class frmCommChInfo : public EditorWindow {
+class ChannelWindow : public EditorWindow {
     Q_OBJECT
 public:
-    frmCommChInfo(rq::Document& doc, int language, QWidget* parent = nullptr);
-    ~frmCommChInfo() override;
+    ChannelWindow(rq::Document& doc, int language, QWidget* parent = nullptr);
+    ~ChannelWindow() override;
 public slots:
     void applyLanguage(int language) override;
     void commitPendingEdit() override;
@@ -56,16 +59,16 @@ protected:
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
     friend struct Impl;
 };
 
 // The optional features.
-class FrmOptFeatures : public EditorWindow {
+class OptionsWindow : public EditorWindow {
     Q_OBJECT
 public:
-    FrmOptFeatures(rq::Document& doc, int language, QWidget* parent = nullptr);
-    ~FrmOptFeatures() override;
+    OptionsWindow(rq::Document& doc, int language, QWidget* parent = nullptr);
+    ~OptionsWindow() override;
 public slots:
     void applyLanguage(int language) override;
     void commitPendingEdit() override;
@@ -73,16 +76,16 @@ public slots:
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
     friend struct Impl;
 };
 
 // The two message lines.
-class FrmEmbMsg : public EditorWindow {
+class MessagesWindow : public EditorWindow {
     Q_OBJECT
 public:
-    FrmEmbMsg(rq::Document& doc, int language, QWidget* parent = nullptr);
-    ~FrmEmbMsg() override;
+    MessagesWindow(rq::Document& doc, int language, QWidget* parent = nullptr);
+    ~MessagesWindow() override;
 public slots:
     void applyLanguage(int language) override;
     void commitPendingEdit() override;
@@ -90,7 +93,7 @@ public slots:
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
     friend struct Impl;
 };
 
@@ -101,22 +104,22 @@ private:
 QString IdentityText(std::string_view bytes);
 
 // The manufacturing record, display-only, shown modally after an identity-area read.
-class FrmEMG : public QDialog {
+class IdentityWindow : public QDialog {
     Q_OBJECT
 public:
     // `bandText` is the current band, shown as the frequency band (the identity area
     // does not hold one); the first form shows none.
-    FrmEMG(const rq::ManufacturingRecord& record, int language, QWidget* parent = nullptr);
-    FrmEMG(const rq::ManufacturingRecord& record, const QString& bandText, int language,
+    IdentityWindow(const rq::ManufacturingRecord& record, int language, QWidget* parent = nullptr);
+    IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText, int language,
            QWidget* parent = nullptr);
-    ~FrmEMG() override;
+    ~IdentityWindow() override;
     void applyLanguage(int language);
     // Fills every box from the record given at construction.
     void showByData();
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 }  // namespace rq::editors

@@ -11,8 +11,10 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "app/frm_main.h"
-#include "i18n/ui/scripted_prompter.h"
+#include "app/document_commands.h"
+#include "app/main_window.h"
+#include "app/radio_commands.h"
+#include "ui/scripted_prompter.h"
 
 namespace rq::test {
 
@@ -38,7 +40,7 @@ struct AppFixture {
     QTemporaryDir dir;
     ui::ScriptedPrompter prompter;
     app::AppContext ctx;
-    std::unique_ptr<app::frmMain> main;
+    std::unique_ptr<app::MainWindow> main;
     // What the file dialogs answer (empty: cancelled) and what they were offered.
     QString openAnswer, saveAnswer;
     QStringList dialogs;
@@ -60,9 +62,9 @@ struct AppFixture {
     QString root() const { return dir.path(); }
     QString programDir() const { return dir.path() + "/bin"; }
 
-    app::frmMain& window() {
+    app::MainWindow& window() {
         if (!main) {
-            main = std::make_unique<app::frmMain>(ctx);
+            main = std::make_unique<app::MainWindow>(ctx);
             main->chooseOpenFile = [this](const QString& filter, const QString& current) {
                 dialogs << "open:" + filter + ":" + current;
                 return openAnswer;

@@ -48,7 +48,7 @@ private slots:
 
     void newAsksFirst() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         // The new-document template of the band holds a recognisable channel.
         CodeplugRecord tmpl = f.ctx.doc.working;
         tmpl.slot(0, 1).RxFreq.assign("29100000");
@@ -134,8 +134,8 @@ private slots:
         rec.EmbeddedMessage.Line1.assignWithNul("MY RADIO");
         const QString path = f.root() + "/mine.dat";
         WriteDataFile(path, rec);
-        app::frmMain& w = f.window();
-        w.openFile(path);
+        app::MainWindow& w = f.window();
+        w.documents().openFile(path);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(f.ctx.doc.CurrentBand, BandTextOf(band));
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(test::ReadText(path).size(), qsizetype(kDataFileSize));
 
         f.saveAnswer = f.root() + "/fresh.dat";
-        QVERIFY(w.fileSave());
+        QVERIFY(w.documents().fileSave());
         const QString cliFile = f.root() + "/cli.dat";
         QProcess cli;
         cli.start(bin + "/rq7700-cli", {"new", cliFile, "--band", QString::number(band)});
@@ -187,7 +187,7 @@ private slots:
     // band, not the record the user had.
     void missingOrDamagedTemplate() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         Document builtIn = f.ctx.doc;
         BuildBuiltInCodeplug(builtIn);
         test::WriteText(f.programDir() + "/Init/0_RQ-7700.dat", "Z700 too short");
@@ -222,7 +222,7 @@ private slots:
 
     void openWithUnsavedChanges() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         const QString other = f.root() + "/other.dat";
         CodeplugRecord rec = f.ctx.doc.working;
         rec.slot(0, 1).RxFreq.assign("29600000");
@@ -232,7 +232,7 @@ private slots:
         // Cancel: nothing happens, not even the dialog.
         f.prompter.answers = {ui::Cancel};
         f.openAnswer = other;
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
         QCOMPARE(f.prompter.offered.last(), int(ui::Yes | ui::No | ui::Cancel));
         QVERIFY(f.dialogs.isEmpty());
@@ -242,7 +242,7 @@ private slots:
         f.prompter.answers = {ui::Yes};
         f.saveAnswer = f.root() + "/mine.dat";
         f.openAnswer.clear();  // then the open dialog is cancelled
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.dialogs.size(), 2);
         QVERIFY(f.dialogs[0].startsWith("save:Data File (*.dat):new.dat"));
         QVERIFY(f.dialogs[1].startsWith("open:Data File (*.dat)"));
@@ -257,7 +257,7 @@ private slots:
         Modify(f.ctx.doc, "28700000");
         f.prompter.answers = {ui::No};
         f.openAnswer = other;
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(ChannelRx(f.ctx.doc), QString("29600000"));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), other);
         QVERIFY(!RecordIsModified(f.ctx.doc));
@@ -278,12 +278,12 @@ private slots:
         QFETCH(int, extra);
         QFETCH(QString, message);
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.openOrFocus("FrmEmbMsg");
         const Document before = f.ctx.doc;
         WriteDataFile(f.root() + "/bad.dat", f.ctx.doc.working, tag.constData(), extra);
         f.openAnswer = f.root() + "/bad.dat";
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts, QStringList({message}));
         QVERIFY(f.ctx.doc.working == before.working);
         QCOMPARE(f.ctx.doc.fileName, before.fileName);
@@ -293,7 +293,7 @@ private slots:
         // A file that cannot be read at all.
         f.prompter.texts.clear();
         f.openAnswer = f.root() + "/missing.dat";
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts, QStringList({"file error."}));
     }
 
@@ -303,13 +303,13 @@ private slots:
                         "[Version]\nCurrentVersion=Z700\nSoftVersionCount=2\nFirmVersionCount=2\n"
                         "[Soft]\nVersion0=Z700\nVersion1=V600\n[Firm]\nFirm0=Z700Z700\nFirm1=V600V600\n");
         f.ctx.versions = LoadVersionTable(f.root().toStdString());
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         WriteDataFile(f.root() + "/old.dat", f.ctx.doc.working, "V600");
         f.openAnswer = f.root() + "/old.dat";
 
         // No release program there: said so, and the program keeps running.
         f.prompter.answers = {ui::Yes};
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts.size(), 2);
         QVERIFY(f.prompter.texts[0].startsWith("incompatible version."));
         QVERIFY(f.prompter.texts[0].contains("DataFile version is V6.00"));
@@ -323,13 +323,13 @@ private slots:
         test::WriteText(program, "#!/bin/sh\n");
         f.prompter.texts.clear();
         f.prompter.answers = {ui::Yes};
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.started, QStringList({program}));
         QCOMPARE(f.ended, 1);
 
         // No: nothing starts, nothing changes.
         f.prompter.answers = {ui::No};
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.started.size(), 1);
         QVERIFY(f.ctx.doc.untitled);
     }
@@ -340,18 +340,18 @@ private slots:
                         "[Version]\nSoftVersionCount=1\nFirmVersionCount=2\n[Soft]\nVersion0=Z700\n"
                         "[Firm]\nFirm0=Z700Z700\nFirm1=../xV600\n");
         f.ctx.versions = LoadVersionTable(f.root().toStdString());
-        app::frmMain& w = f.window();
-        w.StartVersionProgram("V600");
+        app::MainWindow& w = f.window();
+        w.documents().startReleaseFor("V600");
         QCOMPARE(f.prompter.texts, QStringList({"Fail to start the software. This version does not exist."}));
         QVERIFY(f.started.isEmpty());
-        w.StartVersionProgram("V500");
+        w.documents().startReleaseFor("V500");
         QCOMPARE(f.prompter.texts.size(), 2);
         QCOMPARE(f.ended, 0);
     }
 
     void saveAndSaveAs() {
         AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
 
         // Untitled: Save behaves as Save As; a cancelled dialog changes nothing.
         Modify(f.ctx.doc);
@@ -374,12 +374,12 @@ private slots:
         Modify(f.ctx.doc, "29000000");
         const QByteArray onDisk = test::ReadText(path);
         f.prompter.answers = {ui::Cancel};
-        QVERIFY(!w.fileSave());
+        QVERIFY(!w.documents().fileSave());
         QCOMPARE(f.prompter.texts, QStringList({"\"a.dat\"file will be Overwrite,Continue?"}));
         QCOMPARE(f.prompter.offered.last(), int(ui::Ok | ui::Cancel));
         QCOMPARE(test::ReadText(path), onDisk);
         f.prompter.answers = {ui::Ok};
-        QVERIFY(w.fileSave());
+        QVERIFY(w.documents().fileSave());
         QVERIFY(test::ReadText(path) != onDisk);
         QVERIFY(!RecordIsModified(f.ctx.doc));
 
@@ -394,7 +394,7 @@ private slots:
         Modify(f.ctx.doc, "28200000");
         f.prompter.texts.clear();
         f.saveAnswer = f.root() + "/no/such/folder/c.dat";
-        QVERIFY(!w.fileSaveAs());
+        QVERIFY(!w.documents().fileSaveAs());
         QCOMPARE(f.prompter.texts, QStringList({"file error."}));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.root() + "/b.dat");
         QVERIFY(RecordIsModified(f.ctx.doc));
@@ -402,21 +402,21 @@ private slots:
 
     void saveQuestionInChinese() {
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/c.dat";
-        QVERIFY(w.fileSave());
+        QVERIFY(w.documents().fileSave());
         f.prompter.answers = {ui::Cancel};
-        w.fileSave();
+        w.documents().fileSave();
         QCOMPARE(f.prompter.texts, QStringList({"\"c.dat\"文件将被覆盖，是否继续？"}));
         f.prompter.texts.clear();
         f.prompter.answers = {ui::Cancel};
-        w.fileNew();
+        w.documents().fileNew();
         QCOMPARE(f.prompter.texts, QStringList({"所有数据将被清空。"}));
     }
 
     void exitAsksWhenModified() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.show();
         // Unchanged: closes without a question.
         QVERIFY(w.close());
@@ -462,16 +462,16 @@ private slots:
 
     void openSavesToTheOwnFileOnYes() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/own.dat";
-        QVERIFY(w.fileSaveAs());
+        QVERIFY(w.documents().fileSaveAs());
         const QString other = f.root() + "/other.dat";
         WriteDataFile(other, f.ctx.doc.working);
         Modify(f.ctx.doc, "29400000");
         f.dialogs.clear();
         f.prompter.answers = {ui::Yes};
         f.openAnswer = other;
-        w.fileOpen();
+        w.documents().fileOpen();
         QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
         QCOMPARE(f.dialogs.size(), 1);
         QVERIFY(f.dialogs[0].startsWith("open:"));
@@ -491,9 +491,9 @@ private slots:
         rec.option(CwSideTone) = 512;  // and an option value outside its list
         const QString path = f.root() + "/stale.dat";
         WriteDataFile(path, rec);
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.show();
-        w.openFile(path);
+        w.documents().openFile(path);
         QVERIFY(!RecordIsModified(f.ctx.doc));
         QWidget* grid = w.child("frmCommChInfo");
         auto* groups = grid->findChild<QComboBox*>("Combo6");
@@ -522,7 +522,7 @@ private slots:
 
     void bandChangeInTheGridMakesANewDocument() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         CodeplugRecord tmpl = f.ctx.doc.working;
         tmpl.slot(0, 1).RxFreq.assign("25000000");
         tmpl.ModelInfo.BandIndex = 1;
@@ -546,9 +546,9 @@ private slots:
 
     void bandChangeWithUnsavedChanges() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.saveAnswer = f.root() + "/narrow.dat";
-        QVERIFY(w.fileSaveAs());
+        QVERIFY(w.documents().fileSaveAs());
         Modify(f.ctx.doc, "29200000");
         auto* band = w.child("frmCommChInfo")->findChild<QComboBox*>("Combo2");
         const int wide = band->findText(kBand24);
@@ -581,12 +581,12 @@ private slots:
 
     void initialSettingKeepsTitleAndName() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         CodeplugRecord tmpl = f.ctx.doc.working;
         tmpl.slot(0, 1).RxFreq.assign("29300000");
         WriteDataFile(f.programDir() + "/Init/0_RQ-7700.dat", tmpl);
         f.saveAnswer = f.root() + "/kept.dat";
-        QVERIFY(w.fileSaveAs());
+        QVERIFY(w.documents().fileSaveAs());
         const QString title = w.windowTitle();
         w.openOrFocus("FrmOptFeatures");
         Modify(f.ctx.doc);

@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 
 #include "app_fixture.h"
-#include "app/frm_progress.h"
+#include "app/progress_dialog.h"
 #include "app/interchange.h"
 #include "codeplug/csv.h"
 #include "codeplug/datafile.h"
@@ -21,7 +21,7 @@ using rq::test::AppFixture;
 
 namespace {
 
-QAction* Action(app::frmMain& w, const char* name) {
+QAction* Action(app::MainWindow& w, const char* name) {
     QAction* a = w.findChild<QAction*>(name);
     if (!a) qFatal("no action %s", name);
     return a;
@@ -42,7 +42,7 @@ private slots:
     void menuItemsInBothLanguages() {
         for (int language : {1, 2}) {
             AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n");
-            app::frmMain& w = f.window();
+            app::MainWindow& w = f.window();
             QCOMPARE(f.ctx.settings.CurrentLanguage, language);
             const bool en = language == 1;
             QCOMPARE(Action(w, "mnuFileImportCsv")->text(), en ? QString("&Import Channels...") : QString("导入信道(&I)..."));
@@ -56,7 +56,7 @@ private slots:
 
     void exportThenImportThroughTheFileMenu() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         Document& doc = f.ctx.doc;
         const QString csv = f.root() + "/list.csv";
 
@@ -93,7 +93,7 @@ private slots:
     void importDialogChoosesHowTheFileIsTaken() {
         for (int language : {1, 2}) {
             AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n");
-            app::frmMain& w = f.window();
+            app::MainWindow& w = f.window();
             Document& doc = f.ctx.doc;
             const bool en = language == 1;
             const QString csv = f.root() + "/zero.csv";
@@ -157,7 +157,7 @@ private slots:
 
     void compareWithAnotherDataFile() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         Document& doc = f.ctx.doc;
         const QString other = f.root() + "/other.dat";
         QVERIFY(SaveDataFile(doc, other.toStdString()));
@@ -189,7 +189,7 @@ private slots:
 
     void printListDialogPrintsTheChosenSections() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         QString printed;
         app::ShowPrintPreview = [&printed](const QString& html, QWidget*) { printed = html; };
         w.printList();
@@ -232,7 +232,7 @@ private slots:
     // Select all ticks both channel lines with their boxes empty: one channel list, not two.
     void selectAllPrintsTheChannelsOnce() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         QString printed;
         app::ShowPrintPreview = [&printed](const QString& html, QWidget*) { printed = html; };
         w.printList();
@@ -248,20 +248,20 @@ private slots:
         AppFixture f;
         qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
         {
-            app::frmMain& w = f.window();
+            app::MainWindow& w = f.window();
             QVERIFY(!Action(w, "mnuVerifyWrite")->isChecked());
             Action(w, "mnuVerifyWrite")->trigger();
             QVERIFY(app::VerifyWrites(f.ctx.positionStore));
         }
         f.main.reset();
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         QVERIFY(Action(w, "mnuVerifyWrite")->isChecked());  // kept across runs
 
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
-        QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+        QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
         f.prompter.answers = {ui::Ok};
-        w.writeToRadio();
+        w.radio().writeToRadio();
         QVERIFY(done.wait(60000));
         QCOMPARE(done.at(0).at(1).toBool(), true);
         QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, 1)) +

@@ -8,7 +8,7 @@
 
 #include "app_fixture.h"
 #include "i18n/captions.h"
-#include "i18n/ui/toolkit_language.h"
+#include "ui/toolkit_language.h"
 
 using namespace rq;
 using rq::test::AppFixture;
@@ -44,7 +44,7 @@ private slots:
     void mainWindowTextsComeFromTheTables() {
         for (int language : {1, 2}) {
             AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n");
-            app::frmMain& w = f.window();
+            app::MainWindow& w = f.window();
             for (QAction* a : w.findChildren<QAction*>()) {
                 const QString name = a->objectName();
                 if (!name.startsWith("mnu") && !name.startsWith("Mnu")) continue;
@@ -63,7 +63,7 @@ private slots:
 
     void messageBoxesCarryTheApplicationTitle() {
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         ui::setPrompter(nullptr);  // the real message boxes
         QString title, text, ok, cancel;
         QTimer::singleShot(0, [&] {
@@ -75,7 +75,7 @@ private slots:
             cancel = box->button(QMessageBox::Cancel)->text();
             box->button(QMessageBox::Cancel)->click();
         });
-        w.fileNew();
+        w.documents().fileNew();
         ui::setPrompter(&f.prompter);
         QCOMPARE(title, QString(app::kApplicationTitle));
         QCOMPARE(text, QString("所有数据将被清空。"));

@@ -10,12 +10,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "app/frm_comset.h"
-#include "app/frm_printlist.h"
+#include "app/port_dialog.h"
+#include "app/print_list_dialog.h"
 #include "app_fixture.h"
 #include "i18n/captions.h"
 
@@ -98,7 +99,7 @@ private slots:
         QFETCH(QString, chinese);
         for (int language : {1, 2}) {
             AppFixture f(1, LanguageIni(language));
-            app::frmMain& w = f.window();
+            app::MainWindow& w = f.window();
             const QString expected = language == 1 ? english : chinese;
             if (auto* menu = w.findChild<QMenu*>(name)) {
                 QCOMPARE(menu->title(), expected);
@@ -114,7 +115,7 @@ private slots:
 
     void menuLayout() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuFile")),
                  QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-", "mnuFileImportCsv",
                               "mnuFileExportCsv", "mnuFileCompare", "-", "-", "mnuFileExit"}));
@@ -145,7 +146,7 @@ private slots:
 
     void toolbar() {
         AppFixture f(1, LanguageIni(2));
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         auto* bar = w.findChild<QToolBar*>("tbToolBar");
         const QList<QAction*> actions = bar->actions();
         QCOMPARE(actions.size(), 13);
@@ -169,7 +170,7 @@ private slots:
 
     void treeAndItsClicks() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         auto* tree = w.findChild<QTreeWidget*>("TreeView1");
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -206,7 +207,7 @@ private slots:
 
     void statusBarPanels() {
         AppFixture f(1, "[language]\nIsFirstRun=0\ncomPort=3\nCurrentLanguage=2\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         auto panel = [&w](int n) { return w.statusBar()->findChild<QLabel*>(QString("Panel%1").arg(n)); };
         QCOMPARE(panel(2)->text(), QString("RQ-7700[28.000000 - 29.700000 MHz]"));
         QCOMPARE(panel(3)->text(), QString("通信口3"));
@@ -219,7 +220,7 @@ private slots:
 
     void viewToggles() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* panel = w.findChild<QWidget*>("Picture1");
@@ -254,7 +255,7 @@ private slots:
 
     void splitterLimits() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* panel = w.findChild<QWidget*>("Picture1");
@@ -271,7 +272,7 @@ private slots:
         QCOMPARE(panel->width(), 20);
 
         // Dragged with the mouse.
-        auto* handle = w.findChild<QPushButton*>("CommandMove");
+        auto* handle = w.findChild<QSplitterHandle*>("CommandMove");
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 50));
         QMouseEvent move(QEvent::MouseMove, QPointF(42, 50), handle->mapToGlobal(QPointF(42, 50)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -282,7 +283,7 @@ private slots:
 
     void windowMenu() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.openOrFocus("FrmOptFeatures");
         w.openOrFocus("FrmEmbMsg");
         QMenu* menu = w.findChild<QMenu*>("mnuWindow");
@@ -301,7 +302,7 @@ private slots:
     void positionIsKept() {
         AppFixture f;
         {
-            app::frmMain& w = f.window();
+            app::MainWindow& w = f.window();
             // Nothing stored yet: 14500 x 10500 twips at (100, 100).
             QCOMPARE(w.size(), QSize(14500 / 15, 10500 / 15));
             QCOMPARE(w.pos(), QPoint(100 / 15, 100 / 15));
@@ -315,7 +316,7 @@ private slots:
         QCOMPARE(store.value("Settings/MainHeight").toString(), QString("9000"));
         f.main.reset();
 
-        app::frmMain& again = f.window();
+        app::MainWindow& again = f.window();
         QCOMPARE(again.size(), QSize(800, 600));
         // Closed while minimised: the stored position stays.
         again.show();
@@ -341,7 +342,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, version);
         AppFixture f(1, LanguageIni(language));
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.findChild<QAction*>("mnuHelpAbout")->trigger();
         auto* dlg = Open<QDialog>(box);
         QVERIFY(dlg);
@@ -359,9 +360,9 @@ private slots:
 
     void printList() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.findChild<QToolBar*>("tbToolBar")->actions()[4]->trigger();
-        auto* dlg = Open<app::FrmPrintList>("FrmPrintList");
+        auto* dlg = Open<app::PrintListDialog>("FrmPrintList");
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QString("打印列表"));
         QCOMPARE(dlg->findChild<QCheckBox*>("Check1_0")->text(), QString("信道信息-组1"));
@@ -376,11 +377,11 @@ private slots:
 
     void portDialog() {
         QStringList present = {"COM3", "COM1"};
-        app::FrmComSet::setPortLister([&present] { return present; });
+        app::PortDialog::setPortLister([&present] { return present; });
         AppFixture f(1, "[language]\nIsFirstRun=0\ncomPort=7\nCurrentLanguage=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.findChild<QAction*>("mnuComm")->trigger();
-        auto* dlg = Open<app::FrmComSet>("FrmComSet");
+        auto* dlg = Open<app::PortDialog>("FrmComSet");
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QString("Communication Port"));
         QCOMPARE(dlg->findChild<QLabel*>("Label1")->text(), QString("COM"));
@@ -426,15 +427,15 @@ private slots:
         QCOMPARE(f.ctx.settings.comPort, QString("COM1"));
         QCOMPARE(QSettings(f.ctx.paths.settingsFile(), QSettings::IniFormat).value("language/comPort").toString(),
                  QString("1"));
-        app::FrmComSet::setPortLister(nullptr);
+        app::PortDialog::setPortLister(nullptr);
     }
 
     void portDialogSimulatedRadioAndTypedDevice() {
-        app::FrmComSet::setPortLister([] { return QStringList(); });
+        app::PortDialog::setPortLister([] { return QStringList(); });
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
         app::AppSettings& s = f.ctx.settings;
         {
-            app::FrmComSet dlg(s, f.ctx.paths.settingsFile(), 2);
+            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), 2);
             auto* combo = dlg.findChild<QComboBox*>("Combo1");
             QCOMPARE(combo->count(), 1);
             QCOMPARE(combo->itemText(0), QString("模拟对讲机"));
@@ -443,7 +444,7 @@ private slots:
             QCOMPARE(s.comPort, QString("sim"));
         }
         {
-            app::FrmComSet dlg(s, f.ctx.paths.settingsFile(), 2);
+            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), 2);
             auto* combo = dlg.findChild<QComboBox*>("Combo1");
             QCOMPARE(combo->currentText(), QString("模拟对讲机"));
             combo->setEditText("/dev/pts/7");
@@ -454,7 +455,7 @@ private slots:
         }
         {
             // Cancel changes nothing; the typed device stays on offer.
-            app::FrmComSet dlg(s, f.ctx.paths.settingsFile(), 2);
+            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), 2);
             auto* combo = dlg.findChild<QComboBox*>("Combo1");
             QCOMPARE(combo->currentText(), QString("/dev/pts/7"));
             combo->setCurrentIndex(combo->count() - 1);
@@ -463,7 +464,7 @@ private slots:
         }
         QCOMPARE(QSettings(f.ctx.paths.settingsFile(), QSettings::IniFormat).value("language/comPort").toString(),
                  QString("/dev/pts/7"));
-        app::FrmComSet::setPortLister(nullptr);
+        app::PortDialog::setPortLister(nullptr);
     }
 };
 

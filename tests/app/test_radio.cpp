@@ -21,7 +21,7 @@
 #include <QComboBox>
 #include <cstring>
 
-#include "app/frm_progress.h"
+#include "app/progress_dialog.h"
 #include "app/settings.h"
 #include "codeplug/datafile.h"
 #include "i18n/captions.h"
@@ -45,15 +45,15 @@ struct Exchange {
     bool ok = false;
     int mode = 0;
 
-    bool run(app::frmMain& w, const std::function<void()>& command, int timeoutMs = 20000) {
-        QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+    bool run(app::MainWindow& w, const std::function<void()>& command, int timeoutMs = 20000) {
+        QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
         bool hooked = false;
         auto hook = [&] {
-            if (hooked || !w.progressWindow()) return;
+            if (hooked || !w.radio().progressWindow()) return;
             hooked = true;
-            caption = w.progressWindow()->windowTitle();
-            modal = w.progressWindow()->isModal();
-            QObject::connect(w.progressWindow(), &app::FrmProgress::percentShown,
+            caption = w.radio().progressWindow()->windowTitle();
+            modal = w.radio().progressWindow()->isModal();
+            QObject::connect(w.radio().progressWindow(), &app::ProgressDialog::percentShown,
                              [this](int p) { shown << p; });
         };
         QTimer poll;
@@ -119,10 +119,10 @@ private slots:
 
     void readFromTheSimulatedRadio() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.saveAnswer = f.root() + "/before.dat";
-        QVERIFY(w.fileSaveAs());  // so the read visibly renames the document
+        QVERIFY(w.documents().fileSaveAs());  // so the read visibly renames the document
         const CodeplugRecord before = f.ctx.doc.working;
         QPointer<QWidget> oldGrid = w.child("frmCommChInfo");
         f.prompter.texts.clear();
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(!x.shown.isEmpty());
         QCOMPARE(x.shown.last(), 100);
         for (int i = 1; i < x.shown.size(); ++i) QVERIFY(x.shown[i] > x.shown[i - 1]);
-        QVERIFY(!w.progressWindow());
+        QVERIFY(!w.radio().progressWindow());
 
         QCOMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::ReadQuestion), "Read Data Completed."}));
         QVERIFY(!(f.ctx.doc.working == before));
@@ -147,35 +147,35 @@ private slots:
         QTRY_VERIFY(oldGrid.isNull());
         QVERIFY(w.child("frmCommChInfo"));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
-        QVERIFY(!w.session());
+        QVERIFY(!w.radio().session());
     }
 
     void cancelAtTheQuestion() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         const CodeplugRecord before = f.ctx.doc.working;
         f.prompter.answers = {ui::Cancel};
-        w.readFromRadio();
+        w.radio().readFromRadio();
         QCOMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::ReadQuestion)}));
         QCOMPARE(f.prompter.offered.last(), int(ui::Ok | ui::Cancel));
-        QVERIFY(!w.progressWindow());
-        QVERIFY(!w.session());
+        QVERIFY(!w.radio().progressWindow());
+        QVERIFY(!w.radio().session());
         QVERIFY(f.ctx.doc.working == before);
 
         // The write waits for its 20 ms timer before it asks.
         f.prompter.texts.clear();
         f.prompter.answers = {ui::Cancel};
-        w.writeToRadio();
+        w.radio().writeToRadio();
         QVERIFY(f.prompter.texts.isEmpty());
         QVERIFY(w.findChild<QTimer*>("TimerWrite")->isActive());
         QTRY_COMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::WriteQuestion)}));
-        QVERIFY(!w.session());
+        QVERIFY(!w.radio().session());
     }
 
     void writeThenReadBack() {
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
         f.ctx.doc.working.slot(0, 1).TxFreq.assign("29123400");
@@ -193,7 +193,7 @@ private slots:
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("28000000");
         f.prompter.answers = {ui::No};
         Exchange back;
-        QVERIFY(back.run(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(back.run(w, [&w] { w.radio().readFromRadio(); }));
         QVERIFY(back.ok);
         bool found = false;
         for (int s = 1; s <= f.ctx.doc.working.GroupChannelCount[0]; ++s)
@@ -205,7 +205,7 @@ private slots:
     // Unsaved edits are never replaced by a read without the question first.
     void readAsksToSaveChangesFirst() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29999000");
         f.ctx.doc.working.EmbeddedMessage.Line1.assignWithNul("EDITED");
@@ -215,7 +215,7 @@ private slots:
         w.findChild<QAction*>("mnuReadFromRadio")->trigger();
         QCOMPARE(f.prompter.texts, QStringList({"File has been modify,save it now?"}));
         QCOMPARE(f.prompter.offered.last(), int(ui::Yes | ui::No | ui::Cancel));
-        QVERIFY(!w.session());
+        QVERIFY(!w.radio().session());
         QVERIFY(f.ctx.doc.working == edited);
 
         // Yes on a never-saved document asks for a name; the read follows the save.
@@ -237,7 +237,7 @@ private slots:
     // option is changed, reaches the radio as it was.
     void optionOutsideItsListIsWrittenAsHeld() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.option(CwSideTone) = 512;
         QWidget* options = w.openOrFocus("FrmOptFeatures");
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(f.ctx.doc.working.option(CwSideTone), int16_t(512));
 
         Exchange x;
-        QVERIFY(x.run(w, [&w] { w.writeToRadio(); }));
+        QVERIFY(x.run(w, [&w] { w.radio().writeToRadio(); }));
         QVERIFY(x.ok);
         const QByteArray memory = test::ReadText(f.ctx.simMemoryPath);
         QCOMPARE(memory.size(), qsizetype(link::kImageSize));
@@ -263,7 +263,7 @@ private slots:
 
     void identityAreaFromTheTree() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         const ManufacturingRecord before = f.ctx.doc.identity;
         auto* tree = w.findChild<QTreeWidget*>("TreeView1");
@@ -284,13 +284,13 @@ private slots:
 
     void portThatCannotBeOpened() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = f.root() + "/no-such-device";
-        w.readFromRadio();
+        w.radio().readFromRadio();
         QCOMPARE(f.prompter.texts.size(), 1);
         QVERIFY(f.prompter.texts[0].startsWith("Cannot Open Communication Port."));
-        QVERIFY(!w.session());
-        QVERIFY(!w.progressWindow());
+        QVERIFY(!w.radio().session());
+        QVERIFY(!w.radio().progressWindow());
     }
 
     void failedReadLeavesTheRecord_data() {
@@ -310,7 +310,7 @@ private slots:
             pty.radio().identity().model = "KM42";
 
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = pty.path();
         const Document before = f.ctx.doc;
         const QString title = w.windowTitle();
@@ -318,7 +318,7 @@ private slots:
         f.prompter.answers = {ui::Ok, ui::Cancel};
 
         Exchange x;
-        QVERIFY(x.run(w, [&w] { w.readFromRadio(); }, 30000));
+        QVERIFY(x.run(w, [&w] { w.radio().readFromRadio(); }, 30000));
         QVERIFY(!x.ok);
         QCOMPARE(f.prompter.texts.size(), 2);
         QCOMPARE(f.prompter.texts[1], message);
@@ -328,8 +328,8 @@ private slots:
         QCOMPARE(f.ctx.doc.fileName, before.fileName);
         QCOMPARE(w.windowTitle(), title);
         QCOMPARE(w.child("frmCommChInfo"), grid.data());
-        QVERIFY(!w.progressWindow());
-        QVERIFY(!w.session());
+        QVERIFY(!w.radio().progressWindow());
+        QVERIFY(!w.radio().session());
     }
 
     // Cancel in the progress window of a write: asked first; No carries on, Yes stops the
@@ -337,26 +337,26 @@ private slots:
     void cancelAWrite() {
         AppFixture f;
         qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         QVERIFY(app::BackupBeforeWriting(f.ctx.positionStore));
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
-        QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+        QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
         f.prompter.answers = {ui::Ok, ui::No, ui::Yes};
         int asked = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
-            if (!w.progressWindow()) return;
+            if (!w.radio().progressWindow()) return;
             poll.stop();
-            connect(w.progressWindow(), &app::FrmProgress::percentShown, [&](int percent) {
+            connect(w.radio().progressWindow(), &app::ProgressDialog::percentShown, [&](int percent) {
                 // Past the backup read (the first half), once to say No, once to say Yes.
                 if (percent < 60 + 10 * asked || asked >= 2) return;
                 ++asked;
-                w.progressWindow()->findChild<QPushButton*>("cmdCancel")->click();
+                w.radio().progressWindow()->findChild<QPushButton*>("cmdCancel")->click();
             });
         });
         poll.start(1);
-        w.writeToRadio();
+        w.radio().writeToRadio();
         QVERIFY(done.wait(60000));
         qunsetenv("RQ7700_BACKUP_DIR");
         QCOMPARE(done.at(0).at(1).toBool(), false);
@@ -377,24 +377,24 @@ private slots:
         AppFixture f;
         qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
         const QString kept = f.root() + "/backups/simulated";
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         Exchange read;
-        QVERIFY(read.run(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(read.run(w, [&w] { w.radio().readFromRadio(); }));
         QVERIFY(read.ok);
         const QStringList reads = QDir(kept).entryList({"*-read.img"});
         QCOMPARE(reads.size(), 1);
 
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
         Exchange write;
-        QVERIFY(write.run(w, [&w] { w.writeToRadio(); }, 60000));
+        QVERIFY(write.run(w, [&w] { w.radio().writeToRadio(); }, 60000));
         QVERIFY(write.ok);
         QVERIFY(QDir(kept).entryList({"*-before-write.img"}).isEmpty());
         QCOMPARE(f.prompter.texts.last(),
                  MsgText(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(reads.at(0)).completeBaseName());
         // The write is now what the radio holds: the next write names its backup.
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123500");
-        QVERIFY(write.run(w, [&w] { w.writeToRadio(); }, 60000));
+        QVERIFY(write.run(w, [&w] { w.radio().writeToRadio(); }, 60000));
         QVERIFY(write.ok);
         QVERIFY(QDir(kept).entryList({"*-before-write.img"}).isEmpty());
         QVERIFY(f.prompter.texts.last().endsWith("-write"));

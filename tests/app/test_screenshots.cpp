@@ -3,10 +3,10 @@
 #include <QComboBox>
 #include <QDialog>
 
-#include "app/frm_comset.h"
-#include "app/frm_progress.h"
+#include "app/port_dialog.h"
+#include "app/progress_dialog.h"
 #include "app_fixture.h"
-#include "i18n/ui/about.h"
+#include "ui/about.h"
 
 using namespace rq;
 using rq::test::AppFixture;
@@ -41,7 +41,7 @@ private slots:
     void windows() {
         QFETCH(int, language);
         const QString suffix = language == 1 ? "_en" : "_zh";
-        app::FrmComSet::setPortLister([] { return QStringList({"ttyS0", "ttyUSB0"}); });
+        app::PortDialog::setPortLister([] { return QStringList({"ttyS0", "ttyUSB0"}); });
         AppFixture f(1, "[language]\nIsFirstRun=0\ncomPort=ttyUSB0\nCurrentLanguage=" +
                             QByteArray::number(language) + "\n");
         // The program's own pictures, when they are built, make the background.
@@ -50,18 +50,18 @@ private slots:
         for (const char* pic : {"StartE.jpg", "StartC.jpg", "PIC/BK_1.jpg", "PIC/BK_2.jpg"})
             QFile::copy(bin + "/" + pic, f.programDir() + "/" + pic);
 
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.resize(1000, 700);
-        w.LoadBKPic();
+        w.loadBackground();
         w.openOrFocus("FrmOptFeatures");
         w.openOrFocus("frmCommChInfo");
         save(&w, "main_window" + suffix);
 
-        app::FrmComSet port(f.ctx.settings, f.ctx.paths.settingsFile(), language, &w);
+        app::PortDialog port(f.ctx.settings, f.ctx.paths.settingsFile(), language, &w);
         save(&port, "port_dialog" + suffix);
         port.close();
 
-        app::FrmProgress progress(1, language, &w);
+        app::ProgressDialog progress(app::ExchangeMode::Read, language, &w);
         progress.allowClose();
         progress.setPercent(37);
         save(&progress, "progress_read" + suffix);
@@ -70,7 +70,7 @@ private slots:
         std::unique_ptr<ui::AboutBox> about(ui::CreateAboutBox(language, &w));
         save(about.get(), QString(language == 1 ? "FrmAbout2" : "frmAbout"));
         about->close();
-        app::FrmComSet::setPortLister(nullptr);
+        app::PortDialog::setPortLister(nullptr);
     }
 };
 

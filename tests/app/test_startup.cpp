@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "app/frm_splash.h"
+#include "app/splash_window.h"
 #include "app/settings.h"
 #include "app_fixture.h"
 
@@ -123,16 +123,16 @@ private slots:
     void splashHandsOverOnTimerOrClick() {
         QTemporaryDir dir;
         // No picture at all: the splash still shows and hands over.
-        auto* splash = new app::frmSplash(dir.path(), 1);
-        QSignalSpy done(splash, &app::frmSplash::finished);
+        auto* splash = new app::SplashWindow(dir.path(), 1);
+        QSignalSpy done(splash, &app::SplashWindow::finished);
         splash->show();
         QCOMPARE(splash->timer()->interval(), 2000);
         QVERIFY(splash->timer()->isActive());
         QVERIFY(done.wait(3000));
         QCOMPARE(done.count(), 1);
 
-        auto* clicked = new app::frmSplash(dir.path(), 2);
-        QSignalSpy done2(clicked, &app::frmSplash::finished);
+        auto* clicked = new app::SplashWindow(dir.path(), 2);
+        QSignalSpy done2(clicked, &app::SplashWindow::finished);
         clicked->show();
         QTest::mouseClick(clicked->findChild<QLabel*>("picLogo"), Qt::LeftButton);
         QCOMPARE(done2.count(), 1);
@@ -143,7 +143,7 @@ private slots:
         const QString bin = qEnvironmentVariable("RQ_BUILD_DIR") + "/bin";
         if (!QFile::exists(bin + "/StartE.jpg")) QSKIP("pictures are not built");
         for (int language : {1, 2}) {
-            app::frmSplash splash(bin, language);
+            app::SplashWindow splash(bin, language);
             auto* logo = splash.findChild<QLabel*>("picLogo");
             QVERIFY(!logo->pixmap().isNull());
             QCOMPARE(logo->pixmap().size(),
@@ -154,7 +154,7 @@ private slots:
 
     void firstDocument() {
         AppFixture f(1);
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         QCOMPARE(w.windowTitle(), QString("RQ-7700[28.000000 - 29.700000 MHz][File Name:new.dat]"));
         QVERIFY(w.child("frmCommChInfo"));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
@@ -166,7 +166,7 @@ private slots:
 
     void chineseFromTheStart() {
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("文件&F"));
         QCOMPARE(w.findChild<QAction*>("mnuFileNew")->text(), QString("新建(&N)"));
         QCOMPARE(w.windowTitle(), QString("RQ-7700[28.000000 - 29.700000 MHz][文件名:new.dat]"));
@@ -178,7 +178,7 @@ private slots:
 
     void firstActivationAppliesTheFilesLanguage() {
         AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=2\n");
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         w.openOrFocus("FrmOptFeatures");
         QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
         QPointer<QWidget> before = w.child("frmCommChInfo");

@@ -14,10 +14,10 @@
 #include "codeplug/document.h"
 #include "editors/common.h"
 #include "editors/editors.h"
-#include "i18n/ui/scripted_prompter.h"
+#include "ui/scripted_prompter.h"
 
 using namespace rq;
-using rq::editors::frmCommChInfo;
+using rq::editors::ChannelWindow;
 
 namespace {
 
@@ -55,7 +55,7 @@ class ChannelGridTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Document> doc;
-    std::unique_ptr<frmCommChInfo> win;
+    std::unique_ptr<ChannelWindow> win;
     std::unique_ptr<ui::ScriptedPrompter> prompter;
 
     QTableView* grid() const { return win->findChild<QTableView*>("MSFlexGrid1"); }
@@ -94,7 +94,7 @@ private slots:
     void init() {
         prompter = std::make_unique<ui::ScriptedPrompter>();
         doc = std::make_unique<Document>(MakeDocument());
-        win = std::make_unique<frmCommChInfo>(*doc, 1, nullptr);
+        win = std::make_unique<ChannelWindow>(*doc, 1, nullptr);
         win->show();
         QVERIFY(QTest::qWaitForWindowActive(win.get()));
     }
@@ -421,7 +421,7 @@ private slots:
     }
 
     void bandChangeAsksFirst() {
-        QSignalSpy spy(win.get(), &frmCommChInfo::newDocumentRequested);
+        QSignalSpy spy(win.get(), &ChannelWindow::newDocumentRequested);
         auto* band = win->findChild<QComboBox*>("Combo2");
         band->setFocus();
         prompter->answers = {ui::Cancel};

@@ -8,7 +8,7 @@
 
 #include "codeplug/document.h"
 #include "editors/editors.h"
-#include "i18n/ui/scripted_prompter.h"
+#include "ui/scripted_prompter.h"
 
 using namespace rq;
 
@@ -26,14 +26,14 @@ class EmbMsgTest : public QObject {
 
     std::unique_ptr<ui::ScriptedPrompter> prompter;
     std::unique_ptr<Document> doc;
-    std::unique_ptr<editors::FrmEmbMsg> win;
+    std::unique_ptr<editors::MessagesWindow> win;
 
     QLineEdit* line(int i) const { return win->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(i)); }
     std::string stored(int i) const {
         return (i == 0 ? doc->working.EmbeddedMessage.Line1 : doc->working.EmbeddedMessage.Line2).raw();
     }
     void open() {
-        win = std::make_unique<editors::FrmEmbMsg>(*doc, 1, nullptr);
+        win = std::make_unique<editors::MessagesWindow>(*doc, 1, nullptr);
         win->show();
         QVERIFY(QTest::qWaitForWindowActive(win.get()));
     }
@@ -123,7 +123,7 @@ private slots:
     }
 
     void chineseCaption() {
-        win = std::make_unique<editors::FrmEmbMsg>(*doc, 2, nullptr);
+        win = std::make_unique<editors::MessagesWindow>(*doc, 2, nullptr);
         QCOMPARE(win->windowTitle(), QString("本机信息"));
     }
 
@@ -138,7 +138,7 @@ private slots:
         r.MaintenanceDescription.assignWithNul("Replaced the final stage");
         r.FirmwareVersion = "V6.00";
         r.RadioType = "RQ-7700";
-        editors::FrmEMG dlg(r, QString(kBand28), 1, nullptr);
+        editors::IdentityWindow dlg(r, QString(kBand28), 1, nullptr);
         auto text = [&](int i) {
             auto* w = dlg.findChild<QWidget*>(QStringLiteral("Text1_%1").arg(i));
             if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();

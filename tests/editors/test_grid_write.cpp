@@ -15,8 +15,8 @@ using rq::test::AppFixture;
 
 namespace {
 
-bool RunExchange(app::frmMain& w, const std::function<void()>& command) {
-    QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+bool RunExchange(app::MainWindow& w, const std::function<void()>& command) {
+    QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
     command();
     if (done.isEmpty() && !done.wait(20000)) return false;
     // The progress window took the activation; give it back as the window system would.
@@ -64,11 +64,11 @@ private slots:
 
     void writeRightAfterTypingCarriesTheValue() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto* gridWindow = qobject_cast<editors::frmCommChInfo*>(w.openOrFocus("frmCommChInfo"));
+        auto* gridWindow = qobject_cast<editors::ChannelWindow*>(w.openOrFocus("frmCommChInfo"));
         QVERIFY(gridWindow);
         auto* view = gridWindow->findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(view);
@@ -88,7 +88,7 @@ private slots:
         w.closeAllChildren();
         f.ctx.doc.working = CodeplugRecord{};
         f.prompter.answers = {ui::No};  // and do not save it
-        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
         QCOMPARE(StoredRx(f.ctx.doc, 0, 12), QString("29654300"));
     }
 
@@ -96,11 +96,11 @@ private slots:
     // refused, naming the channel, and the radio keeps what it held.
     void damagedChannelRefusesTheWrite() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
         QFile memory(f.ctx.simMemoryPath);
         QVERIFY(memory.open(QIODevice::ReadOnly));
         const QByteArray before = memory.readAll();
@@ -110,7 +110,7 @@ private slots:
         w.closeAllChildren();
         f.ctx.doc.working.slot(0, 2).RxFreq.assign("");
         f.prompter.texts.clear();
-        QVERIFY(!RunExchange(w, [&w] { w.writeToRadio(); }));
+        QVERIFY(!RunExchange(w, [&w] { w.radio().writeToRadio(); }));
         QVERIFY2(f.prompter.texts.join('\n').contains("Group A channel 2 RxFreq"),
                  qPrintable(f.prompter.texts.join('\n')));
         QVERIFY(memory.open(QIODevice::ReadOnly));
@@ -121,13 +121,13 @@ private slots:
     // write back: the radio ends up holding every value as typed.
     void wholeSession() {
         AppFixture f;
-        app::frmMain& w = f.window();
+        app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
 
-        auto* grid = qobject_cast<editors::frmCommChInfo*>(w.openOrFocus("frmCommChInfo"));
+        auto* grid = qobject_cast<editors::ChannelWindow*>(w.openOrFocus("frmCommChInfo"));
         QVERIFY(grid);
         auto* groups = grid->findChild<QComboBox*>("Combo6");
         groups->setFocus();
@@ -161,19 +161,19 @@ private slots:
         QCOMPARE(f.ctx.doc.working.EmbeddedMessage.Line1.raw().substr(0, 6), std::string("HELLO\0", 6));
 
         f.saveAnswer = f.root() + "/session.dat";
-        QVERIFY(w.fileSaveAs());
+        QVERIFY(w.documents().fileSaveAs());
         const CodeplugRecord edited = f.ctx.doc.working;
         f.ctx.doc.working = CodeplugRecord{};
         f.prompter.answers = {ui::No};  // do not save the emptied record
         f.openAnswer = f.saveAnswer;
-        w.fileOpen();
+        w.documents().fileOpen();
         QVERIFY(f.ctx.doc.working == edited);
 
-        QVERIFY(RunExchange(w, [&w] { w.writeToRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().writeToRadio(); }));
         w.closeAllChildren();
         f.ctx.doc.working = CodeplugRecord{};
         f.ctx.doc.saved = CodeplugRecord{};
-        QVERIFY(RunExchange(w, [&w] { w.readFromRadio(); }));
+        QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
         QCOMPARE(StoredRx(f.ctx.doc, 2, 9), QString("28765000"));
         QCOMPARE(Find(f.ctx.doc, 2, 9)->Echo, int16_t(0));
         QVERIFY(!Find(f.ctx.doc, 2, 10));

@@ -9,10 +9,10 @@
 
 #include "codeplug/document.h"
 #include "editors/editors.h"
-#include "i18n/ui/scripted_prompter.h"
+#include "ui/scripted_prompter.h"
 
 using namespace rq;
-using rq::editors::FrmOptFeatures;
+using rq::editors::OptionsWindow;
 
 namespace {
 
@@ -55,7 +55,7 @@ class OptFeaturesTest : public QObject {
 
     std::unique_ptr<ui::ScriptedPrompter> prompter;
     std::unique_ptr<Document> doc;
-    std::unique_ptr<FrmOptFeatures> win;
+    std::unique_ptr<OptionsWindow> win;
 
     QComboBox* list(int i) const { return win->findChild<QComboBox*>(QStringLiteral("Combo1_%1").arg(i)); }
     QCheckBox* box(int i) const { return win->findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(i)); }
@@ -72,7 +72,7 @@ class OptFeaturesTest : public QObject {
     }
     void click(int i) { QTest::mouseClick(box(i), Qt::LeftButton, {}, QPoint(6, box(i)->height() / 2)); }
     void open(int language = 1) {
-        win = std::make_unique<FrmOptFeatures>(*doc, language, nullptr);
+        win = std::make_unique<OptionsWindow>(*doc, language, nullptr);
         win->show();
         QVERIFY(QTest::qWaitForWindowActive(win.get()));
     }
@@ -226,7 +226,7 @@ private slots:
     }
 
     void singleChangeDataClearsCommonOptionsAndShowsGridColumns() {
-        editors::frmCommChInfo grid(*doc, 1, nullptr);
+        editors::ChannelWindow grid(*doc, 1, nullptr);
         auto* view = grid.findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(view->isColumnHidden(3));
         open();

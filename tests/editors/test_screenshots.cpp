@@ -6,7 +6,7 @@
 
 #include "codeplug/document.h"
 #include "editors/editors.h"
-#include "i18n/ui/scripted_prompter.h"
+#include "ui/scripted_prompter.h"
 
 using namespace rq;
 
@@ -64,7 +64,7 @@ private slots:
                 QVERIFY(w);
                 save(*w, name + suffix);
             }
-            editors::FrmEMG emg(m, QString(kBand28), language, nullptr);
+            editors::IdentityWindow emg(m, QString(kBand28), language, nullptr);
             save(emg, "FrmEMG" + suffix);
         }
         QVERIFY(prompter.texts.isEmpty());

@@ -11,8 +11,10 @@
 #include <QtTest>
 
 #include "app/app_context.h"
-#include "app/frm_main.h"
-#include "i18n/ui/scripted_prompter.h"
+#include "app/document_commands.h"
+#include "app/main_window.h"
+#include "app/radio_commands.h"
+#include "ui/scripted_prompter.h"
 
 using namespace rq;
 
@@ -65,15 +67,15 @@ private slots:
         const QString saved = dir.path() + "/home/radio.dat";
         QVERIFY(QDir().mkpath(dir.path() + "/home"));
         {
-            app::frmMain w(ctx);
+            app::MainWindow w(ctx);
             w.chooseSaveFile = [&](const QString&, const QString&) { return saved; };
             w.show();
-            QSignalSpy done(&w, &app::frmMain::exchangeFinished);
+            QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
             w.findChild<QAction*>("mnuReadFromRadio")->trigger();
             QVERIFY(!done.isEmpty() || done.wait(30000));
             QVERIFY(done.first().at(1).toBool());
             QCOMPARE(prompter.texts.last(), QString("Read Data Completed."));
-            QVERIFY(w.fileSaveAs());
+            QVERIFY(w.documents().fileSaveAs());
             QVERIFY(w.close());
         }
         QCOMPARE(QFileInfo(saved).size(), qint64(18863));

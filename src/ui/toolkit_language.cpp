@@ -1,4 +1,4 @@
-#include "i18n/ui/toolkit_language.h"
+#include "ui/toolkit_language.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -6,17 +6,19 @@
 
 #include <QDialog>
 
+#include "app/radio_commands.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace rq::app {
 
-class FrmProgress final : public QDialog {
+class ProgressDialog final : public QDialog {
     Q_OBJECT
 public:
-    // mode 1 read, 2 write.
-    FrmProgress(int mode, int language, QWidget* parent = nullptr);
+    // Of a read or a write.
+    ProgressDialog(ExchangeMode mode, int language, QWidget* parent = nullptr);
 
     void setPercent(int percent);
     int percent() const { return percent_; }
@@ -46,7 +48,7 @@ private:
     QLabel* label2_;
     QProgressBar* bar_;
     QPushButton* cancel_;
-    int mode_;
+    ExchangeMode mode_;
     int language_;
     int percent_ = 0;
     int highest_ = 0;

@@ -65,8 +65,8 @@ constexpr int kSecondColumn[] = {22, 23, 24, 25, 26};
 
 }  // namespace
 
-struct FrmOptFeatures::Impl {
-    FrmOptFeatures* q;
+struct OptionsWindow::Impl {
+    OptionsWindow* q;
     rq::Document* doc;
     int language = 1;
     QComboBox* lists[kListCount]{};
@@ -188,7 +188,7 @@ struct FrmOptFeatures::Impl {
     }
 };
 
-FrmOptFeatures::FrmOptFeatures(rq::Document& doc, int language, QWidget* parent)
+OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -275,20 +275,20 @@ FrmOptFeatures::FrmOptFeatures(rq::Document& doc, int language, QWidget* parent)
     d->showOptFeat();
 }
 
-FrmOptFeatures::~FrmOptFeatures() { delete d; }
+OptionsWindow::~OptionsWindow() = default;
 
-void FrmOptFeatures::applyLanguage(int language) {
+void OptionsWindow::applyLanguage(int language) {
     d->language = language;
     d->initOptLists();
     d->showOptCaption();
     d->showOptFeat();
 }
 
-void FrmOptFeatures::commitPendingEdit() {
+void OptionsWindow::commitPendingEdit() {
     // Every choice is stored the moment it is made.
 }
 
-void FrmOptFeatures::reloadFromDocument() {
+void OptionsWindow::reloadFromDocument() {
     d->initOptLists();
     d->showOptFeat();
 }

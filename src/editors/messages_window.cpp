@@ -24,8 +24,8 @@ void StoreLine(FixedText<kLineLength>& line, const QString& text) {
 }
 }  // namespace
 
-struct FrmEmbMsg::Impl : QObject {
-    FrmEmbMsg* q;
+struct MessagesWindow::Impl : QObject {
+    MessagesWindow* q;
     rq::Document* doc;
     int language = 1;
     QLineEdit* lines[2]{};
@@ -52,7 +52,7 @@ struct FrmEmbMsg::Impl : QObject {
     }
 };
 
-FrmEmbMsg::FrmEmbMsg(rq::Document& doc, int language, QWidget* parent)
+MessagesWindow::MessagesWindow(rq::Document& doc, int language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -64,7 +64,7 @@ FrmEmbMsg::FrmEmbMsg(rq::Document& doc, int language, QWidget* parent)
         box->setMaxLength(kLineLength);
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(kLineLength + 2, 'W')));
         new TextBoxGuard(box, QString(), [this] { focusNextChild(); });
-        box->installEventFilter(d);
+        box->installEventFilter(d.get());
         layout->addWidget(box);
         d->lines[i] = box;
     }
@@ -84,20 +84,20 @@ FrmEmbMsg::FrmEmbMsg(rq::Document& doc, int language, QWidget* parent)
     reloadFromDocument();
 }
 
-FrmEmbMsg::~FrmEmbMsg() { delete d; }
+MessagesWindow::~MessagesWindow() = default;
 
-void FrmEmbMsg::applyLanguage(int language) {
+void MessagesWindow::applyLanguage(int language) {
     d->language = language;
     setWindowTitle(Cap("FrmEmbMsg.Caption", language));
     d->close->setText(Cap("editors.CommandClose", language));
     d->help->setText(Cap("editors.CommandHelp", language));
 }
 
-void FrmEmbMsg::commitPendingEdit() {
+void MessagesWindow::commitPendingEdit() {
     for (int i = 0; i < 2; ++i) d->store(i);
 }
 
-void FrmEmbMsg::reloadFromDocument() {
+void MessagesWindow::reloadFromDocument() {
     for (int i = 0; i < 2; ++i) d->lines[i]->setText(LineText(d->field(i)));
 }
 

@@ -14,7 +14,7 @@ class QTimer;
 
 namespace rq::app {
 
-class FrmComSet final : public QDialog {
+class PortDialog final : public QDialog {
     Q_OBJECT
 public:
     // The ports present, in the order the system lists them ("COM3" or "/dev/ttyUSB0").
@@ -23,7 +23,7 @@ public:
     static QStringList listPorts();
 
     // `settings` is changed and `iniPath` written only when OK is pressed.
-    FrmComSet(AppSettings& settings, QString iniPath, int language, QWidget* parent = nullptr);
+    PortDialog(AppSettings& settings, QString iniPath, int language, QWidget* parent = nullptr);
 
     QString selectedPort() const { return selected_; }
     void refreshPorts();  // what the timer does every second

@@ -1,4 +1,4 @@
-#include "app/frm_splash.h"
+#include "app/splash_window.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 namespace rq::app {
 
-frmSplash::frmSplash(const QString& programDir, int language, QWidget* parent)
+SplashWindow::SplashWindow(const QString& programDir, int language, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName("frmSplash");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -34,11 +34,11 @@ frmSplash::frmSplash(const QString& programDir, int language, QWidget* parent)
     timer_->setObjectName("Timer1");
     timer_->setInterval(2000);
     timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, &frmSplash::handOver);
+    connect(timer_, &QTimer::timeout, this, &SplashWindow::handOver);
     timer_->start();
 }
 
-bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == picLogo_ && event->type() == QEvent::MouseButtonPress) {
         handOver();
         return true;
@@ -46,7 +46,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmSplash::handOver() {
+void SplashWindow::handOver() {
     if (done_) return;
     done_ = true;
     timer_->stop();

@@ -1,4 +1,4 @@
-#include "app/frm_comset.h"
+#include "app/port_dialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 namespace rq::app {
 namespace {
 
-FrmComSet::PortLister g_lister;
+PortDialog::PortLister g_lister;
 
 constexpr const char* kSim = "sim";
 
@@ -28,10 +28,10 @@ QStringList systemPorts() {
 
 }  // namespace
 
-void FrmComSet::setPortLister(PortLister lister) { g_lister = std::move(lister); }
-QStringList FrmComSet::listPorts() { return g_lister ? g_lister() : systemPorts(); }
+void PortDialog::setPortLister(PortLister lister) { g_lister = std::move(lister); }
+QStringList PortDialog::listPorts() { return g_lister ? g_lister() : systemPorts(); }
 
-FrmComSet::FrmComSet(AppSettings& settings, QString iniPath, int language, QWidget* parent)
+PortDialog::PortDialog(AppSettings& settings, QString iniPath, int language, QWidget* parent)
     : QDialog(parent), settings_(settings), iniPath_(std::move(iniPath)) {
     auto caption = [language](const char* key) {
         return QString::fromStdString(i18n::Caption(key, language));
@@ -56,7 +56,7 @@ FrmComSet::FrmComSet(AppSettings& settings, QString iniPath, int language, QWidg
     ok->setDefault(true);
     auto* cancel = new QPushButton(message(i18n::Msg::CancelCaption), this);
     cancel->setObjectName("CommandCancel");
-    connect(ok, &QPushButton::clicked, this, &FrmComSet::onOk);
+    connect(ok, &QPushButton::clicked, this, &PortDialog::onOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* row = new QHBoxLayout;
@@ -81,12 +81,12 @@ FrmComSet::FrmComSet(AppSettings& settings, QString iniPath, int language, QWidg
     timer_ = new QTimer(this);
     timer_->setObjectName("ReShowComPortTimer");
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &FrmComSet::refreshPorts);
+    connect(timer_, &QTimer::timeout, this, &PortDialog::refreshPorts);
     timer_->start();
     connect(this, &QDialog::finished, timer_, &QTimer::stop);
 }
 
-void FrmComSet::fill() {
+void PortDialog::fill() {
     const QSignalBlocker block(combo_);
     QStringList ports = listPorts();
     // A device the user typed earlier stays on offer even when the system does not list it.
@@ -102,7 +102,7 @@ void FrmComSet::fill() {
     selected_ = combo_->itemData(index).toString();
 }
 
-void FrmComSet::refreshPorts() {
+void PortDialog::refreshPorts() {
     // Leave a device path alone while it is being typed, and an open list while the user
     // moves through it.
     if (combo_->findText(combo_->currentText()) < 0 && !combo_->currentText().isEmpty()) return;
@@ -118,13 +118,13 @@ void FrmComSet::refreshPorts() {
     fill();
 }
 
-void FrmComSet::choose() {
+void PortDialog::choose() {
     const QString text = combo_->currentText().trimmed();
     const int index = combo_->findText(text);
     selected_ = index >= 0 ? combo_->itemData(index).toString() : text;
 }
 
-void FrmComSet::onOk() {
+void PortDialog::onOk() {
     choose();
     settings_.comPort = selected_;
     // With nothing to choose from, nothing is stored; the next open reports the problem.

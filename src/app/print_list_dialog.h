@@ -6,10 +6,10 @@
 
 namespace rq::app {
 
-class FrmPrintList final : public QDialog {
+class PrintListDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmPrintList(QWidget* parent = nullptr);
+    explicit PrintListDialog(QWidget* parent = nullptr);
 };
 
 }  // namespace rq::app

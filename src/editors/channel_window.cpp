@@ -18,7 +18,7 @@
 #include "editors/channel_grid.h"
 #include "editors/common.h"
 #include "editors/editors.h"
-#include "i18n/ui/prompter.h"
+#include "ui/prompter.h"
 
 namespace rq::editors {
 
@@ -30,8 +30,8 @@ constexpr int kColumnTwips[kGridColumns] = {500, 1200, 1200, 1000, 1000, 1000, 1
 const char* const kGroupNames[GroupCount] = {"A", "B", "C", "D", "E", "F"};
 }  // namespace
 
-struct frmCommChInfo::Impl {
-    frmCommChInfo* q;
+struct ChannelWindow::Impl {
+    ChannelWindow* q;
     rq::Document* doc;
     int language = 1;
     int currentChannel = 1;
@@ -147,7 +147,7 @@ struct frmCommChInfo::Impl {
     }
 };
 
-frmCommChInfo::frmCommChInfo(rq::Document& doc, int language, QWidget* parent)
+ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -236,9 +236,9 @@ frmCommChInfo::frmCommChInfo(rq::Document& doc, int language, QWidget* parent)
     d->applyFeatureColumns();
 }
 
-frmCommChInfo::~frmCommChInfo() { delete d; }
+ChannelWindow::~ChannelWindow() = default;
 
-void frmCommChInfo::applyLanguage(int language) {
+void ChannelWindow::applyLanguage(int language) {
     d->language = language;
     d->model->setLanguage(language);
     d->grid->setLanguage(language);
@@ -265,12 +265,12 @@ void frmCommChInfo::applyLanguage(int language) {
     d->updateCaption();
 }
 
-void frmCommChInfo::commitPendingEdit() {
+void ChannelWindow::commitPendingEdit() {
     // The editor stays where it is, so typing can go on after a save or a write.
     d->grid->storePending();
 }
 
-void frmCommChInfo::reloadFromDocument() {
+void ChannelWindow::reloadFromDocument() {
     d->grid->discardPending();
     d->grid->selectionModel()->clearCurrentIndex();
     d->selectBandOfDocument();
@@ -282,7 +282,7 @@ void frmCommChInfo::reloadFromDocument() {
     if (isVisible()) d->grid->goTo(0, ColRx);
 }
 
-void frmCommChInfo::showEvent(QShowEvent* event) {
+void ChannelWindow::showEvent(QShowEvent* event) {
     EditorWindow::showEvent(event);
     if (d->firstShow) {
         // The editor starts on channel 1's RX cell.
@@ -291,7 +291,7 @@ void frmCommChInfo::showEvent(QShowEvent* event) {
     }
 }
 
-void frmCommChInfo::closeEvent(QCloseEvent* event) {
+void ChannelWindow::closeEvent(QCloseEvent* event) {
     d->grid->commitPending();
     EditorWindow::closeEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "app/frm_progress.h"
+#include "app/progress_dialog.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "i18n/captions.h"
-#include "i18n/ui/prompter.h"
+#include "ui/prompter.h"
 
 namespace rq::app {
 
-FrmProgress::FrmProgress(int mode, int language, QWidget* parent)
+ProgressDialog::ProgressDialog(ExchangeMode mode, int language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mode_(mode),
       language_(language) {
@@ -20,7 +20,7 @@ FrmProgress::FrmProgress(int mode, int language, QWidget* parent)
         return QString::fromStdString(i18n::Caption(key, language));
     };
     setObjectName("FrmProgress");
-    normalCaption_ = caption(mode == 2 ? "FrmProgress.Write" : "FrmProgress.Read");
+    normalCaption_ = caption(mode == ExchangeMode::Write ? "FrmProgress.Write" : "FrmProgress.Read");
     searchCaption_ = caption("FrmProgress.Search");
     setWindowTitle(normalCaption_);
 
@@ -44,7 +44,7 @@ FrmProgress::FrmProgress(int mode, int language, QWidget* parent)
     cancel_ = new QPushButton(caption("FrmProgress.Cancel"), this);
     cancel_->setObjectName("cmdCancel");
     cancel_->setAutoDefault(false);
-    connect(cancel_, &QPushButton::clicked, this, &FrmProgress::cancel);
+    connect(cancel_, &QPushButton::clicked, this, &ProgressDialog::cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancel_);
@@ -56,9 +56,9 @@ FrmProgress::FrmProgress(int mode, int language, QWidget* parent)
     setMinimumWidth(420);
 }
 
-void FrmProgress::cancel() {
+void ProgressDialog::cancel() {
     if (!cancel_->isEnabled()) return;
-    if (mode_ == 2) {
+    if (mode_ == ExchangeMode::Write) {
         const QString question = QString::fromStdString(i18n::Caption("FrmProgress.StopWrite", language_));
         if (ui::ask(this, question, ui::Yes | ui::No, ui::Icon::Warning) != ui::Yes) return;
     }
@@ -66,7 +66,7 @@ void FrmProgress::cancel() {
     emit stopRequested();
 }
 
-void FrmProgress::setPercent(int percent) {
+void ProgressDialog::setPercent(int percent) {
     percent_ = qBound(0, percent, 100);
     highest_ = qMax(highest_, percent_);
     bar_->setValue(percent_);
@@ -74,18 +74,18 @@ void FrmProgress::setPercent(int percent) {
     emit percentShown(percent_);
 }
 
-void FrmProgress::setSearching(bool searching) {
+void ProgressDialog::setSearching(bool searching) {
     setWindowTitle(searching ? searchCaption_ : normalCaption_);
 }
 
-void FrmProgress::closeEvent(QCloseEvent* e) {
+void ProgressDialog::closeEvent(QCloseEvent* e) {
     if (closable_)
         QDialog::closeEvent(e);
     else
         e->ignore();
 }
 
-void FrmProgress::reject() {
+void ProgressDialog::reject() {
     if (closable_) QDialog::reject();
 }
 

@@ -1,4 +1,4 @@
-#include "i18n/ui/about.h"
+#include "ui/about.h"
 
 #include <QApplication>
 #include <QFont>
@@ -115,8 +115,8 @@ AboutBox::AboutBox(int language, QWidget* parent) : QDialog(parent), language_(l
 }
 
 AboutBox* CreateAboutBox(int language, QWidget* parent) {
-    if (language == 1) return new FrmAbout2(parent);
-    return new frmAbout(parent);
+    if (language == 1) return new EnglishAboutBox(parent);
+    return new ChineseAboutBox(parent);
 }
 
 }  // namespace rq::ui

@@ -8,11 +8,11 @@ class QTimer;
 
 namespace rq::app {
 
-class frmSplash final : public QWidget {
+class SplashWindow final : public QWidget {
     Q_OBJECT
 public:
     // Loads programDir + "/StartE.jpg" (language 1) or "/StartC.jpg" (language 2).
-    frmSplash(const QString& programDir, int language, QWidget* parent = nullptr);
+    SplashWindow(const QString& programDir, int language, QWidget* parent = nullptr);
 
     QTimer* timer() const { return timer_; }
 

@@ -1,5 +1,5 @@
-// The about boxes: FrmAbout2 in English, frmAbout in Chinese. Each box is in its own
-// language whatever the interface language is.
+// The about boxes, one per language (objects "FrmAbout2" and "frmAbout"). Each box is in
+// its own language whatever the interface language is.
 #pragma once
 
 #include <QDialog>
@@ -20,7 +20,7 @@ QPixmap ProgramIcon(int size = 48);
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    // language 1 gives FrmAbout2, 2 gives frmAbout.
+    // language 1 gives EnglishAboutBox, 2 gives ChineseAboutBox.
     AboutBox(int language, QWidget* parent = nullptr);
     int language() const { return language_; }
 
@@ -28,16 +28,16 @@ private:
     int language_;
 };
 
-class FrmAbout2 final : public AboutBox {
+class EnglishAboutBox final : public AboutBox {
     Q_OBJECT
 public:
-    explicit FrmAbout2(QWidget* parent = nullptr) : AboutBox(1, parent) {}
+    explicit EnglishAboutBox(QWidget* parent = nullptr) : AboutBox(1, parent) {}
 };
 
-class frmAbout final : public AboutBox {
+class ChineseAboutBox final : public AboutBox {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* parent = nullptr) : AboutBox(2, parent) {}
+    explicit ChineseAboutBox(QWidget* parent = nullptr) : AboutBox(2, parent) {}
 };
 
 // The box the about command shows for an interface language.

@@ -1,4 +1,4 @@
-#include "app/frm_printlist.h"
+#include "app/print_list_dialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,7 +17,7 @@ constexpr int kDesignLanguage = 2;
 QString text(const char* key) { return QString::fromStdString(i18n::Caption(key, kDesignLanguage)); }
 }  // namespace
 
-FrmPrintList::FrmPrintList(QWidget* parent) : QDialog(parent) {
+PrintListDialog::PrintListDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("FrmPrintList");
     setWindowTitle(text("FrmPrintList"));
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "i18n/ui/prompter.h"
+#include "ui/prompter.h"
 
 namespace rq::ui {
 

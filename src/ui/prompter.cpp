@@ -1,11 +1,11 @@
-#include "i18n/ui/prompter.h"
+#include "ui/prompter.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "i18n/messages.h"
-#include "i18n/ui/toolkit_language.h"
+#include "ui/toolkit_language.h"
 
 namespace rq::ui {
 namespace {

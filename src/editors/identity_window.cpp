@@ -50,7 +50,7 @@ QString IdentityText(std::string_view bytes) {
     return QString::fromLatin1(raw);
 }
 
-struct FrmEMG::Impl {
+struct IdentityWindow::Impl {
     rq::ManufacturingRecord record;
     QString band;
     QLabel* textLabels[12]{};
@@ -64,10 +64,10 @@ struct FrmEMG::Impl {
     QPushButton* help = nullptr;
 };
 
-FrmEMG::FrmEMG(const rq::ManufacturingRecord& record, int language, QWidget* parent)
-    : FrmEMG(record, QString(), language, parent) {}
+IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, int language, QWidget* parent)
+    : IdentityWindow(record, QString(), language, parent) {}
 
-FrmEMG::FrmEMG(const rq::ManufacturingRecord& record, const QString& bandText, int language,
+IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText, int language,
                QWidget* parent)
     : QDialog(parent), d(new Impl) {
     setObjectName("FrmEMG");
@@ -151,9 +151,9 @@ FrmEMG::FrmEMG(const rq::ManufacturingRecord& record, const QString& bandText, i
     showByData();
 }
 
-FrmEMG::~FrmEMG() { delete d; }
+IdentityWindow::~IdentityWindow() = default;
 
-void FrmEMG::applyLanguage(int language) {
+void IdentityWindow::applyLanguage(int language) {
     setWindowTitle(Cap("FrmEMG.Caption", language));
     for (int i = 0; i < 12; ++i) d->textLabels[i]->setText(Cap(kTextKeys[i], language));
     d->typeLabel->setText(Cap("FrmEMG.RadioType", language));
@@ -164,7 +164,7 @@ void FrmEMG::applyLanguage(int language) {
     d->help->setText(Cap("editors.CommandHelp", language));
 }
 
-void FrmEMG::showByData() {
+void IdentityWindow::showByData() {
     const auto& r = d->record;
     d->combos[0]->clear();
     d->combos[0]->addItem(QString::fromStdString(r.RadioType));

@@ -1,0 +1,431 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QProcess>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/document_commands.h"
+#include "app/interchange.h"
+#include "app/port_dialog.h"
+#include "app/print_list_dialog.h"
+#include "app/radio_commands.h"
+#include "editors/editors.h"
+#include "i18n/captions.h"
+#include "i18n/messages.h"
+#include "ui/about.h"
+#include "ui/prompter.h"
+#include "ui/toolkit_language.h"
+
+namespace rq::app {
+
+namespace {
+
+// The stored window position is in twips, as the settings files of earlier releases hold it.
+constexpr int kTwipsPerPixel = 15;
+// The navigation panel is never narrower than this, nor wider than the window.
+constexpr int kMinPanelWidth = 20;
+
+using i18n::Msg;
+
+// Mnemonic markers mean nothing in a tree or a tooltip.
+QString withoutMnemonic(QString text) {
+    text.replace("&&", QString(QChar(0x1)));
+    text.remove('&');
+    text.replace(QChar(0x1), "&");
+    return text;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent),
+      ctx_(ctx),
+      documents_(new DocumentCommands(*this, ctx)),
+      radio_(new RadioCommands(*this, ctx)) {
+    setObjectName("frmMain");
+    setWindowIcon(QIcon(ui::ProgramIcon(32)));
+
+    chooseOpenFile = [this](const QString& filter, const QString& current) {
+        return QFileDialog::getOpenFileName(this, QString(), QFileInfo(current).absolutePath(), filter);
+    };
+    chooseSaveFile = [this](const QString& filter, const QString& current) {
+        return QFileDialog::getSaveFileName(this, QString(), current, filter);
+    };
+    startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
+    endProgram = [] { QCoreApplication::exit(0); };
+
+    buildMenus();
+    buildToolbar();
+    buildPanel();
+    buildStatusBar();
+
+    // Load: position, the hidden items (hidden as they are built), captions, tree and the
+    // first document.
+    restorePosition();
+    applyCaptions();
+    rebuildTree();
+    documents_->startInitialDocument();
+}
+
+MainWindow::~MainWindow() = default;
+
+
+QString MainWindow::caption(const char* key) const {
+    return QString::fromStdString(i18n::Caption(key, ctx_.settings.CurrentLanguage));
+}
+
+QString MainWindow::message(int msg) const {
+    return QString::fromStdString(i18n::Text(static_cast<Msg>(msg), ctx_.settings.CurrentLanguage));
+}
+
+QAction* MainWindow::action(const char* name) const {
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::buildPanel() {
+    picture1_ = new QFrame;
+    picture1_->setObjectName("Picture1");
+    picture1_->setFrameShape(QFrame::NoFrame);
+    picture1_->setMinimumWidth(kMinPanelWidth);
+
+    frame1_ = new QFrame(picture1_);
+    frame1_->setObjectName("Frame1");
+    frame1_->setFrameShape(QFrame::StyledPanel);
+
+    toolbar1_ = new QToolBar(frame1_);
+    toolbar1_->setObjectName("Toolbar1");
+    toolbar1_->setIconSize(QSize(12, 12));
+    QWidget* spacer = new QWidget(toolbar1_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar1_->addWidget(spacer);
+    QAction* hide = toolbar1_->addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString());
+    hide->setObjectName("删除");
+    hide->setProperty("key", QString::fromUtf8("删除"));
+    hide->setProperty("image", "Close");
+    connect(hide, &QAction::triggered, this, [this] {
+        picture1_->setVisible(false);
+        action("mnuTreeView")->setChecked(false);
+    });
+
+    tree_ = new QTreeWidget(frame1_);
+    tree_->setObjectName("TreeView1");
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onTreeClicked(item); });
+
+    label1_ = new QLabel(picture1_);
+    label1_->setObjectName("Label1");
+    label1_->setVisible(false);
+
+    auto* frameLayout = new QVBoxLayout(frame1_);
+    frameLayout->setContentsMargins(2, 2, 2, 2);
+    frameLayout->setSpacing(0);
+    frameLayout->addWidget(toolbar1_);
+    frameLayout->addWidget(tree_, 1);
+    auto* panelLayout = new QVBoxLayout(picture1_);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(frame1_);
+
+    mdi_ = new QMdiArea;
+    mdi_->setObjectName("MDIClient");
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setMinimumWidth(1);
+
+    // The handle hides with the panel; the window's extra width goes to the child area.
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(5);
+    splitter_->addWidget(picture1_);
+    splitter_->addWidget(mdi_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->handle(1)->setObjectName("CommandMove");
+    splitter_->setSizes({200, 10000});
+    setCentralWidget(splitter_);
+}
+
+void MainWindow::buildStatusBar() {
+    QStatusBar* sb = statusBar();
+    sb->setObjectName("sbStatusBar");
+    for (int i = 0; i < 5; ++i) {
+        panels_[i] = new QLabel;
+        panels_[i]->setObjectName(QString("Panel%1").arg(i + 1));
+        panels_[i]->setFrameShape(QFrame::StyledPanel);
+        panels_[i]->setFrameShadow(QFrame::Sunken);
+        panels_[i]->setContentsMargins(4, 0, 4, 0);
+        sb->addPermanentWidget(panels_[i], i == 0 ? 1 : 0);
+    }
+    clock_ = new QTimer(this);
+    clock_->setObjectName("StatusClock");
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::updateClock);
+    clock_->start();
+    updateClock();
+}
+
+void MainWindow::updateClock() {
+    const QLocale locale;
+    panels_[3]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    panels_[4]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+void MainWindow::updatePortPanel() {
+    const QString& port = ctx_.settings.comPort;
+    QString text;
+    if (port == "sim")
+        text = caption("FrmComSet.SimulatedRadio");
+    else if (port.startsWith("COM") && SettingFromPort(port) != port)
+        text = caption("PortCaption") + SettingFromPort(port);
+    else
+        text = caption("PortCaption") + " " + port;
+    panels_[2]->setText(text);
+}
+
+// ----------------------------------------------------------------------------- captions
+
+void MainWindow::applyCaptions() {
+    const Document& doc = ctx_.doc;
+    updatePortPanel();
+    panels_[1]->setText(QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "]"));
+    loadBackground();
+    setWindowTitle(captionTitle());
+    for (auto& [name, m] : menus_) m->setTitle(caption(name.toUtf8().constData()));
+    for (auto& [name, a] : actions_) a->setText(caption(name.toUtf8().constData()));
+    label1_->setText(caption("Label1"));
+    const std::pair<const char*, const char*> tips[] = {
+        {"新建", "mnuFileNew"},        {"打开", "mnuFileOpen"},       {"保存", "mnuFileSave"},
+        {"打印", "mnuFilePrint"},      {"ReadRadio", "mnuReadFromRadio"}, {"CommSet", "mnuComm"},
+        {"WriteRadio", "mnuWriteToRadio"}, {"About", "mnuHelpAbout"}};
+    for (const auto& [key, menu] : tips)
+        for (QAction* a : tbToolBar_->actions())
+            if (a->objectName() == QString::fromUtf8(key)) a->setToolTip(withoutMnemonic(caption(menu)));
+    for (QAction* a : toolbar1_->actions())
+        if (a->objectName() == QString::fromUtf8("删除")) a->setToolTip(caption("Toolbar1.tooltip"));
+}
+
+void MainWindow::rebuildTree() {
+    tree_->clear();
+    auto* root = new QTreeWidgetItem(tree_, QStringList(label1_->text()));
+    root->setData(0, Qt::UserRole, "N0");
+    const std::pair<const char*, const char*> nodes[] = {
+        {"N1", "mnuChannelInfo"}, {"N2", "mnuOptFeature"}, {"N8", "mnuEmbeddedMsg"}, {"N9", "mnuEMG"}};
+    for (const auto& [key, menu] : nodes) {
+        auto* item = new QTreeWidgetItem(root, QStringList(withoutMnemonic(caption(menu))));
+        item->setData(0, Qt::UserRole, key);
+    }
+    root->setExpanded(true);
+}
+
+void MainWindow::onTreeClicked(QTreeWidgetItem* item) {
+    if (!item) return;
+    const QString key = item->data(0, Qt::UserRole).toString();
+    if (key == "N1") openOrFocus("frmCommChInfo");
+    else if (key == "N2") openOrFocus("FrmOptFeatures");
+    else if (key == "N8") openOrFocus("FrmEmbMsg");
+    else if (key == "N9") radio_->readIdentityFromRadio();
+}
+
+void MainWindow::applyLanguage() {
+    ui::SetToolkitLanguage(ctx_.settings.CurrentLanguage);
+    applyCaptions();
+    rebuildTree();
+}
+
+QString MainWindow::documentTitle() const {
+    const Document& doc = ctx_.doc;
+    return QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "][") + caption("FileName") +
+           ":" + QFileInfo(QString::fromStdString(doc.fileName)).fileName() + "]";
+}
+
+QString MainWindow::captionTitle() const {
+    const Document& doc = ctx_.doc;
+    return QString::fromStdString("Omvarde[" + doc.CurrentBand + "][") + caption("FileName") + ":" +
+           QFileInfo(QString::fromStdString(doc.fileName)).fileName() + "]";
+}
+
+void MainWindow::showDocumentTitle() { setWindowTitle(documentTitle()); }
+
+void MainWindow::loadBackground() {
+    const QPixmap pic(ctx_.paths.pictureFile(QString("PIC/BK_%1.jpg").arg(ctx_.settings.CurrentLanguage)));
+    if (pic.isNull() || pic.width() < 3 || pic.height() < 3) {
+        mdi_->setBackground(palette().brush(QPalette::Dark));
+        return;
+    }
+    // The tile leaves out the picture's one-pixel border.
+    mdi_->setBackground(QBrush(pic.copy(1, 1, pic.width() - 2, pic.height() - 2)));
+}
+
+// ----------------------------------------------------------------------------- windows
+
+QWidget* MainWindow::child(const QString& name) const {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == name) return sub->widget();
+    return nullptr;
+}
+
+QWidget* MainWindow::openOrFocus(const QString& name) {
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub->widget() && sub->widget()->objectName() == name) {
+            mdi_->setActiveSubWindow(sub);
+            sub->widget()->setFocus();
+            return sub->widget();
+        }
+    }
+    QWidget* w = editors::CreateEditor(name, ctx_.doc, ctx_.settings.CurrentLanguage, nullptr);
+    // A band change in the grid asks for a new document of that band, made shortly after
+    // the grid's own handler has returned.
+    if (auto* grid = qobject_cast<editors::ChannelWindow*>(w))
+        connect(grid, &editors::ChannelWindow::newDocumentRequested, documents_, &DocumentCommands::onNewDocumentRequested);
+    QMdiSubWindow* sub = mdi_->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    w->show();
+    sub->show();
+    mdi_->cascadeSubWindows();
+    mdi_->setActiveSubWindow(sub);
+    return w;
+}
+
+void MainWindow::commitPendingEdits() {
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) editors::CommitPendingEdit(sub->widget());
+}
+
+void MainWindow::closeAllChildren() {
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        sub->hide();
+        mdi_->removeSubWindow(sub);
+        sub->deleteLater();
+    }
+}
+
+void MainWindow::fillWindowMenu() {
+    QMenu* window = menus_["mnuWindow"];
+    for (QAction* a : windowListActions_) {
+        window->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    int n = 0;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        QAction* a = window->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub) mdi_->setActiveSubWindow(sub);
+        });
+        windowListActions_ << a;
+    }
+}
+
+void MainWindow::dragSplitter(int dx) {
+    const int width = picture1_->width() + dx;
+    if (width < kMinPanelWidth || width > splitter_->width()) return;
+    const int total = splitter_->width() - splitter_->handleWidth();
+    splitter_->setSizes({width, qMax(0, total - width)});
+}
+
+// ----------------------------------------------------------------------------- window events
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) onActivated();
+    return QMainWindow::event(e);
+}
+
+void MainWindow::onActivated() {
+    AppSettings& s = ctx_.settings;
+    if (s.CurrentLanguage == s.lastAppliedLanguage) return;
+    s.lastAppliedLanguage = s.CurrentLanguage;
+    applyLanguage();
+    closeAllChildren();
+    openOrFocus("frmCommChInfo");
+    mdi_->cascadeSubWindows();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    loadBackground();
+}
+
+void MainWindow::restorePosition() {
+    QSettings store(ctx_.positionStore, QSettings::IniFormat);
+    store.beginGroup("Settings");
+    auto twips = [&store](const char* key, int fallback) {
+        bool ok = false;
+        const int v = store.value(key).toString().toInt(&ok);
+        return ok ? v : fallback;
+    };
+    const int left = twips("MainLeft", 100), top = twips("MainTop", 100);
+    const int width = twips("MainWidth", 14500), height = twips("MainHeight", 10500);
+    move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+    resize(qMax(width / kTwipsPerPixel, 200), qMax(height / kTwipsPerPixel, 150));
+}
+
+void MainWindow::savePosition() {
+    if (isMinimized()) return;
+    QSettings store(ctx_.positionStore, QSettings::IniFormat);
+    store.beginGroup("Settings");
+    store.setValue("MainLeft", QString::number(x() * kTwipsPerPixel));
+    store.setValue("MainTop", QString::number(y() * kTwipsPerPixel));
+    store.setValue("MainWidth", QString::number(width() * kTwipsPerPixel));
+    store.setValue("MainHeight", QString::number(height() * kTwipsPerPixel));
+    store.endGroup();
+    store.sync();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (radio_->session()) {
+        // An exchange is running; its progress window is what the user should close.
+        e->ignore();
+        return;
+    }
+    if (!documents_->saveChangesFirst()) {
+        e->ignore();
+        return;
+    }
+    savePosition();
+    e->accept();
+}
+
+void MainWindow::printList() {
+    auto* dlg = new PrintListDialog(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    ConnectPrintList(*dlg, *this, radio_->identityRead());
+    dlg->open();
+}
+
+void MainWindow::commSettings() {
+    auto* dlg = new PortDialog(ctx_.settings, ctx_.paths.settingsFile(), ctx_.settings.CurrentLanguage, this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->open();
+}
+
+void MainWindow::about() {
+    ui::AboutBox* box = ui::CreateAboutBox(ctx_.settings.CurrentLanguage, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+}  // namespace rq::app

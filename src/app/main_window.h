@@ -1,0 +1,112 @@
+// The main window: menus, toolbar, navigation tree, status bar and the child-window
+// area. What its commands do to the document and with the radio is in DocumentCommands
+// and RadioCommands, which it owns.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+
+#include "app/app_context.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QFrame;
+
+namespace rq::app {
+
+class DocumentCommands;
+class RadioCommands;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext& ctx, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Places that would show a modal system dialog or leave the process; tests replace
+    // them so nothing blocks. A chooser returns the chosen path, or empty when cancelled.
+    std::function<QString(const QString& filter, const QString& current)> chooseOpenFile;
+    std::function<QString(const QString& filter, const QString& current)> chooseSaveFile;
+    std::function<bool(const QString& program)> startProgram;
+    std::function<void()> endProgram;
+
+    DocumentCommands& documents() { return *documents_; }
+    RadioCommands& radio() { return *radio_; }
+
+    // Captions, menus, tree and background in the interface language in force.
+    void applyLanguage();
+    void loadBackground();
+    void showDocumentTitle();
+    void updatePortPanel();
+
+    // Commands of the window itself.
+    void printList();
+    void commSettings();
+    void about();
+    void onActivated();
+
+    // Child windows.
+    QWidget* openOrFocus(const QString& name);
+    void closeAllChildren();
+    void commitPendingEdits();
+    QWidget* child(const QString& name) const;
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // Titles in their two forms.
+    QString documentTitle() const;
+    QString captionTitle() const;
+
+    // Splitter: widens the navigation panel by dx pixels when the result is allowed.
+    void dragSplitter(int dx);
+
+    AppContext& context() { return ctx_; }
+    QString caption(const char* key) const;
+    QString message(int msg) const;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPanel();
+    void buildStatusBar();
+    void applyCaptions();
+    void rebuildTree();
+    void updateClock();
+    void restorePosition();
+    void savePosition();
+    void fillWindowMenu();
+    void onTreeClicked(QTreeWidgetItem* item);
+    QAction* action(const char* name) const;
+
+    AppContext& ctx_;
+    // Children of the window (QObject parent), so they go with it.
+    DocumentCommands* documents_;
+    RadioCommands* radio_;
+    std::map<QString, QAction*> actions_;
+    std::map<QString, QMenu*> menus_;
+    QToolBar* tbToolBar_ = nullptr;
+    QFrame* picture1_ = nullptr;
+    QFrame* frame1_ = nullptr;
+    QToolBar* toolbar1_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    QLabel* panels_[5] = {};
+    QList<QAction*> windowListActions_;
+    QTimer* clock_ = nullptr;
+};
+
+}  // namespace rq::app

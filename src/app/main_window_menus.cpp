@@ -1,0 +1,170 @@
+// The menus and the toolbar of the main window; each item runs a command of the window
+// or of its document and radio commands.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QFrame>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <functional>
+
+#include "app/document_commands.h"
+#include "app/interchange.h"
+#include "app/main_window.h"
+#include "app/radio_commands.h"
+
+namespace rq::app {
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto addMenu = [this, bar](const char* name) {
+        QMenu* m = bar->addMenu(name);
+        m->setObjectName(name);
+        m->setSeparatorsCollapsible(false);
+        m->menuAction()->setObjectName(name);
+        menus_[name] = m;
+        return m;
+    };
+    auto addItem = [this](QMenu* m, const char* name, auto slot, bool visible = true) {
+        QAction* a = m->addAction(name);
+        a->setObjectName(name);
+        a->setVisible(visible);
+        if constexpr (!std::is_same_v<decltype(slot), std::nullptr_t>)
+            connect(a, &QAction::triggered, this, slot);
+        actions_[name] = a;
+        return a;
+    };
+
+    QMenu* file = addMenu("mnuFile");
+    addItem(file, "mnuFileNew", [this] { documents_->fileNew(); })->setShortcut(QKeySequence("Ctrl+N"));
+    addItem(file, "mnuFileOpen", [this] { documents_->fileOpen(); })->setShortcut(QKeySequence("Ctrl+O"));
+    addItem(file, "mnuFileSave", [this] { documents_->fileSave(); });
+    addItem(file, "mnuFileSaveAs", [this] { documents_->fileSaveAs(); });
+    file->addSeparator();
+    addItem(file, "mnuFileImportCsv", [this] { ImportChannelsCommand(*this); });
+    addItem(file, "mnuFileExportCsv", [this] { ExportChannelsCommand(*this); });
+    addItem(file, "mnuFileCompare", [this] { CompareCommand(*this); });
+    addItem(file, "mnuFilePrint", nullptr, false);
+    file->addSeparator();
+    file->addSeparator();
+    addItem(file, "mnuFileExit", [this] { close(); });
+
+    QMenu* edit = addMenu("mnuEdit");
+    addItem(edit, "mnuChannelInfo", [this] { openOrFocus("frmCommChInfo"); });
+    edit->addSeparator();
+    addItem(edit, "mnuOptFeature", [this] { openOrFocus("FrmOptFeatures"); });
+    for (const char* hidden : {"mnuKeyAssign", "mnuScanInfo", "mnuDTMF", "mnuFleetSync", "mnuTestFreq"})
+        addItem(edit, hidden, nullptr, false);
+    edit->addSeparator();
+    edit->addSeparator();
+    addItem(edit, "mnuEmbeddedMsg", [this] { openOrFocus("FrmEmbMsg"); });
+    addItem(edit, "mnuEMG", [this] { radio_->readIdentityFromRadio(); });
+
+    QMenu* model = addMenu("mnuModel");
+    model->menuAction()->setVisible(false);
+
+    QMenu* program = addMenu("mnuProgram");
+    addItem(program, "mnuReadFromRadio", [this] { radio_->readFromRadio(); });
+    addItem(program, "mnuWriteToRadio", [this] { radio_->writeToRadio(); });
+    addItem(program, "mnuTestMode", nullptr, false);
+    addItem(program, "mnuBatchWrite", nullptr, false);
+
+    QMenu* set = addMenu("mnuSet");
+    addItem(set, "mnuComm", &MainWindow::commSettings);
+    addItem(set, "MnuInitial", [this] { documents_->initialSetting(); });
+    set->addSeparator();
+    QAction* verify = addItem(set, "mnuVerifyWrite", [this] {
+        SetVerifyWrites(ctx_.positionStore, action("mnuVerifyWrite")->isChecked());
+    });
+    verify->setCheckable(true);
+    verify->setChecked(VerifyWrites(ctx_.positionStore));
+    QAction* backup = addItem(set, "mnuBackupBeforeWrite", [this] {
+        SetBackupBeforeWriting(ctx_.positionStore, action("mnuBackupBeforeWrite")->isChecked());
+    });
+    backup->setCheckable(true);
+    backup->setChecked(BackupBeforeWriting(ctx_.positionStore));
+
+    QMenu* tools = addMenu("mnuTools");
+    addItem(tools, "mnuRadioInfo", nullptr, false);
+    addItem(tools, "mnuLanguageSetup", nullptr, false);
+    tools->menuAction()->setVisible(false);
+
+    QMenu* view = addMenu("mnuView");
+    QAction* tree = addItem(view, "mnuTreeView", [this] {
+        picture1_->setVisible(!picture1_->isVisible());
+        action("mnuTreeView")->setChecked(picture1_->isVisible());
+    });
+    view->addSeparator();
+    QAction* toolbar = addItem(view, "mnuViewToolbar", [this] {
+        tbToolBar_->setVisible(action("mnuViewToolbar")->isChecked());
+    });
+    QAction* status = addItem(view, "mnuViewStatusBar", [this] {
+        statusBar()->setVisible(action("mnuViewStatusBar")->isChecked());
+    });
+    for (QAction* a : {tree, toolbar, status}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+
+    QMenu* window = addMenu("mnuWindow");
+    addItem(window, "mnuWindowCascade", [this] { mdi_->cascadeSubWindows(); });
+    addItem(window, "mnuWindowTile", [this] { mdi_->tileSubWindows(); }, false);
+    addItem(window, "mnuWindowArrange", nullptr, false);
+    window->addSeparator();
+    addItem(window, "mnuCloseAll", &MainWindow::closeAllChildren);
+    window->addSeparator();
+    connect(window, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
+
+    QMenu* help = addMenu("mnuHelp");
+    addItem(help, "mnuHelpContents", nullptr, false);
+    help->addSeparator();
+    addItem(help, "mnuHelpAbout", &MainWindow::about);
+}
+
+void MainWindow::buildToolbar() {
+    tbToolBar_ = addToolBar("tbToolBar");
+    tbToolBar_->setObjectName("tbToolBar");
+    tbToolBar_->setMovable(false);
+    tbToolBar_->setIconSize(QSize(24, 24));
+    struct Button {
+        const char* key;
+        const char* image;
+        QStyle::StandardPixmap icon;
+        std::function<void()> run;
+    };
+    const Button buttons[] = {
+        {"新建", "New", QStyle::SP_FileIcon, [this] { documents_->toolbarNew(); }},
+        {"打开", "Open", QStyle::SP_DialogOpenButton, [this] { documents_->fileOpen(); }},
+        {"保存", "Save", QStyle::SP_DialogSaveButton, [this] { documents_->fileSave(); }},
+        {nullptr, nullptr, {}, {}},
+        {"打印", "Print", QStyle::SP_FileDialogDetailedView, [this] { printList(); }},
+        {nullptr, nullptr, {}, {}},
+        {"ReadRadio", "Read", QStyle::SP_ArrowDown, [this] { radio_->readFromRadio(); }},
+        {"CommSet", "Comm", QStyle::SP_DriveNetIcon, [this] { commSettings(); }},
+        {"WriteRadio", "Write", QStyle::SP_ArrowUp, [this] { radio_->writeToRadio(); }},
+        {nullptr, nullptr, {}, {}},
+        {"MWriteRadio", "MWrite", QStyle::SP_BrowserReload, {}},
+        {nullptr, nullptr, {}, {}},
+        {"About", "Help", QStyle::SP_MessageBoxQuestion, [this] { about(); }},
+    };
+    int index = 0;
+    for (const Button& b : buttons) {
+        ++index;
+        QAction* a = nullptr;
+        if (!b.key) {
+            a = tbToolBar_->addSeparator();
+        } else {
+            a = tbToolBar_->addAction(style()->standardIcon(b.icon), QString());
+            a->setObjectName(b.key);
+            a->setProperty("key", QString::fromUtf8(b.key));
+            a->setProperty("image", b.image);
+            if (b.run) connect(a, &QAction::triggered, this, b.run);
+        }
+        a->setProperty("index", index);
+        if (index == 11) a->setVisible(false);  // batch writing is never offered
+    }
+}
+
+}  // namespace rq::app
