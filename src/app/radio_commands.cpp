@@ -19,17 +19,9 @@ namespace rq::app {
 class RadioCommands::LinkPrompts final : public linkqt::LinkUi {
 public:
     explicit LinkPrompts(RadioCommands* r) : r_(r) {}
-    int ask(const QString& text, int buttons, linkqt::LinkIcon icon) override {
-        ui::Icon i = ui::Icon::None;
-        switch (icon) {
-        case linkqt::LinkIcon::None: i = ui::Icon::None; break;
-        case linkqt::LinkIcon::Information: i = ui::Icon::Information; break;
-        case linkqt::LinkIcon::Warning: i = ui::Icon::Warning; break;
-        case linkqt::LinkIcon::Critical: i = ui::Icon::Critical; break;
-        case linkqt::LinkIcon::Question: i = ui::Icon::Question; break;
-        }
+    int ask(const QString& text, int buttons, i18n::Icon icon) override {
         QWidget* parent = r_->progress_ ? static_cast<QWidget*>(r_->progress_) : &r_->w_;
-        return ui::prompter().show(parent, text, buttons, i);
+        return ui::prompter().show(parent, text, buttons, icon);
     }
     void startRelease(const QString& versionTag) override { r_->w_.documents().startReleaseFor(versionTag); }
 

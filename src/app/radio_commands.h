@@ -25,9 +25,9 @@ class ProgressDialog;
 
 // What an exchange with the radio does; the values are the link's operations.
 enum class ExchangeMode : int {
-    Read = linkqt::LinkSession::Read,
-    Write = linkqt::LinkSession::Write,
-    IdentityArea = linkqt::LinkSession::IdentityArea,
+    Read = static_cast<int>(linkqt::LinkSession::Read),
+    Write = static_cast<int>(linkqt::LinkSession::Write),
+    IdentityArea = static_cast<int>(linkqt::LinkSession::IdentityArea),
 };
 
 class RadioCommands final : public QObject {

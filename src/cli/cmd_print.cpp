@@ -1,5 +1,4 @@
 // rq7700-cli print: the printed report of a data file as a PDF file, without a display.
-#ifdef RQ_HAVE_PRINT
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <iostream>
@@ -104,4 +103,3 @@ const Register reg({
 
 }  // namespace
 }  // namespace rq::cli
-#endif

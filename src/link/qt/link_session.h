@@ -54,8 +54,6 @@ namespace rq::linkqt {
 using i18n::Button;
 using i18n::Icon;
 using enum i18n::Button;
-using LinkButton = Button;
-using LinkIcon = Icon;
 
 // How a session shows its messages; the GUI answers with message boxes, the command line
 // on the terminal, tests from a script. Called on the session's thread; may block in a
