@@ -419,6 +419,8 @@ void MainWindow::printList() {
 void MainWindow::commSettings() {
     auto* dlg = new PortDialog(ctx_.settings, ctx_.paths.settingsFile(), ctx_.settings.CurrentLanguage, this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
+    // The status bar names the port the next exchange uses.
+    connect(dlg, &QDialog::accepted, this, &MainWindow::updatePortPanel);
     dlg->open();
 }
 

@@ -425,6 +425,10 @@ private slots:
 
         QTest::mouseClick(dlg->findChild<QPushButton*>("CommandOK"), Qt::LeftButton);
         QCOMPARE(f.ctx.settings.comPort, QString("COM1"));
+        // The status bar names the chosen port at once.
+        bool named = false;
+        for (QLabel* l : w.statusBar()->findChildren<QLabel*>()) named = named || l->text() == "COM1";
+        QVERIFY(named);
         QCOMPARE(QSettings(f.ctx.paths.settingsFile(), QSettings::IniFormat).value("language/comPort").toString(),
                  QString("1"));
         app::PortDialog::setPortLister(nullptr);
