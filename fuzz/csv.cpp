@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the input's length picks.
     csv::ImportOptions modes[3];
     modes[1].replaceGroups = true;
-    modes[2].placeFrom = std::pair<int, int>{static_cast<int>(size % GroupCount), static_cast<int>(size % ChannelsPerGroup) + 1};
+    modes[2].placeFrom =
+        std::pair<int, int>{static_cast<int>(size % GroupCount), static_cast<int>(size % ChannelsPerGroup) + 1};
     for (const csv::ImportOptions& mode : modes) {
         CodeplugRecord rec = base.working;
         const csv::ImportResult r = csv::ImportChannels(text, rec, base.band, mode);

@@ -32,9 +32,8 @@ namespace {
 class FuzzHost : public EngineHost {
 public:
     explicit FuzzHost(fuzz::Input& in) : in_(in), engine(*this) {
-        radio.setOutput([this](const std::vector<uint8_t>& b, std::chrono::microseconds) {
-            pending.push_back(b);
-        });
+        radio.setOutput(
+            [this](const std::vector<uint8_t>& b, std::chrono::microseconds) { pending.push_back(b); });
     }
 
     fuzz::Input& in_;
@@ -222,9 +221,7 @@ struct Run {
 
     void event(uint8_t op) {
         switch (op % 12) {
-        case 0:
-            start(in.byte());
-            break;
+        case 0: start(in.byte()); break;
         case 1:
         case 2:
         case 3: {  // the radio's own replies since the last frame

@@ -39,12 +39,12 @@ private:
 
 // An invariant that must hold for every input. Aborting makes libFuzzer keep the input
 // as a crash and makes the seed-corpus driver fail.
-#define RQ_FUZZ_CHECK(cond)                                                                 \
-    do {                                                                                     \
-        if (!(cond)) {                                                                       \
+#define RQ_FUZZ_CHECK(cond)                                                                   \
+    do {                                                                                      \
+        if (!(cond)) {                                                                        \
             std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                    \
-        }                                                                                    \
+            std::abort();                                                                     \
+        }                                                                                     \
     } while (0)
 
 }  // namespace rq::fuzz

@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniFile ini = IniFile::Parse(text);
 
     static const char* const keys[][2] = {
-        {"language", "IsFirstRun"}, {"language", "comPort"},  {"language", "Handshaking"},
-        {"language", "StopBit"},    {"language", "CurrentLanguage"}, {"Version", "SoftVersionCount"},
+        {"language", "IsFirstRun"},      {"language", "comPort"},
+        {"language", "Handshaking"},     {"language", "StopBit"},
+        {"language", "CurrentLanguage"}, {"Version", "SoftVersionCount"},
         {"Version", "FirmVersionCount"}, {"Firm", "Firm0"},
     };
     for (const auto& k : keys)

@@ -35,28 +35,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     bool ok = true;
-    radio.setTimedOutput([&](const std::vector<uint8_t>& b, std::chrono::microseconds lineTime,
-                             std::chrono::microseconds delay) {
-        RQ_FUZZ_CHECK(!b.empty());
-        RQ_FUZZ_CHECK(delay.count() >= 0 && (faults || delay.count() == 0));
-        RQ_FUZZ_CHECK(lineTime == (radio.pacing() ? RadioSimulator::LineTime(b.size()) : std::chrono::microseconds(0)));
-        if (faults) return;
-        if (b[0] == 0x06) {
-            ok = ok && b.size() == 1;
-        } else if (b[0] == 0x50) {
-            ok = ok && b == RadioSimulator::IdentityReply(radio.identity());
-        } else {
-            RQ_FUZZ_CHECK(b.size() >= 5 && b[0] == 0x57 && b.size() == std::size_t(b[3]) + 5u);
-            unsigned sum = 0;
-            for (std::size_t i = 1; i + 1 < b.size(); ++i) sum += b[i];
-            RQ_FUZZ_CHECK(static_cast<uint8_t>(sum) == b.back());
-            const int address = b[1] * 256 + b[2];
-            for (int i = 0; i < b[3]; ++i) {
-                const int a = address + i;
-                RQ_FUZZ_CHECK(b[4 + i] == (a < kImageSize ? radio.memory()[a] : 0xFF));
+    radio.setTimedOutput(
+        [&](const std::vector<uint8_t>& b, std::chrono::microseconds lineTime, std::chrono::microseconds delay) {
+            RQ_FUZZ_CHECK(!b.empty());
+            RQ_FUZZ_CHECK(delay.count() >= 0 && (faults || delay.count() == 0));
+            RQ_FUZZ_CHECK(lineTime ==
+                          (radio.pacing() ? RadioSimulator::LineTime(b.size()) : std::chrono::microseconds(0)));
+            if (faults) return;
+            if (b[0] == 0x06) {
+                ok = ok && b.size() == 1;
+            } else if (b[0] == 0x50) {
+                ok = ok && b == RadioSimulator::IdentityReply(radio.identity());
+            } else {
+                RQ_FUZZ_CHECK(b.size() >= 5 && b[0] == 0x57 && b.size() == std::size_t(b[3]) + 5u);
+                unsigned sum = 0;
+                for (std::size_t i = 1; i + 1 < b.size(); ++i) sum += b[i];
+                RQ_FUZZ_CHECK(static_cast<uint8_t>(sum) == b.back());
+                const int address = b[1] * 256 + b[2];
+                for (int i = 0; i < b[3]; ++i) {
+                    const int a = address + i;
+                    RQ_FUZZ_CHECK(b[4 + i] == (a < kImageSize ? radio.memory()[a] : 0xFF));
+                }
             }
-        }
-    });
+        });
     // Sometimes start in programming mode so the short frames are reached at once.
     if (setup & 4) radio.feed(std::vector<uint8_t>{'P', 'R', 'O', 'G', 'R', 'A', 'M'});
 

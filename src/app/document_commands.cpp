@@ -99,8 +99,7 @@ void DocumentCommands::loadDataFile(const QString& path) {
     const LoadResult r = LoadDataFile(ctx_.doc, path.toStdString(), ctx_.versions);
     const int lang = ctx_.settings.CurrentLanguage;
     switch (r.status) {
-    case LoadResult::Status::Loaded:
-        break;
+    case LoadResult::Status::Loaded: break;
     case LoadResult::Status::Incompatible:
         if (ui::ask(&w_, QString::fromStdString(r.MessageText(lang)), ui::Yes | ui::No, ui::Icon::Question) ==
             ui::Yes)

@@ -55,9 +55,11 @@ QPrinter& printer() {
 
 }  // namespace
 
-std::function<void(const QString& html, QWidget* parent)> ShowPrintPreview = [](const QString& html, QWidget* parent) {
+std::function<void(const QString& html, QWidget* parent)> ShowPrintPreview = [](const QString& html,
+                                                                                QWidget* parent) {
     QPrintPreviewDialog preview(&printer(), parent);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&html](QPrinter* p) { print::Render(html, *p); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+                     [&html](QPrinter* p) { print::Render(html, *p); });
     preview.exec();
 };
 
@@ -78,11 +80,11 @@ QString ImportSummaryText(const csv::ImportResult& r, int language) {
     if (!r.replaced.empty()) parts << QString("替换 %1 个：%2").arg(r.replaced.size()).arg(names(r.replaced));
     QString inner = parts.join("，");
     if (!r.removed.empty())
-        inner += (inner.isEmpty() ? "" : "；") + QString("删除 %1 个：%2").arg(r.removed.size()).arg(names(r.removed));
+        inner +=
+            (inner.isEmpty() ? "" : "；") + QString("删除 %1 个：%2").arg(r.removed.size()).arg(names(r.removed));
     if (!inner.isEmpty()) s += "（" + inner + "）";
     if (r.skipped) s += QString("；跳过 %1 行无频率的行").arg(r.skipped);
-    if (r.otherModeRows)
-        s += QString("；%1 行的模式电台没有（%2）").arg(r.otherModeRows).arg(names(r.otherModes));
+    if (r.otherModeRows) s += QString("；%1 行的模式电台没有（%2）").arg(r.otherModeRows).arg(names(r.otherModes));
     if (r.namesDropped && r.commentsDropped) s += "；电台不保存名称和备注";
     else if (r.namesDropped) s += "；电台不保存名称";
     else if (r.commentsDropped) s += "；电台不保存备注";
@@ -132,7 +134,8 @@ bool AskImportOptions(MainWindow& w, csv::ImportOptions& options) {
     layout->addLayout(row);
     layout->addWidget(buttons);
     // Wide enough for its title (with the program's name the window manager adds).
-    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle() + " - RQ-7700 Programmer") * 5 / 4 + 160);
+    dialog.setMinimumWidth(
+        dialog.fontMetrics().horizontalAdvance(dialog.windowTitle() + " - RQ-7700 Programmer") * 5 / 4 + 160);
     if (!RunImportOptions(dialog)) return false;
     options.replaceGroups = replace->isChecked();
     if (place->isChecked()) {
@@ -191,7 +194,8 @@ void ExportChannelsCommand(MainWindow& w) {
     const std::string text = csv::ExportChannels(doc.working, doc.band);
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
     if (!WriteFileAtomically(path.toStdString(), std::span<const std::uint8_t>(p, text.size())))
-        ui::inform(&w, QString::fromStdString(i18n::Text(i18n::Msg::FileError, w.context().settings.CurrentLanguage)),
+        ui::inform(&w,
+                   QString::fromStdString(i18n::Text(i18n::Msg::FileError, w.context().settings.CurrentLanguage)),
                    ui::Icon::Critical);
 }
 
@@ -199,9 +203,9 @@ void CompareCommand(MainWindow& w) {
     w.commitPendingEdits();
     AppContext& ctx = w.context();
     const int language = ctx.settings.CurrentLanguage;
-    const QString path = w.chooseOpenFile(
-        QString::fromStdString(i18n::Text(i18n::Msg::DataFileLabel, language)) + " (*.dat)",
-        QString::fromStdString(ctx.doc.fileName));
+    const QString path =
+        w.chooseOpenFile(QString::fromStdString(i18n::Text(i18n::Msg::DataFileLabel, language)) + " (*.dat)",
+                         QString::fromStdString(ctx.doc.fileName));
     if (path.isEmpty()) return;
     Document other;
     const LoadResult loaded = LoadDataFile(other, path.toStdString(), ctx.versions);

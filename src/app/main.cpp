@@ -43,7 +43,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& out) {
     parser.addOption(root);
     // Lets a smoke test (or a packaging check) start the real program and see it end by
     // itself, the way a user closing the window would.
-    QCommandLineOption quitAfter("quit-after", "Close the program after MS milliseconds (status 3 if it stays open).", "MS");
+    QCommandLineOption quitAfter("quit-after",
+                                 "Close the program after MS milliseconds (status 3 if it stays open).", "MS");
     parser.addOption(quitAfter);
     // For the benchmark: how long until the user sees something, and until they can work.
     QCommandLineOption timing("timing", "Print start-up times on stderr.");
@@ -52,9 +53,9 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& out) {
     // Qt's own options (-platform offscreen, -style ...) are QApplication's to take later;
     // known here only so they are not refused as mistakes.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-                             "qwindowicon", "icon", "qwindowtitle", "title", "display", "name", "session", "style",
-                             "stylesheet", "qmljsdebugger"}) {
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "display", "name",
+                             "session", "style", "stylesheet", "qmljsdebugger"}) {
         QCommandLineOption qt(name, QString(), "value");
         qt.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(qt);
@@ -72,9 +73,10 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& out) {
     if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
     if (parser.isSet(help) || parser.isSet("help-all")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
-        std::fputs("\nExit status: 0 closed normally, 2 a usage error, 3 --quit-after could not close\n"
-                   "the program (a question such as unsaved changes kept it open).\n",
-                   stdout);
+        std::fputs(
+            "\nExit status: 0 closed normally, 2 a usage error, 3 --quit-after could not close\n"
+            "the program (a question such as unsaved changes kept it open).\n",
+            stdout);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -150,7 +152,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "main window ready: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
             });
         }
-        if (!arguments.files.isEmpty()) main->documents().openFile(QFileInfo(arguments.files.first()).absoluteFilePath());
+        if (!arguments.files.isEmpty())
+            main->documents().openFile(QFileInfo(arguments.files.first()).absoluteFilePath());
     });
     splash->show();
     splash->repaint();

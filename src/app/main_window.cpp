@@ -90,7 +90,6 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-
 QString MainWindow::caption(const char* key) const {
     return QString::fromStdString(i18n::Caption(key, ctx_.settings.CurrentLanguage));
 }
@@ -195,12 +194,10 @@ void MainWindow::updateClock() {
 void MainWindow::updatePortPanel() {
     const QString& port = ctx_.settings.comPort;
     QString text;
-    if (port == "sim")
-        text = caption("FrmComSet.SimulatedRadio");
+    if (port == "sim") text = caption("FrmComSet.SimulatedRadio");
     else if (port.startsWith("COM") && SettingFromPort(port) != port)
         text = caption("PortCaption") + SettingFromPort(port);
-    else
-        text = caption("PortCaption") + " " + port;
+    else text = caption("PortCaption") + " " + port;
     panels_[2]->setText(text);
 }
 
@@ -215,10 +212,14 @@ void MainWindow::applyCaptions() {
     for (auto& [name, m] : menus_) m->setTitle(caption(name.toUtf8().constData()));
     for (auto& [name, a] : actions_) a->setText(caption(name.toUtf8().constData()));
     label1_->setText(caption("Label1"));
-    const std::pair<const char*, const char*> tips[] = {
-        {"新建", "mnuFileNew"},        {"打开", "mnuFileOpen"},       {"保存", "mnuFileSave"},
-        {"打印", "mnuFilePrint"},      {"ReadRadio", "mnuReadFromRadio"}, {"CommSet", "mnuComm"},
-        {"WriteRadio", "mnuWriteToRadio"}, {"About", "mnuHelpAbout"}};
+    const std::pair<const char*, const char*> tips[] = {{"新建", "mnuFileNew"},
+                                                        {"打开", "mnuFileOpen"},
+                                                        {"保存", "mnuFileSave"},
+                                                        {"打印", "mnuFilePrint"},
+                                                        {"ReadRadio", "mnuReadFromRadio"},
+                                                        {"CommSet", "mnuComm"},
+                                                        {"WriteRadio", "mnuWriteToRadio"},
+                                                        {"About", "mnuHelpAbout"}};
     for (const auto& [key, menu] : tips)
         for (QAction* a : tbToolBar_->actions())
             if (a->objectName() == QString::fromUtf8(key)) a->setToolTip(withoutMnemonic(caption(menu)));
@@ -256,8 +257,8 @@ void MainWindow::applyLanguage() {
 
 QString MainWindow::documentTitle() const {
     const Document& doc = ctx_.doc;
-    return QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "][") + caption("FileName") +
-           ":" + QFileInfo(QString::fromStdString(doc.fileName)).fileName() + "]";
+    return QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "][") + caption("FileName") + ":" +
+           QFileInfo(QString::fromStdString(doc.fileName)).fileName() + "]";
 }
 
 QString MainWindow::captionTitle() const {
@@ -298,7 +299,8 @@ QWidget* MainWindow::openOrFocus(const QString& name) {
     // A band change in the grid asks for a new document of that band, made shortly after
     // the grid's own handler has returned.
     if (auto* grid = qobject_cast<editors::ChannelWindow*>(w))
-        connect(grid, &editors::ChannelWindow::newDocumentRequested, documents_, &DocumentCommands::onNewDocumentRequested);
+        connect(grid, &editors::ChannelWindow::newDocumentRequested, documents_,
+                &DocumentCommands::onNewDocumentRequested);
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(windowIcon());

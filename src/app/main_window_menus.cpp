@@ -31,8 +31,7 @@ void MainWindow::buildMenus() {
         QAction* a = m->addAction(name);
         a->setObjectName(name);
         a->setVisible(visible);
-        if constexpr (!std::is_same_v<decltype(slot), std::nullptr_t>)
-            connect(a, &QAction::triggered, this, slot);
+        if constexpr (!std::is_same_v<decltype(slot), std::nullptr_t>) connect(a, &QAction::triggered, this, slot);
         actions_[name] = a;
         return a;
     };
@@ -97,12 +96,10 @@ void MainWindow::buildMenus() {
         action("mnuTreeView")->setChecked(picture1_->isVisible());
     });
     view->addSeparator();
-    QAction* toolbar = addItem(view, "mnuViewToolbar", [this] {
-        tbToolBar_->setVisible(action("mnuViewToolbar")->isChecked());
-    });
-    QAction* status = addItem(view, "mnuViewStatusBar", [this] {
-        statusBar()->setVisible(action("mnuViewStatusBar")->isChecked());
-    });
+    QAction* toolbar =
+        addItem(view, "mnuViewToolbar", [this] { tbToolBar_->setVisible(action("mnuViewToolbar")->isChecked()); });
+    QAction* status = addItem(view, "mnuViewStatusBar",
+                              [this] { statusBar()->setVisible(action("mnuViewStatusBar")->isChecked()); });
     for (QAction* a : {tree, toolbar, status}) {
         a->setCheckable(true);
         a->setChecked(true);
@@ -110,7 +107,8 @@ void MainWindow::buildMenus() {
 
     QMenu* window = addMenu("mnuWindow");
     addItem(window, "mnuWindowCascade", [this] { mdi_->cascadeSubWindows(); });
-    addItem(window, "mnuWindowTile", [this] { mdi_->tileSubWindows(); }, false);
+    addItem(
+        window, "mnuWindowTile", [this] { mdi_->tileSubWindows(); }, false);
     addItem(window, "mnuWindowArrange", nullptr, false);
     window->addSeparator();
     addItem(window, "mnuCloseAll", &MainWindow::closeAllChildren);

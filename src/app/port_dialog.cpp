@@ -33,9 +33,7 @@ QStringList PortDialog::listPorts() { return g_lister ? g_lister() : systemPorts
 
 PortDialog::PortDialog(AppSettings& settings, QString iniPath, int language, QWidget* parent)
     : QDialog(parent), settings_(settings), iniPath_(std::move(iniPath)) {
-    auto caption = [language](const char* key) {
-        return QString::fromStdString(i18n::Caption(key, language));
-    };
+    auto caption = [language](const char* key) { return QString::fromStdString(i18n::Caption(key, language)); };
     auto message = [language](i18n::Msg m) { return QString::fromStdString(i18n::Text(m, language)); };
     setObjectName("FrmComSet");
     setWindowTitle(caption("FrmComSet"));

@@ -50,10 +50,11 @@ PrintListDialog::PrintListDialog(QWidget* parent) : QDialog(parent) {
     }
 
     auto* buttons = new QHBoxLayout;
-    const std::pair<const char*, const char*> names[] = {
-        {"CommandSelAll", "FrmPrintList.CommandSelAll"}, {"CommandClrAll", "FrmPrintList.CommandClrAll"},
-        {"CommandSet", "FrmPrintList.CommandSet"},       {"Command1", "FrmPrintList.Command1"},
-        {"Command2", "FrmPrintList.Command2"}};
+    const std::pair<const char*, const char*> names[] = {{"CommandSelAll", "FrmPrintList.CommandSelAll"},
+                                                         {"CommandClrAll", "FrmPrintList.CommandClrAll"},
+                                                         {"CommandSet", "FrmPrintList.CommandSet"},
+                                                         {"Command1", "FrmPrintList.Command1"},
+                                                         {"Command2", "FrmPrintList.Command2"}};
     for (const auto& [name, key] : names) {
         auto* b = new QPushButton(text(key), this);
         b->setObjectName(name);

@@ -16,9 +16,7 @@ ProgressDialog::ProgressDialog(ExchangeMode mode, int language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mode_(mode),
       language_(language) {
-    auto caption = [language](const char* key) {
-        return QString::fromStdString(i18n::Caption(key, language));
-    };
+    auto caption = [language](const char* key) { return QString::fromStdString(i18n::Caption(key, language)); };
     setObjectName("FrmProgress");
     normalCaption_ = caption(mode == ExchangeMode::Write ? "FrmProgress.Write" : "FrmProgress.Read");
     searchCaption_ = caption("FrmProgress.Search");
@@ -74,15 +72,11 @@ void ProgressDialog::setPercent(int percent) {
     emit percentShown(percent_);
 }
 
-void ProgressDialog::setSearching(bool searching) {
-    setWindowTitle(searching ? searchCaption_ : normalCaption_);
-}
+void ProgressDialog::setSearching(bool searching) { setWindowTitle(searching ? searchCaption_ : normalCaption_); }
 
 void ProgressDialog::closeEvent(QCloseEvent* e) {
-    if (closable_)
-        QDialog::closeEvent(e);
-    else
-        e->ignore();
+    if (closable_) QDialog::closeEvent(e);
+    else e->ignore();
 }
 
 void ProgressDialog::reject() {

@@ -102,12 +102,16 @@ bool RadioCommands::beginExchange(ExchangeMode mode) {
         keptRadio_->model == ctx_.doc.CurrentModelType && keptRadio_->band == ctx_.doc.CurrentBand &&
         QFileInfo::exists(keptRadio_->image))
         guard.keptBackup = keptRadio_->image;
-    auto* s = new linkqt::GuardedExchange(ctx_.doc, *linkPrompts_, ctx_.settings.CurrentLanguage, guard,
-                                          [this](linkqt::LinkSession& one) {
-        one.setPort({ctx_.settings.comPort, ctx_.settings.Handshaking, ctx_.settings.StopBit});
-        if (!ctx_.simMemoryPath.isEmpty()) one.setSimMemoryPath(ctx_.simMemoryPath);
-        one.setVersionTest([this](const QString& tag) { return ctx_.versions.IsCompatible(kDataVersion, tag.toStdString()); });
-    }, this);
+    auto* s = new linkqt::GuardedExchange(
+        ctx_.doc, *linkPrompts_, ctx_.settings.CurrentLanguage, guard,
+        [this](linkqt::LinkSession& one) {
+            one.setPort({ctx_.settings.comPort, ctx_.settings.Handshaking, ctx_.settings.StopBit});
+            if (!ctx_.simMemoryPath.isEmpty()) one.setSimMemoryPath(ctx_.simMemoryPath);
+            one.setVersionTest([this](const QString& tag) {
+                return ctx_.versions.IsCompatible(kDataVersion, tag.toStdString());
+            });
+        },
+        this);
     const auto op = static_cast<linkqt::LinkSession::Operation>(mode);
     if (!s->openLink(op) || (mode != ExchangeMode::IdentityArea && !s->confirm())) {
         delete s;

@@ -44,12 +44,9 @@ QString ResolveSettingsRoot(const QString& programDir, const QString& rootOverri
 }
 
 int SystemLanguageOf(const QLocale& locale) {
-    const bool simplified = locale.script() == QLocale::SimplifiedHanScript ||
-                            locale.script() == QLocale::AnyScript;
-    return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China &&
-                   simplified
-               ? 2
-               : 1;
+    const bool simplified =
+        locale.script() == QLocale::SimplifiedHanScript || locale.script() == QLocale::AnyScript;
+    return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China && simplified ? 2 : 1;
 }
 
 namespace {
@@ -79,8 +76,7 @@ AppSettings LoadStartupSettings(const QString& iniPath, int systemLanguage) {
         const int n = t.toInt(&ok);
         s.IsFirstRun = ok ? n != 0 : t.compare("True", Qt::CaseInsensitive) == 0;
     }
-    if (const QVariant port = ini.value("comPort"); port.isValid())
-        s.comPort = PortFromSetting(port.toString());
+    if (const QVariant port = ini.value("comPort"); port.isValid()) s.comPort = PortFromSetting(port.toString());
     if (auto v = readInt(ini, "Handshaking"); v && *v >= 0 && *v <= 3) s.Handshaking = *v;
     if (auto v = readInt(ini, "StopBit"); v && (*v == 1 || *v == 2)) s.StopBit = *v;
 

@@ -40,8 +40,7 @@ QCoreApplication& app() {
     static int argc = 1;
     static char name[] = "rq7700-cli";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     Q_UNUSED(instance);
     return *QCoreApplication::instance();
 }
@@ -127,18 +126,17 @@ private:
 }  // namespace
 
 int UsageError(const std::string& command, const std::string& message) {
-    std::cerr << "rq7700-cli " << command << ": " << message
-              << "\n(`rq7700-cli " << command << " --help` for the options)\n";
+    std::cerr << "rq7700-cli " << command << ": " << message << "\n(`rq7700-cli " << command
+              << " --help` for the options)\n";
     return 2;
 }
 
-bool ParseLinkOptions(const std::vector<std::string>& args,
-                      const std::set<std::string>& extraValueOptions, LinkOptions& out,
-                      std::string& error) {
+bool ParseLinkOptions(const std::vector<std::string>& args, const std::set<std::string>& extraValueOptions,
+                      LinkOptions& out, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--port" || a == "--retry" || a == "--lang" ||
-                                a == "--root" || extraValueOptions.count(a);
+        const bool takesValue =
+            a == "--port" || a == "--retry" || a == "--lang" || a == "--root" || extraValueOptions.count(a);
         if (a == "--yes" || a == "-y") {
             out.yes = true;
             continue;
@@ -293,18 +291,17 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
         ui.endProgressLine();
         std::cerr << i18n::Caption("FrmProgress.Search", o.language) << std::endl;
     });
-    QObject::connect(&session, &linkqt::GuardedExchange::settingsFound,
-                     [&o](const linkqt::PortSettings& s) {
-                         // Kept where the settings already live; the command line creates
-                         // no settings file of its own.
-                         const std::string path = settingsFile(o);
-                         auto ini = IniFile::Load(path);
-                         if (!ini) return;
-                         ini->Set("language", "comPort", linkqt::SettingFromPort(s.port).toStdString());
-                         ini->Set("language", "Handshaking", std::to_string(s.handshaking));
-                         ini->Set("language", "StopBit", std::to_string(s.stopBits));
-                         ini->Save(path);
-                     });
+    QObject::connect(&session, &linkqt::GuardedExchange::settingsFound, [&o](const linkqt::PortSettings& s) {
+        // Kept where the settings already live; the command line creates
+        // no settings file of its own.
+        const std::string path = settingsFile(o);
+        auto ini = IniFile::Load(path);
+        if (!ini) return;
+        ini->Set("language", "comPort", linkqt::SettingFromPort(s.port).toStdString());
+        ini->Set("language", "Handshaking", std::to_string(s.handshaking));
+        ini->Set("language", "StopBit", std::to_string(s.stopBits));
+        ini->Save(path);
+    });
     QObject::connect(&session, &linkqt::GuardedExchange::finished, [&](bool success) {
         ui.endProgressLine();
         ok = success;

@@ -20,22 +20,21 @@ struct Document;
 namespace rq::cli {
 
 struct LinkOptions {
-    std::string port;      // --port; empty: the stored "comPort"
-    bool yes = false;      // --yes answers the Read/Write confirmation
-    bool verify = false;   // --verify reads a write back and compares it
-    bool noBackup = false; // --no-backup: a write does not read and keep the radio first
-    int retries = 0;       // --retry N: OK to the connection prompt up to N times
-    i18n::Language language = i18n::English;  // --lang en|zh
-    std::string root;      // --root DIR: the settings root folder
+    std::string port;                           // --port; empty: the stored "comPort"
+    bool yes = false;                           // --yes answers the Read/Write confirmation
+    bool verify = false;                        // --verify reads a write back and compares it
+    bool noBackup = false;                      // --no-backup: a write does not read and keep the radio first
+    int retries = 0;                            // --retry N: OK to the connection prompt up to N times
+    i18n::Language language = i18n::English;    // --lang en|zh
+    std::string root;                           // --root DIR: the settings root folder
     std::map<std::string, std::string> values;  // other options that take a value
     std::vector<std::string> positional;
 };
 
 // Parses the common options plus `extraValueOptions` (e.g. "--out"). Returns false and
 // sets `error` on an unknown option, a missing value or a bad number.
-bool ParseLinkOptions(const std::vector<std::string>& args,
-                      const std::set<std::string>& extraValueOptions, LinkOptions& out,
-                      std::string& error);
+bool ParseLinkOptions(const std::vector<std::string>& args, const std::set<std::string>& extraValueOptions,
+                      LinkOptions& out, std::string& error);
 
 // Creates the Qt core application once (no display needed); the program's folder.
 std::string ProgramFolder();

@@ -45,8 +45,8 @@ int runChannels(const std::vector<std::string>& args) {
         std::cout << "Group " << char('A' + g) << " (" << count << " channels";
         if (count != r.occupied(g)) std::cout << ", damaged: " << r.occupied(g) << " shown";
         std::cout << ")\n";
-        std::printf("%-4s %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", "CH", "RX", "TX",
-                    "Decode", "Encode", "Scan", "Busy", "Echo", "HiCut", "+10k", "NB/ANL", "RB");
+        std::printf("%-4s %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", "CH", "RX", "TX", "Decode",
+                    "Encode", "Scan", "Busy", "Echo", "HiCut", "+10k", "NB/ANL", "RB");
         std::vector<const ChannelEntry*> rows;
         for (int s = 1; s <= r.occupied(g); ++s) rows.push_back(&r.slot(g, s));
         std::stable_sort(rows.begin(), rows.end(),
@@ -55,8 +55,9 @@ int runChannels(const std::vector<std::string>& args) {
             std::printf("%-4d %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", ch->ChannelNo,
                         cell(*ch, FieldRx).c_str(), cell(*ch, FieldTx).c_str(), cell(*ch, FieldDecode).c_str(),
                         cell(*ch, FieldEncode).c_str(), cell(*ch, FieldScan).c_str(), cell(*ch, FieldBusy).c_str(),
-                        cell(*ch, FieldEcho).c_str(), cell(*ch, FieldHiCut).c_str(), cell(*ch, FieldPlus10k).c_str(),
-                        cell(*ch, FieldNbAnl).c_str(), cell(*ch, FieldRb).c_str());
+                        cell(*ch, FieldEcho).c_str(), cell(*ch, FieldHiCut).c_str(),
+                        cell(*ch, FieldPlus10k).c_str(), cell(*ch, FieldNbAnl).c_str(),
+                        cell(*ch, FieldRb).c_str());
         }
         if (g != last) std::cout << "\n";
     }

@@ -13,7 +13,8 @@ namespace {
 int runImportCsv(const std::vector<std::string>& args) {
     CliOptions o;
     std::string error;
-    if (!ParseCliOptions(args, {"--out", "--at"}, {"--replace-groups"}, o, error)) return BadUsage("import-csv", error);
+    if (!ParseCliOptions(args, {"--out", "--at"}, {"--replace-groups"}, o, error))
+        return BadUsage("import-csv", error);
     if (o.positional.size() != 2) return BadUsage("import-csv", "a CSV file and a data file are needed");
     const std::string& csvPath = o.positional[0];
     const std::string& datPath = o.positional[1];
@@ -24,7 +25,8 @@ int runImportCsv(const std::vector<std::string>& args) {
     options.replaceGroups = o.flags.count("--replace-groups") != 0;
     if (auto at = o.values.find("--at"); at != o.values.end()) {
         options.placeFrom = csv::ParseChannelName(at->second);
-        if (!options.placeFrom) return BadUsage("import-csv", "--at needs a channel such as A1 (groups A-F, channels 1-60)");
+        if (!options.placeFrom)
+            return BadUsage("import-csv", "--at needs a channel such as A1 (groups A-F, channels 1-60)");
         if (options.replaceGroups) return BadUsage("import-csv", "--at and --replace-groups do not go together");
     }
 

@@ -26,10 +26,12 @@ bool ParseRanges(const std::string& text, std::vector<print::ChannelRange>& out)
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const auto dash = item.find('-');
-        const auto r = dash == std::string::npos ? print::ParseChannelRange(item, item)
-                                                 : print::ParseChannelRange(item.substr(0, dash), item.substr(dash + 1));
+        const auto r = dash == std::string::npos
+                           ? print::ParseChannelRange(item, item)
+                           : print::ParseChannelRange(item.substr(0, dash), item.substr(dash + 1));
         if (!r || item.empty()) return false;
         out.push_back(*r);
         if (comma == std::string::npos) break;
@@ -41,7 +43,8 @@ bool ParseRanges(const std::string& text, std::vector<print::ChannelRange>& out)
 int runPrint(const std::vector<std::string>& args) {
     CliOptions o;
     std::string error;
-    if (!ParseCliOptions(args, {"--pdf", "--channels", "--sections"}, {}, o, error)) return BadUsage("print", error);
+    if (!ParseCliOptions(args, {"--pdf", "--channels", "--sections"}, {}, o, error))
+        return BadUsage("print", error);
     if (o.positional.size() != 1) return BadUsage("print", "one data file is needed");
     const auto pdf = o.values.find("--pdf");
     if (pdf == o.values.end() || pdf->second.empty()) return BadUsage("print", "--pdf OUT.pdf is needed");
@@ -51,7 +54,8 @@ int runPrint(const std::vector<std::string>& args) {
     if (auto it = o.values.find("--sections"); it != o.values.end()) sections = it->second;
     for (std::size_t start = 0; start <= sections.size();) {
         const auto comma = sections.find(',', start);
-        const std::string s = sections.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string s =
+            sections.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (s == "channels") {
             sel.channels.push_back({});
         } else if (s == "options") {
@@ -76,7 +80,8 @@ int runPrint(const std::vector<std::string>& args) {
     QString why;
     const QString html = print::ReportHtml(doc, sel, nullptr, o.language);
     if (!print::WritePdf(QString::fromStdString(pdf->second), html, &why)) {
-        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n" << pdf->second << ": " << why.toStdString() << "\n";
+        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n"
+                  << pdf->second << ": " << why.toStdString() << "\n";
         return 1;
     }
     return 0;

@@ -20,7 +20,7 @@ int runRestore(const std::vector<std::string>& args) {
     ProgramFolder();  // the application object, before anything reads settings
     if (auto it = o.values.find("--list"); it != o.values.end()) {
         const QString folder = it->second.empty() || it->second == "-" ? linkqt::DefaultBackupFolder()
-                                                                        : QString::fromStdString(it->second);
+                                                                       : QString::fromStdString(it->second);
         for (const QString& b : linkqt::ListBackups(folder)) std::cout << b.toStdString() << "\n";
         return 0;
     }

@@ -15,8 +15,7 @@ void printCommandList() {
     std::cout << "rq7700-cli: program the Omvarde RQ-7700 from the terminal\n\n"
                  "usage: rq7700-cli COMMAND [options]\n"
                  "       rq7700-cli --version\n\ncommands:\n";
-    for (const auto& [name, c] : rq::cli::commands())
-        std::printf("  %-12s %s\n", name.c_str(), c.summary.c_str());
+    for (const auto& [name, c] : rq::cli::commands()) std::printf("  %-12s %s\n", name.c_str(), c.summary.c_str());
     std::cout << "\n`rq7700-cli COMMAND --help` describes one command.\n"
                  "\nExit status: 0 done, 1 the command failed (refused input, a file or port error,\n"
                  "a failed exchange), 2 a usage error, 130 an exchange stopped by Ctrl-C.\n";

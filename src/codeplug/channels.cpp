@@ -39,8 +39,7 @@ std::vector<std::string> ListTexts(int field, int language) {
         return {i18n::Caption("Channel.Disable", language), i18n::Caption("Channel.Enable", language)};
     if (field == FieldScan)
         return {i18n::Caption("Channel.ScanDel", language), i18n::Caption("Channel.ScanAdd", language)};
-    if (field == FieldDecode || field == FieldEncode)
-        return {ToneList().begin(), ToneList().end()};
+    if (field == FieldDecode || field == FieldEncode) return {ToneList().begin(), ToneList().end()};
     return {};
 }
 

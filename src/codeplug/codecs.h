@@ -66,8 +66,8 @@ ToneFields PositionToTone(int position);
 // The tone list the user picks from (same texts in both languages): "Off", the 38
 // CTCSS tones "67.0" to "250.3", the 104 DCS codes "D023N" to "D754N".
 const std::array<std::string, ToneListSize>& ToneList();
-std::string ToneListText(int position);        // empty outside 0-142
-int ToneListPosition(std::string_view text);   // -1 when the text is not in the list
+std::string ToneListText(int position);       // empty outside 0-142
+int ToneListPosition(std::string_view text);  // -1 when the text is not in the list
 
 std::string PadStoredFrequency(std::string_view text, std::size_t n = 8);
 std::array<uint8_t, 3> StoredToBcd(std::string_view stored);
@@ -76,7 +76,7 @@ struct BcdDecoded {
     // Eight digits; no value when the bytes are not decimal digits or the fine offset
     // takes the frequency below zero or past eight digits.
     std::optional<std::string> stored;
-    int fineHz = 0;                     // magnitude of the fine offset in Hz
+    int fineHz = 0;  // magnitude of the fine offset in Hz
 };
 BcdDecoded BcdToStored(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t f0, uint8_t f1);
 

@@ -62,9 +62,9 @@ Tone ToneOf(int16_t type, int16_t ctcss, int16_t dcs) {
 
 int PositionOf(const Tone& t) {
     switch (t.kind) {
-        case Tone::Ctcss: return 1 + t.index;
-        case Tone::Dcs: return 1 + CtcssCount + t.index;
-        default: return 0;
+    case Tone::Ctcss: return 1 + t.index;
+    case Tone::Dcs: return 1 + CtcssCount + t.index;
+    default: return 0;
     }
 }
 
@@ -226,8 +226,8 @@ std::string ImportResult::Summary() const {
     if (!inner.empty()) s += " (" + inner + ")";
     if (skipped) s += "; " + count(skipped, "row", "rows") + " without a frequency skipped";
     if (otherModeRows)
-        s += "; " + count(otherModeRows, "row", "rows") + " had" +
-             " a mode the radio does not have (" + names(otherModes) + ")";
+        s += "; " + count(otherModeRows, "row", "rows") + " had" + " a mode the radio does not have (" +
+             names(otherModes) + ")";
     if (namesDropped && commentsDropped) s += "; names and comments are not kept by the radio";
     else if (namesDropped) s += "; names are not kept by the radio";
     else if (commentsDropped) s += "; comments are not kept by the radio";

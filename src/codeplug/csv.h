@@ -48,15 +48,15 @@ struct ImportResult {
     // A Location outside 1-360 (lists from other radios often start at 0): placing the
     // rows from a chosen channel is the way to take such a file.
     bool suggestPlacement = false;
-    int channels = 0;                   // rows stored (on success)
-    int skipped = 0;                    // rows without a frequency
-    std::vector<std::string> added;     // channels that did not exist, "A6", in file order
-    std::vector<std::string> replaced;  // existing channels the file overwrote
-    std::vector<std::string> removed;   // channels dropped by replacing whole groups
-    int otherModeRows = 0;              // rows whose Mode the radio does not have
+    int channels = 0;                     // rows stored (on success)
+    int skipped = 0;                      // rows without a frequency
+    std::vector<std::string> added;       // channels that did not exist, "A6", in file order
+    std::vector<std::string> replaced;    // existing channels the file overwrote
+    std::vector<std::string> removed;     // channels dropped by replacing whole groups
+    int otherModeRows = 0;                // rows whose Mode the radio does not have
     std::vector<std::string> otherModes;  // those modes, each once, as the file spells them
-    bool namesDropped = false;          // a stored row had a Name
-    bool commentsDropped = false;       // a stored row had a Comment
+    bool namesDropped = false;            // a stored row had a Name
+    bool commentsDropped = false;         // a stored row had a Comment
     // "5 channels imported (3 new, 2 replaced: A6, A12); 2 rows had a mode the radio does
     // not have (USB, CW); names and comments are not kept by the radio."
     std::string Summary() const;

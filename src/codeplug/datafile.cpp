@@ -94,7 +94,7 @@ struct Field {
 };
 
 template <class B>
-    requires requires { BlockLayout<B>::fields; }
+requires requires { BlockLayout<B>::fields; }
 struct Codec<B> {
     static constexpr std::size_t size = BlockLayout<B>::size;
     static void put(const B& b, std::uint8_t* out) {
@@ -112,12 +112,12 @@ struct Codec<B> {
 // A field's offset is written out beside it so the table reads like the file's
 // documentation; Contiguous() proves at compile time that the offsets follow from the
 // sizes, leave no gap and add up to the block's size.
-#define RQ_FIELD(B, member, off)                                                           \
-    Field<B> {                                                                             \
-        #member, off, Codec<decltype(B::member)>::size,                                    \
+#define RQ_FIELD(B, member, off)                                                     \
+    Field<B> {                                                                       \
+#member, off, Codec<decltype(B::member)>::size,                                    \
             [](const B& b, std::uint8_t* o) { Codec<decltype(B::member)>::put(b.member, o); }, \
             [](B& b, const std::uint8_t* i) { Codec<decltype(B::member)>::get(b.member, i); }, \
-            &Codec<decltype(B::member)>::leaves                                            \
+            &Codec<decltype(B::member)>::leaves \
     }
 
 template <class B, std::size_t N>
@@ -145,12 +145,12 @@ struct BlockLayout<ChannelEntry> {
     using B = ChannelEntry;
     static constexpr std::size_t size = 50;
     static constexpr std::array fields{
-        RQ_FIELD(B, ChannelNo, 0),    RQ_FIELD(B, InUse, 2),        RQ_FIELD(B, RxFreq, 4),
-        RQ_FIELD(B, TxFreq, 12),      RQ_FIELD(B, ScanAdd, 20),     RQ_FIELD(B, Busy, 22),
-        RQ_FIELD(B, Echo, 24),        RQ_FIELD(B, HiCut, 26),       RQ_FIELD(B, Plus10k, 28),
-        RQ_FIELD(B, NbAnl, 30),       RQ_FIELD(B, Rb, 32),          RQ_FIELD(B, RxFreqFine, 34),
-        RQ_FIELD(B, TxFreqFine, 36),  RQ_FIELD(B, DecodeType, 38),  RQ_FIELD(B, EncodeType, 40),
-        RQ_FIELD(B, DecodeCtcss, 42), RQ_FIELD(B, DecodeDcs, 44),   RQ_FIELD(B, EncodeCtcss, 46),
+        RQ_FIELD(B, ChannelNo, 0),    RQ_FIELD(B, InUse, 2),       RQ_FIELD(B, RxFreq, 4),
+        RQ_FIELD(B, TxFreq, 12),      RQ_FIELD(B, ScanAdd, 20),    RQ_FIELD(B, Busy, 22),
+        RQ_FIELD(B, Echo, 24),        RQ_FIELD(B, HiCut, 26),      RQ_FIELD(B, Plus10k, 28),
+        RQ_FIELD(B, NbAnl, 30),       RQ_FIELD(B, Rb, 32),         RQ_FIELD(B, RxFreqFine, 34),
+        RQ_FIELD(B, TxFreqFine, 36),  RQ_FIELD(B, DecodeType, 38), RQ_FIELD(B, EncodeType, 40),
+        RQ_FIELD(B, DecodeCtcss, 42), RQ_FIELD(B, DecodeDcs, 44),  RQ_FIELD(B, EncodeCtcss, 46),
         RQ_FIELD(B, EncodeDcs, 48),
     };
 };
@@ -160,9 +160,9 @@ struct BlockLayout<ModelInfoBlock> {
     using B = ModelInfoBlock;
     static constexpr std::size_t size = 33;
     static constexpr std::array fields{
-        RQ_FIELD(B, ModelName, 0),        RQ_FIELD(B, ModelCode, 6),       RQ_FIELD(B, BandIndex, 8),
-        RQ_FIELD(B, SerialNumber, 10),    RQ_FIELD(B, FirmwareVersion, 18), RQ_FIELD(B, RadioModelName, 23),
-        RQ_FIELD(B, RadioBandIndex, 29),  RQ_FIELD(B, RadioRegion, 31),
+        RQ_FIELD(B, ModelName, 0),       RQ_FIELD(B, ModelCode, 6),        RQ_FIELD(B, BandIndex, 8),
+        RQ_FIELD(B, SerialNumber, 10),   RQ_FIELD(B, FirmwareVersion, 18), RQ_FIELD(B, RadioModelName, 23),
+        RQ_FIELD(B, RadioBandIndex, 29), RQ_FIELD(B, RadioRegion, 31),
     };
 };
 
@@ -178,8 +178,8 @@ struct BlockLayout<ScanInfoBlock> {
     using B = ScanInfoBlock;
     static constexpr std::size_t size = 14;
     static constexpr std::array fields{
-        RQ_FIELD(B, Priority, 0),      RQ_FIELD(B, PriorityChannel, 2),  RQ_FIELD(B, LookBackTimeA, 4),
-        RQ_FIELD(B, LookBackTimeB, 6), RQ_FIELD(B, RevertChannel, 8),    RQ_FIELD(B, DropoutDelayTime, 10),
+        RQ_FIELD(B, Priority, 0),      RQ_FIELD(B, PriorityChannel, 2), RQ_FIELD(B, LookBackTimeA, 4),
+        RQ_FIELD(B, LookBackTimeB, 6), RQ_FIELD(B, RevertChannel, 8),   RQ_FIELD(B, DropoutDelayTime, 10),
         RQ_FIELD(B, TxDwellTime, 12),
     };
 };
@@ -189,11 +189,11 @@ struct BlockLayout<DtmfSettingsBlock> {
     using B = DtmfSettingsBlock;
     static constexpr std::size_t size = 44;
     static constexpr std::array fields{
-        RQ_FIELD(B, DtmfSpeed, 0),         RQ_FIELD(B, FirstDigitTime, 2),  RQ_FIELD(B, FirstDigitDelay, 4),
-        RQ_FIELD(B, StarHashTone, 6),      RQ_FIELD(B, DCodeAssignment, 8), RQ_FIELD(B, DtmfSideTone, 10),
-        RQ_FIELD(B, IdCode, 12),           RQ_FIELD(B, GroupCode, 22),      RQ_FIELD(B, AutoResetTimer, 24),
-        RQ_FIELD(B, CallAlert, 26),        RQ_FIELD(B, Transpond, 28),      RQ_FIELD(B, ClearToTranspond, 30),
-        RQ_FIELD(B, StunCode, 32),         RQ_FIELD(B, StunType, 42),
+        RQ_FIELD(B, DtmfSpeed, 0),    RQ_FIELD(B, FirstDigitTime, 2),  RQ_FIELD(B, FirstDigitDelay, 4),
+        RQ_FIELD(B, StarHashTone, 6), RQ_FIELD(B, DCodeAssignment, 8), RQ_FIELD(B, DtmfSideTone, 10),
+        RQ_FIELD(B, IdCode, 12),      RQ_FIELD(B, GroupCode, 22),      RQ_FIELD(B, AutoResetTimer, 24),
+        RQ_FIELD(B, CallAlert, 26),   RQ_FIELD(B, Transpond, 28),      RQ_FIELD(B, ClearToTranspond, 30),
+        RQ_FIELD(B, StunCode, 32),    RQ_FIELD(B, StunType, 42),
     };
 };
 
@@ -202,9 +202,9 @@ struct BlockLayout<FleetSyncSettingsBlock> {
     using B = FleetSyncSettingsBlock;
     static constexpr std::size_t size = 18;
     static constexpr std::array fields{
-        RQ_FIELD(B, FleetOwn, 0),               RQ_FIELD(B, IdOwn, 2),
-        RQ_FIELD(B, BaudRate, 6),               RQ_FIELD(B, DataTxModulationDelay, 8),
-        RQ_FIELD(B, MessageModeTimer, 12),      RQ_FIELD(B, PttIdSideTone, 16),
+        RQ_FIELD(B, FleetOwn, 0),          RQ_FIELD(B, IdOwn, 2),
+        RQ_FIELD(B, BaudRate, 6),          RQ_FIELD(B, DataTxModulationDelay, 8),
+        RQ_FIELD(B, MessageModeTimer, 12), RQ_FIELD(B, PttIdSideTone, 16),
     };
 };
 
@@ -220,7 +220,7 @@ struct BlockLayout<TestFrequencyEntry> {
     using B = TestFrequencyEntry;
     static constexpr std::size_t size = 22;
     static constexpr std::array fields{
-        RQ_FIELD(B, Number, 0), RQ_FIELD(B, RxFreq, 2),  RQ_FIELD(B, TxFreq, 10),
+        RQ_FIELD(B, Number, 0),  RQ_FIELD(B, RxFreq, 2),  RQ_FIELD(B, TxFreq, 10),
         RQ_FIELD(B, RxMark, 18), RQ_FIELD(B, TxMark, 20),
     };
 };

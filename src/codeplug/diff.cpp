@@ -116,7 +116,8 @@ std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA
     for (int w = 0; w < OptionWordCount; ++w) {
         const int va = a.OptionalFeatures[static_cast<std::size_t>(w)];
         const int vb = b.OptionalFeatures[static_cast<std::size_t>(w)];
-        if (va != vb) out.push_back({-1, 0, "Option " + OptionName(w), OptionValueText(w, va), OptionValueText(w, vb)});
+        if (va != vb)
+            out.push_back({-1, 0, "Option " + OptionName(w), OptionValueText(w, va), OptionValueText(w, vb)});
     }
 
     const auto line = [](const FixedText<32>& t) {

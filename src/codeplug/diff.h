@@ -18,9 +18,9 @@ std::string OptionName(int word);
 std::string OptionValueText(int word, int value);
 
 struct Difference {
-    int group = -1;    // 0-5 for a channel difference
-    int channel = 0;   // channel number for a channel difference
-    std::string field; // "TX", "Scan", "Option Tot", "Message line 1", "ScanInfo.Priority", ...
+    int group = -1;     // 0-5 for a channel difference
+    int channel = 0;    // channel number for a channel difference
+    std::string field;  // "TX", "Scan", "Option Tot", "Message line 1", "ScanInfo.Priority", ...
     std::string oldValue;
     std::string newValue;
     // "Group A channel 5 TX: 28.015000 -> 28.025000"

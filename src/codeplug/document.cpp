@@ -64,7 +64,8 @@ bool RecordMatchesSaved(const Document& doc) {
         const int n = s.occupied(g);
         for (int i = 1; i <= n; ++i) {
             const ChannelEntry& saved = s.slot(g, i);
-            int partner = w.slot(g, i).ChannelNo == saved.ChannelNo ? i : FindSlotByChannelNo(w, g, saved.ChannelNo);
+            int partner =
+                w.slot(g, i).ChannelNo == saved.ChannelNo ? i : FindSlotByChannelNo(w, g, saved.ChannelNo);
             if (partner == 0) return false;
             if (!SameChannel(w.slot(g, partner), saved)) return false;
         }
@@ -79,12 +80,11 @@ bool RecordMatchesSaved(const Document& doc) {
 std::string LoadResult::MessageText(int language) const {
     using i18n::Msg;
     switch (status) {
-        case Status::Loaded: return {};
-        case Status::FileError: return i18n::Text(Msg::FileError, language);
-        case Status::UnknownVersion: return i18n::Text(Msg::UnknownDataFileVersion, language);
-        case Status::Incompatible:
-            return IncompatibilityQuestion(kDataVersion, tag, DataFileVersionKind, language);
-        case Status::WrongLength: return i18n::Text(Msg::NoSuchRelease, language);
+    case Status::Loaded: return {};
+    case Status::FileError: return i18n::Text(Msg::FileError, language);
+    case Status::UnknownVersion: return i18n::Text(Msg::UnknownDataFileVersion, language);
+    case Status::Incompatible: return IncompatibilityQuestion(kDataVersion, tag, DataFileVersionKind, language);
+    case Status::WrongLength: return i18n::Text(Msg::NoSuchRelease, language);
     }
     return {};
 }

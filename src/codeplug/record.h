@@ -247,7 +247,7 @@ struct CodeplugRecord {
 // except the area code, the firmware version and the radio type holds its text, one
 // NUL and blank padding to its fixed length.
 struct ManufacturingRecord {
-    std::string AreaCode;                  // up to 4 characters
+    std::string AreaCode;  // up to 4 characters
     FixedText<16> SerialNumber;
     FixedText<16> ProductionDate;
     FixedText<8> ManufactureCode;
@@ -258,8 +258,8 @@ struct ManufacturingRecord {
     FixedText<16> SaleDate;
     FixedText<16> Seller;
     FixedText<96> MaintenanceDescription;
-    std::string FirmwareVersion;           // shown as held, never read from the radio
-    std::string RadioType;                 // the model name held at start-up
+    std::string FirmwareVersion;  // shown as held, never read from the radio
+    std::string RadioType;        // the model name held at start-up
 
     bool operator==(const ManufacturingRecord&) const = default;
 };

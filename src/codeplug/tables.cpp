@@ -4,9 +4,8 @@ namespace rq {
 
 namespace {
 
-constexpr std::array<const char*, 6> kLandMobileTexts{
-    "136 - 174 MHz", "245 - 246 MHz", "350 - 390 MHz",
-    "400 - 470 MHz", "470 - 512 MHz", "450 - 520 MHz"};
+constexpr std::array<const char*, 6> kLandMobileTexts{"136 - 174 MHz", "245 - 246 MHz", "350 - 390 MHz",
+                                                      "400 - 470 MHz", "470 - 512 MHz", "450 - 520 MHz"};
 
 std::string_view TrimSpaces(std::string_view t) {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
@@ -66,8 +65,8 @@ BandLimits ParseBandLimits(std::string_view bandText) {
 }
 
 const std::array<LandMobileBand, 6>& LandMobileBands() {
-    static const std::array<LandMobileBand, 6> bands{{
-        {136, 174}, {255, 256}, {350, 390}, {400, 470}, {470, 512}, {450, 520}}};
+    static const std::array<LandMobileBand, 6> bands{
+        {{136, 174}, {255, 256}, {350, 390}, {400, 470}, {470, 512}, {450, 520}}};
     return bands;
 }
 

@@ -23,7 +23,9 @@ BandLimits ParseBandLimits(std::string_view bandText);
 
 // Land-mobile band limits (index 0-5) and the default test frequencies built from them
 // (slots 1-16; 7-16 hold one NUL).
-struct LandMobileBand { double low, high; };
+struct LandMobileBand {
+    double low, high;
+};
 const std::array<LandMobileBand, 6>& LandMobileBands();
 struct TestFrequencyTable {
     std::array<std::array<std::string, 17>, 6> rx;  // [band][slot], slot 1-16

@@ -96,8 +96,8 @@ std::string SettingsRootFolder(std::string_view programFolder) {
     return std::string(programFolder.substr(0, last));
 }
 
-std::string ReleaseProgramPath(const VersionTable& table, std::string_view tag,
-                               std::string_view programFolder, std::string_view executableName) {
+std::string ReleaseProgramPath(const VersionTable& table, std::string_view tag, std::string_view programFolder,
+                               std::string_view executableName) {
     std::string release = table.ReleaseForTag(tag);
     if (release.empty()) return {};
     std::string path = SettingsRootFolder(programFolder);

@@ -24,9 +24,9 @@ struct VersionPair {
 };
 
 struct VersionTable {
-    std::string currentVersion;          // read, not used further
-    std::vector<std::string> releases;   // read, not used further
-    std::vector<VersionPair> pairs;      // in key order
+    std::string currentVersion;         // read, not used further
+    std::vector<std::string> releases;  // read, not used further
+    std::vector<VersionPair> pairs;     // in key order
 
     bool IsCompatible(std::string_view release, std::string_view tag) const;
     // The release of the first pair that accepts tag; empty when none does.
@@ -55,7 +55,7 @@ std::string SettingsRootFolder(std::string_view programFolder);
 
 // Where the release that accepts tag keeps its program: root folder, "/", release, "/",
 // this program's executable name (with ".exe" on Windows). Empty when no release accepts tag.
-std::string ReleaseProgramPath(const VersionTable& table, std::string_view tag,
-                               std::string_view programFolder, std::string_view executableName);
+std::string ReleaseProgramPath(const VersionTable& table, std::string_view tag, std::string_view programFolder,
+                               std::string_view executableName);
 
 }  // namespace rq

@@ -51,7 +51,8 @@ void ChannelModel::fillRow(int row, bool& notNumeric) {
             cells_[row][c].clear();
             continue;
         }
-        const CellText t = ChannelCellText(doc_->working.slot(group(), slot), FieldOfColumn(c), language_, doc_->band);
+        const CellText t =
+            ChannelCellText(doc_->working.slot(group(), slot), FieldOfColumn(c), language_, doc_->band);
         notNumeric = notNumeric || t.notNumeric;
         cells_[row][c] = QString::fromStdString(t.text);
     }
@@ -78,16 +79,13 @@ QVariant ChannelModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return cells_[index.row()][index.column()];
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
+    case Qt::EditRole: return cells_[index.row()][index.column()];
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
         // The channel-number column looks like the fixed header.
         if (index.column() == 0) return QApplication::palette().button();
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -124,8 +122,7 @@ bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int 
 CellDelegate::CellDelegate(ChannelGrid* grid, int language)
     : QStyledItemDelegate(grid), grid_(grid), language_(language) {}
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                    const QModelIndex& index) const {
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     const int col = index.column();
     const int field = FieldOfColumn(col);
     QWidget* editor = nullptr;
@@ -191,15 +188,9 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            grid_->enterPressed();
-            return true;
-        case Qt::Key_Tab:
-            grid_->nextColumn();
-            return true;
-        case Qt::Key_Backtab:
-            grid_->previousColumn();
-            return true;
+        case Qt::Key_Enter: grid_->enterPressed(); return true;
+        case Qt::Key_Tab: grid_->nextColumn(); return true;
+        case Qt::Key_Backtab: grid_->previousColumn(); return true;
         case Qt::Key_Escape:
             // Back to what the record holds; nothing is stored.
             setEditorData(editor, grid_->currentIndex());
@@ -218,8 +209,7 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
             if (box && (box->cursorPosition() < box->text().size() || box->hasSelectedText())) return false;
             grid_->nextColumn();
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
     case QEvent::ShortcutOverride: {
@@ -248,8 +238,7 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         grid_->editorLostFocus(editor);
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -25,8 +25,7 @@ namespace rq::editors {
 namespace {
 constexpr int kTwipsPerPixel = 15;
 // Column widths in twips; the option columns 3-8 are 0 while FeatureColumnsOn is off.
-constexpr int kColumnTwips[kGridColumns] = {500, 1200, 1200, 1000, 1000, 1000, 1000,
-                                            1000, 1000, 1000, 1150, 1150};
+constexpr int kColumnTwips[kGridColumns] = {500, 1200, 1200, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1150, 1150};
 const char* const kGroupNames[GroupCount] = {"A", "B", "C", "D", "E", "F"};
 }  // namespace
 
@@ -52,9 +51,8 @@ struct ChannelWindow::Impl {
     int group() const { return model->group(); }
 
     void updateCaption() {
-        q->setWindowTitle(Cap("frmCommChInfo.Caption", language) + QStringLiteral(" %1]---%2")
-                              .arg(currentChannel)
-                              .arg(combo6->currentText()));
+        q->setWindowTitle(Cap("frmCommChInfo.Caption", language) +
+                          QStringLiteral(" %1]---%2").arg(currentChannel).arg(combo6->currentText()));
     }
 
     // The six emergency lists, each sorted by channel number.
@@ -251,7 +249,8 @@ void ChannelWindow::applyLanguage(int language) {
     d->help->setText(Cap("editors.CommandHelp", language));
     auto* header = d->grid->horizontalHeader();
     for (int c = 0; c < kGridColumns; ++c) {
-        const int text = header->fontMetrics().horizontalAdvance(d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        const int text = header->fontMetrics().horizontalAdvance(
+            d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
         header->resizeSection(c, std::max(kColumnTwips[c] / kTwipsPerPixel, text + 12));
     }
     if (!isVisible()) {

@@ -111,7 +111,7 @@ public:
     // does not hold one); the first form shows none.
     IdentityWindow(const rq::ManufacturingRecord& record, int language, QWidget* parent = nullptr);
     IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText, int language,
-           QWidget* parent = nullptr);
+                   QWidget* parent = nullptr);
     ~IdentityWindow() override;
     void applyLanguage(int language);
     // Fills every box from the record given at construction.

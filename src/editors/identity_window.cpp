@@ -23,14 +23,15 @@ QString ShownBytes(std::string_view bytes) {
 }
 
 template <std::size_t N>
-QString Shown(const FixedText<N>& t) { return ShownBytes(std::string_view(t.bytes.data(), N)); }
+QString Shown(const FixedText<N>& t) {
+    return ShownBytes(std::string_view(t.bytes.data(), N));
+}
 
 // The caption key of each box Text1(i), in box order.
 constexpr const char* kTextKeys[] = {
-    "FrmEMG.AreaCode",        "FrmEMG.SerialNumber", "FrmEMG.ProductionDate",
-    "FrmEMG.MaintenanceDate", "FrmEMG.Maintained",   "FrmEMG.Version",
-    "FrmEMG.ManufactureCode", "FrmEMG.UserCode",     "FrmEMG.DealerCode",
-    "FrmEMG.StockDate",       "FrmEMG.SellDate",     "FrmEMG.Seller",
+    "FrmEMG.AreaCode",   "FrmEMG.SerialNumber", "FrmEMG.ProductionDate",  "FrmEMG.MaintenanceDate",
+    "FrmEMG.Maintained", "FrmEMG.Version",      "FrmEMG.ManufactureCode", "FrmEMG.UserCode",
+    "FrmEMG.DealerCode", "FrmEMG.StockDate",    "FrmEMG.SellDate",        "FrmEMG.Seller",
 };
 }  // namespace
 
@@ -68,7 +69,7 @@ IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, int langua
     : IdentityWindow(record, QString(), language, parent) {}
 
 IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText, int language,
-               QWidget* parent)
+                               QWidget* parent)
     : QDialog(parent), d(new Impl) {
     setObjectName("FrmEMG");
     setModal(true);
@@ -173,10 +174,18 @@ void IdentityWindow::showByData() {
     d->combos[1]->addItem(d->band);
     d->combos[1]->setCurrentIndex(0);
     const QString values[12] = {
-        ShownBytes(r.AreaCode).left(4), Shown(r.SerialNumber), Shown(r.ProductionDate),
-        Shown(r.MaintenanceDate), Shown(r.MaintenanceDescription), QString::fromStdString(r.FirmwareVersion),
-        Shown(r.ManufactureCode), Shown(r.UserCode), Shown(r.DealerCode),
-        Shown(r.StockDate), Shown(r.SaleDate), Shown(r.Seller),
+        ShownBytes(r.AreaCode).left(4),
+        Shown(r.SerialNumber),
+        Shown(r.ProductionDate),
+        Shown(r.MaintenanceDate),
+        Shown(r.MaintenanceDescription),
+        QString::fromStdString(r.FirmwareVersion),
+        Shown(r.ManufactureCode),
+        Shown(r.UserCode),
+        Shown(r.DealerCode),
+        Shown(r.StockDate),
+        Shown(r.SaleDate),
+        Shown(r.Seller),
     };
     for (int i = 0; i < 12; ++i) {
         if (auto* line = qobject_cast<QLineEdit*>(d->texts[i])) line->setText(values[i]);

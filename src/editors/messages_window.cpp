@@ -15,7 +15,9 @@ constexpr int kLineLength = 32;
 
 // A line as the box shows it: up to its first NUL, or all 32 characters (trailing
 // blanks included) when it has none.
-QString LineText(const FixedText<kLineLength>& line) { return BeforeNul(std::string_view(line.bytes.data(), kLineLength)); }
+QString LineText(const FixedText<kLineLength>& line) {
+    return BeforeNul(std::string_view(line.bytes.data(), kLineLength));
+}
 
 // 32 characters or more: the first 32, no NUL. Shorter: the text, one NUL, blanks.
 void StoreLine(FixedText<kLineLength>& line, const QString& text) {

@@ -161,7 +161,8 @@ struct OptionsWindow::Impl {
                 listOf(RxNc)->setCurrentIndex(0);
                 block[RxNc] = 0;
             }
-        } else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount && Bound().checkWord[id - kCheckIdBase] >= 0) {
+        } else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount &&
+                   Bound().checkWord[id - kCheckIdBase] >= 0) {
             const int box = id - kCheckIdBase;
             block[Bound().checkWord[box]] = checks[box]->isChecked() ? 1 : 0;
             if (box == kSingleChangeData) {

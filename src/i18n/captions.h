@@ -25,8 +25,8 @@ std::string Fill(std::string text, std::string_view first, std::string_view seco
 std::vector<CaptionEntry> AllCaptions();
 
 // The tables, one per group of windows (each defined in its own file).
-extern const std::vector<CaptionEntry> kMainCaptions;     // main window, dialogs, progress, about
-extern const std::vector<CaptionEntry> kEditorCaptions;   // channel grid, options, messages, record
-extern const std::vector<CaptionEntry> kLinkCaptions;     // link, backups, ports, report, channel cells
+extern const std::vector<CaptionEntry> kMainCaptions;    // main window, dialogs, progress, about
+extern const std::vector<CaptionEntry> kEditorCaptions;  // channel grid, options, messages, record
+extern const std::vector<CaptionEntry> kLinkCaptions;    // link, backups, ports, report, channel cells
 
 }  // namespace rq::i18n

@@ -19,10 +19,8 @@ constexpr std::array kCatalogue{
     Entry{Msg::DataFileLabel, "Data File", "数据文件"},
     Entry{Msg::FileError, "file error.", "文件错误。"},
     Entry{Msg::PortError, "Cannot Open Communication Port.", "无法打开通信端口。"},
-    Entry{Msg::ReadQuestion, "Read data from radio.\r\nDo you wish continue?",
-          "从对讲机读取数据。\r\n是否继续？"},
-    Entry{Msg::WriteQuestion, "Write data to radio.\r\nDo you wish continue?",
-          "向对讲机写入数据。\r\n是否继续？"},
+    Entry{Msg::ReadQuestion, "Read data from radio.\r\nDo you wish continue?", "从对讲机读取数据。\r\n是否继续？"},
+    Entry{Msg::WriteQuestion, "Write data to radio.\r\nDo you wish continue?", "向对讲机写入数据。\r\n是否继续？"},
     Entry{Msg::SaveQuestion, "File has been modify,save it now?", "当前文件已被修改，是否现在保存？"},
     Entry{Msg::OverwriteQuestion, "file will be Overwrite,Continue?", "文件将被覆盖，是否继续？"},
     Entry{Msg::ConnectionPrompt, "Check Connection. Retry or Cancel?", "检测连接。重试或取消？"},
@@ -52,8 +50,7 @@ constexpr bool InEnumOrder() {
     return true;
 }
 static_assert(InEnumOrder(), "catalogue rows must follow the order of Msg");
-static_assert(kCatalogue.size() == static_cast<std::size_t>(Msg::NotIsNumeric) + 1,
-              "every Msg needs a row");
+static_assert(kCatalogue.size() == static_cast<std::size_t>(Msg::NotIsNumeric) + 1, "every Msg needs a row");
 
 }  // namespace
 
@@ -65,8 +62,6 @@ std::string Text(Msg id, int language) {
     return {};
 }
 
-std::string Render(const Notice& n, int language) {
-    return n.prefix + Text(n.id, language) + n.suffix;
-}
+std::string Render(const Notice& n, int language) { return n.prefix + Text(n.id, language) + n.suffix; }
 
 }  // namespace rq::i18n

@@ -10,30 +10,30 @@ namespace rq::i18n {
 enum Language : int { English = 1, Chinese = 2 };
 
 enum class Msg {
-    ClearAll,            // "All data will be cleared."
-    DataFileLabel,       // "Data File" (file dialog filter, title)
-    FileError,           // "file error."
-    PortError,           // "Cannot Open Communication Port."
-    ReadQuestion,        // "Read data from radio." CR LF "Do you wish continue?"
-    WriteQuestion,       // "Write data to radio." CR LF "Do you wish continue?"
-    SaveQuestion,        // "File has been modify,save it now?"
-    OverwriteQuestion,   // "file will be Overwrite,Continue?"
-    ConnectionPrompt,    // "Check Connection. Retry or Cancel?"
-    ReadCompleted,       // "Read Data Completed."
-    WriteCompleted,      // "Write Data Completed."
-    ModelError,          // "Model type is wrong."
-    BandError,           // "Frequency band type is wrong."
-    OkCaption,           // "&OK"
-    CancelCaption,       // "&Cancel"
-    RangeError,          // "Frequency is out of range."
+    ClearAll,           // "All data will be cleared."
+    DataFileLabel,      // "Data File" (file dialog filter, title)
+    FileError,          // "file error."
+    PortError,          // "Cannot Open Communication Port."
+    ReadQuestion,       // "Read data from radio." CR LF "Do you wish continue?"
+    WriteQuestion,      // "Write data to radio." CR LF "Do you wish continue?"
+    SaveQuestion,       // "File has been modify,save it now?"
+    OverwriteQuestion,  // "file will be Overwrite,Continue?"
+    ConnectionPrompt,   // "Check Connection. Retry or Cancel?"
+    ReadCompleted,      // "Read Data Completed."
+    WriteCompleted,     // "Write Data Completed."
+    ModelError,         // "Model type is wrong."
+    BandError,          // "Frequency band type is wrong."
+    OkCaption,          // "&OK"
+    CancelCaption,      // "&Cancel"
+    RangeError,         // "Frequency is out of range."
     // Version management
-    FirmwareLineLabel,   // "Firmware version is"
-    ProgramLineLabel,    // "programming software is"
-    IncompatibleQuestion,// "incompatible version. It may cause unknown error.To start ..."
-    NoSuchRelease,       // "Fail to start the software. This version does not exist."
-    DataFileLineLabel,   // "DataFile version is"
-    UnknownDataFileVersion, // "Unknown version Of DataFile!"
-    NotIsNumeric,        // "Not IsNumeric" (same text in both languages)
+    FirmwareLineLabel,       // "Firmware version is"
+    ProgramLineLabel,        // "programming software is"
+    IncompatibleQuestion,    // "incompatible version. It may cause unknown error.To start ..."
+    NoSuchRelease,           // "Fail to start the software. This version does not exist."
+    DataFileLineLabel,       // "DataFile version is"
+    UnknownDataFileVersion,  // "Unknown version Of DataFile!"
+    NotIsNumeric,            // "Not IsNumeric" (same text in both languages)
 };
 
 // The text of an entry; empty for a language other than 1 or 2.

@@ -71,8 +71,8 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     }
     if (confirm_ && m != CommMode::IdentityArea) {
         pending_ = PendingQuestion::Confirm;
-        host_.ask(Catalogue(m == CommMode::Read ? i18n::Msg::ReadQuestion : i18n::Msg::WriteQuestion,
-                            Ok | Cancel, Icon::Question));
+        host_.ask(Catalogue(m == CommMode::Read ? i18n::Msg::ReadQuestion : i18n::Msg::WriteQuestion, Ok | Cancel,
+                            Icon::Question));
         return true;
     }
     afterConfirm();

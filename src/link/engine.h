@@ -67,9 +67,9 @@ struct OpenResult {
 // current language, or handle the kinds yourself.
 struct Prompt {
     enum class Kind {
-        Catalogue,      // `notice` is a catalogue entry with its extra text
-        VersionQuestion,// incompatibility question for radio version `radioVersion`
-        EncodeRefusal,  // a value does not fit the radio image: `encodeError`
+        Catalogue,        // `notice` is a catalogue entry with its extra text
+        VersionQuestion,  // incompatibility question for radio version `radioVersion`
+        EncodeRefusal,    // a value does not fit the radio image: `encodeError`
     };
     Kind kind = Kind::Catalogue;
     i18n::Notice notice{i18n::Msg::ConnectionPrompt, {}, {}};
@@ -298,10 +298,10 @@ private:
     bool followsExchange_ = false;
     bool stopRequested_ = false;
     bool stopped_ = false;
-    int patience_ = 0;              // handshake windows left for a restarting radio
-    bool settleNextAck_ = false;    // a reply window passed unanswered: doubt the next ack
-    bool settling_ = false;         // waiting out a reply window after such an ack
-    bool framesUnanswered_ = false; // a write frame went unanswered in this exchange
+    int patience_ = 0;               // handshake windows left for a restarting radio
+    bool settleNextAck_ = false;     // a reply window passed unanswered: doubt the next ack
+    bool settling_ = false;          // waiting out a reply window after such an ack
+    bool framesUnanswered_ = false;  // a write frame went unanswered in this exchange
 
     // search state
     CommMode savedMode_ = CommMode::Idle;

@@ -45,23 +45,16 @@ constexpr OptionPlace Word(int w, int a) { return {w, a, 2, 0}; }
 constexpr OptionPlace Bit(int w, int a, int bit) { return {w, a, 0, bit}; }
 
 constexpr std::array<OptionPlace, 50> kOptionTable{{
-    Byte(0, 0x1D60),     Word(1, 0x1D61),     Byte(2, 0x1D63),     Word(3, 0x1D64),
-    Byte(4, 0x1D66),     Byte(7, 0x1D67),     Byte(8, 0x1D68),     Byte(9, 0x1D69),
-    Byte(11, 0x1D6A),    Byte(10, 0x1D6B),
-    Bit(12, 0x1D6C, 0),  Bit(13, 0x1D6C, 1),  Bit(14, 0x1D6C, 2),  Bit(15, 0x1D6C, 3),
-    Bit(16, 0x1D6C, 4),  Bit(17, 0x1D6C, 5),
-    Byte(18, 0x1D6D),
-    Bit(32, 0x1D6E, 1),  Bit(33, 0x1D6E, 3),  Bit(34, 0x1D6E, 4),  Bit(35, 0x1D6E, 5),
-    Bit(36, 0x1D6E, 6),  Bit(37, 0x1D6E, 7),
-    Byte(20, 0x1D6F),    Byte(5, 0x1D70),     Byte(6, 0x1D71),     Byte(21, 0x1D72),
-    Byte(22, 0x1D73),    Byte(23, 0x1D74),
-    Byte(24, 0x1D75),    Byte(25, 0x1D76),    Byte(26, 0x1D77),    Byte(27, 0x1D78),
-    Byte(28, 0x1D79),    Byte(29, 0x1D7A),
-    Byte(38, 0x1D7B),    Byte(39, 0x1D7C),    Word(40, 0x1D7D),
-    Byte(41, 0x1D80),    Byte(42, 0x1D81),    Byte(30, 0x1D82),    Byte(31, 0x1D83),
-    Byte(44, 0x1D84),    Byte(43, 0x1D85),
-    Byte(45, 0x1D86),    Byte(46, 0x1D87),    Byte(47, 0x1D88),    Byte(48, 0x1D89),
-    Byte(49, 0x1D8A),    Byte(50, 0x1D8B),
+    Byte(0, 0x1D60),    Word(1, 0x1D61),    Byte(2, 0x1D63),    Word(3, 0x1D64),    Byte(4, 0x1D66),
+    Byte(7, 0x1D67),    Byte(8, 0x1D68),    Byte(9, 0x1D69),    Byte(11, 0x1D6A),   Byte(10, 0x1D6B),
+    Bit(12, 0x1D6C, 0), Bit(13, 0x1D6C, 1), Bit(14, 0x1D6C, 2), Bit(15, 0x1D6C, 3), Bit(16, 0x1D6C, 4),
+    Bit(17, 0x1D6C, 5), Byte(18, 0x1D6D),   Bit(32, 0x1D6E, 1), Bit(33, 0x1D6E, 3), Bit(34, 0x1D6E, 4),
+    Bit(35, 0x1D6E, 5), Bit(36, 0x1D6E, 6), Bit(37, 0x1D6E, 7), Byte(20, 0x1D6F),   Byte(5, 0x1D70),
+    Byte(6, 0x1D71),    Byte(21, 0x1D72),   Byte(22, 0x1D73),   Byte(23, 0x1D74),   Byte(24, 0x1D75),
+    Byte(25, 0x1D76),   Byte(26, 0x1D77),   Byte(27, 0x1D78),   Byte(28, 0x1D79),   Byte(29, 0x1D7A),
+    Byte(38, 0x1D7B),   Byte(39, 0x1D7C),   Word(40, 0x1D7D),   Byte(41, 0x1D80),   Byte(42, 0x1D81),
+    Byte(30, 0x1D82),   Byte(31, 0x1D83),   Byte(44, 0x1D84),   Byte(43, 0x1D85),   Byte(45, 0x1D86),
+    Byte(46, 0x1D87),   Byte(47, 0x1D88),   Byte(48, 0x1D89),   Byte(49, 0x1D8A),   Byte(50, 0x1D8B),
 }};
 constexpr std::array<int, 2> kOptionBitBytes{0x1D6C, 0x1D6E};
 // Volumes above this decode as 0.
@@ -294,8 +287,7 @@ std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
             // 0 MHz (blank) or as a channel the radio drops (not digits).
             if (!StoredHz(e.RxFreq))
                 return EncodeError{ChannelFieldName(g, e, "RxFreq"), 0, "\"" + CutText(e.RxFreq.raw()) + "\""};
-            if (e.ScanAdd != 0 && e.ScanAdd != 1)
-                return EncodeError{ChannelFieldName(g, e, "ScanAdd"), e.ScanAdd};
+            if (e.ScanAdd != 0 && e.ScanAdd != 1) return EncodeError{ChannelFieldName(g, e, "ScanAdd"), e.ScanAdd};
             for (const ChannelPlace& p : ChannelPlaces()) {
                 const int v = e.*p.field;
                 if (v < 0 || v > (1 << p.bits.width) - 1) return EncodeError{ChannelFieldName(g, e, p.name), v};
@@ -320,9 +312,8 @@ std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
             // end the line there.
             const auto c = static_cast<unsigned char>(t[i]);
             if (c == 0xFF)
-                return EncodeError{"Message line " + std::to_string(l + 1) + ", character " +
-                                       std::to_string(i + 1),
-                                   c};
+                return EncodeError{
+                    "Message line " + std::to_string(l + 1) + ", character " + std::to_string(i + 1), c};
         }
     }
     return std::nullopt;
@@ -343,7 +334,8 @@ void EncodeChannel(const CodeplugRecord& rec, int slot, int group, Image& img) {
     for (const ChannelPlace& p : ChannelPlaces()) {
         const int mask = (1 << p.bits.width) - 1;
         const int at = b + p.bits.offset;
-        img[at] = static_cast<uint8_t>((img[at] & ~(mask << p.bits.shift)) | ((e.*p.field & mask) << p.bits.shift));
+        img[at] =
+            static_cast<uint8_t>((img[at] & ~(mask << p.bits.shift)) | ((e.*p.field & mask) << p.bits.shift));
     }
     SetBit(img, kInUseBitmap, group, n);
     if (e.ScanAdd == 1) SetBit(img, kScanBitmap, group, n);

@@ -26,12 +26,12 @@ inline constexpr int kChannelStride = 18;
 inline constexpr int kInUseBitmap = 0x1D00;
 inline constexpr int kScanBitmap = 0x1D30;
 inline constexpr int kOptionBase = 0x1D60;
-inline constexpr int kIdentityCopy = 0x1D90;   // 14 bytes of the radio's identity reply
-inline constexpr int kModelText = 0x1D91;      // 4 characters
+inline constexpr int kIdentityCopy = 0x1D90;  // 14 bytes of the radio's identity reply
+inline constexpr int kModelText = 0x1D91;     // 4 characters
 inline constexpr int kModelCode = 0x1D96;
-inline constexpr int kMessageLine1 = 0x1DA0;   // 32 bytes each
+inline constexpr int kMessageLine1 = 0x1DA0;  // 32 bytes each
 inline constexpr int kMessageLine2 = 0x1DC0;
-inline constexpr int kIdentityArea = 0x1F00;   // 256 bytes
+inline constexpr int kIdentityArea = 0x1F00;  // 256 bytes
 
 // What the exchanges move: a read fetches 64-byte blocks from 0x0000, a write sends
 // 16-byte blocks from 0x0010 (it never touches 0x0000-0x000F); both stop before kTransferEnd.

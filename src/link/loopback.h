@@ -57,17 +57,17 @@ public:
     bool run(int maxEvents = 1'000'000);
 
     // What happened, in order.
-    std::vector<Bytes> sent;                 // every frame the engine sent
-    std::vector<Bytes> received;             // every chunk handed to the engine
-    std::vector<Prompt> messages;            // showMessage
-    std::vector<Prompt> questions;           // ask
+    std::vector<Bytes> sent;        // every frame the engine sent
+    std::vector<Bytes> received;    // every chunk handed to the engine
+    std::vector<Prompt> messages;   // showMessage
+    std::vector<Prompt> questions;  // ask
     std::vector<int> progressValues;
-    std::vector<LinkSettings> opened;        // successful and failed open attempts
-    std::vector<LinkSettings> saved;         // saveLinkSettings
-    std::vector<std::string> launched;       // launchRelease
-    std::vector<bool> searchActive;          // portSearchActive
+    std::vector<LinkSettings> opened;   // successful and failed open attempts
+    std::vector<LinkSettings> saved;    // saveLinkSettings
+    std::vector<std::string> launched;  // launchRelease
+    std::vector<bool> searchActive;     // portSearchActive
     int timeouts = 0;
-    int decodes = 0;                         // aboutToDecode calls
+    int decodes = 0;  // aboutToDecode calls
     std::optional<CommMode> endedMode;
     std::optional<bool> endedSuccess;
     int endCount = 0;

@@ -18,14 +18,12 @@ std::string EncodeErrorText(const EncodeError& e, i18n::Language language) {
 std::string RenderPrompt(const Prompt& p, i18n::Language language) {
     using i18n::Msg;
     switch (p.kind) {
-    case Prompt::Kind::Catalogue:
-        return i18n::Render(p.notice, language);
+    case Prompt::Kind::Catalogue: return i18n::Render(p.notice, language);
     case Prompt::Kind::VersionQuestion:
         return i18n::Text(Msg::IncompatibleQuestion, language) + "\r\n" +
                i18n::Text(Msg::FirmwareLineLabel, language) + " " + VersionDisplay(p.radioVersion) + "\r\n" +
                i18n::Text(Msg::ProgramLineLabel, language) + " " + VersionDisplay("Z700");
-    case Prompt::Kind::EncodeRefusal:
-        return EncodeErrorText(p.encodeError, language);
+    case Prompt::Kind::EncodeRefusal: return EncodeErrorText(p.encodeError, language);
     }
     return {};
 }

@@ -18,7 +18,8 @@ uint8_t Sum(const uint8_t* p, std::size_t n) {
 }
 
 void PutText(Image& img, int address, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) img[address + static_cast<int>(i)] = static_cast<uint8_t>(text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        img[address + static_cast<int>(i)] = static_cast<uint8_t>(text[i]);
 }
 
 void PutChannel(Image& img, int group, int n, uint32_t rxBcd, uint32_t txBcd, uint8_t flags, uint8_t types,
@@ -177,14 +178,9 @@ void RadioSimulator::serveRead(int address, int length) {
     BlockFault::Kind kind{};
     if (strike(address, kind)) {
         switch (kind) {
-        case BlockFault::Kind::Drop:
-            return;
-        case BlockFault::Kind::CorruptPayload:
-            r[4] ^= 0x5A;
-            break;
-        case BlockFault::Kind::CorruptChecksum:
-            r.back() ^= 0xFF;
-            break;
+        case BlockFault::Kind::Drop: return;
+        case BlockFault::Kind::CorruptPayload: r[4] ^= 0x5A; break;
+        case BlockFault::Kind::CorruptChecksum: r.back() ^= 0xFF; break;
         case BlockFault::Kind::WrongAddress: {
             const int other = address + length;
             r[1] = static_cast<uint8_t>(other >> 8);
@@ -196,9 +192,7 @@ void RadioSimulator::serveRead(int address, int length) {
             r[3] = static_cast<uint8_t>(length - 1);
             r.back() = Sum(r.data() + 1, r.size() - 2);
             break;
-        case BlockFault::Kind::StrayAck:
-            sendToHost({kAck});
-            break;
+        case BlockFault::Kind::StrayAck: sendToHost({kAck}); break;
         case BlockFault::Kind::Garbage: {
             std::vector<uint8_t> g(7);
             for (auto& x : g) x = static_cast<uint8_t>((garbageSeed_ = garbageSeed_ * 1103515245u + 12345u) >> 16);
@@ -209,12 +203,8 @@ void RadioSimulator::serveRead(int address, int length) {
             sendToHost(std::move(r), lastDelay_);
             countBlock();
             return;
-        case BlockFault::Kind::IdentityReply:
-            sendToHost(IdentityReply(identity_));
-            return;
-        case BlockFault::Kind::VersionReply:
-            sendToHost(VersionReply());
-            return;
+        case BlockFault::Kind::IdentityReply: sendToHost(IdentityReply(identity_)); return;
+        case BlockFault::Kind::VersionReply: sendToHost(VersionReply()); return;
         case BlockFault::Kind::Echo:
             sendToHost({0x52, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
                         static_cast<uint8_t>(length)});
@@ -246,7 +236,8 @@ void RadioSimulator::takeWrite(int address, int length, const uint8_t* data, uin
         sendToHost(std::move(frame));
         return;
     }
-    bool damaged = struck && (kind == BlockFault::Kind::CorruptPayload || kind == BlockFault::Kind::CorruptChecksum);
+    bool damaged =
+        struck && (kind == BlockFault::Kind::CorruptPayload || kind == BlockFault::Kind::CorruptChecksum);
     std::vector<uint8_t> frame;
     frame.push_back(static_cast<uint8_t>(address >> 8));
     frame.push_back(static_cast<uint8_t>(address & 0xFF));
@@ -334,9 +325,7 @@ void RadioSimulator::process() {
             takeWrite(address, length, data.data(), checksum);
             break;
         }
-        default:
-            in_.erase(in_.begin());
-            break;
+        default: in_.erase(in_.begin()); break;
         }
     }
 }

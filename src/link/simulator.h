@@ -32,31 +32,31 @@ namespace rq::link {
 // What the radio says about itself in its identity reply:
 // 50 m0 m1 m2 m3 b5 code band v0 v1 v2 v3 b12 b13
 struct RadioIdentity {
-    std::string model = "KM41";  // 4 characters, padded with 0xFF
-    uint8_t modelCode = 248;     // byte 6 (lands at 0x1D96)
-    uint8_t bandCode = 0;        // byte 7: 0 = 28.000-29.700, 1 = 24.715-30.105
-    std::string version = "Z700";// 4 characters
+    std::string model = "KM41";    // 4 characters, padded with 0xFF
+    uint8_t modelCode = 248;       // byte 6 (lands at 0x1D96)
+    uint8_t bandCode = 0;          // byte 7: 0 = 28.000-29.700, 1 = 24.715-30.105
+    std::string version = "Z700";  // 4 characters
     uint8_t byte5 = 0x00, byte12 = 0x00, byte13 = 0x00;
 };
 
 // A fault on the reply to one block (read request or write frame) at `address`.
 struct BlockFault {
     enum class Kind {
-        Drop,            // no reply at all (a write frame is lost: nothing written)
-        CorruptPayload,  // read: first data byte altered; write: frame arrives damaged
-        CorruptChecksum, // read: checksum altered;       write: frame arrives damaged
-        WrongAddress,    // read: reply carries address + length
-        WrongLength,     // read: reply's length byte is one less (data still complete)
-        StrayAck,        // an extra 06 goes out right before the reply
-        Garbage,         // a few random-looking bytes instead of the reply
-        Late,            // the reply (a write's 06, a read's data) comes delayMs later
-        IdentityReply,   // the identity reply instead of the reply; a write frame is not taken
-        VersionReply,    // a version reply (56 frame) instead; a write frame is not taken
-        Echo,            // the frame comes back as sent instead; a write frame is not taken
+        Drop,             // no reply at all (a write frame is lost: nothing written)
+        CorruptPayload,   // read: first data byte altered; write: frame arrives damaged
+        CorruptChecksum,  // read: checksum altered;       write: frame arrives damaged
+        WrongAddress,     // read: reply carries address + length
+        WrongLength,      // read: reply's length byte is one less (data still complete)
+        StrayAck,         // an extra 06 goes out right before the reply
+        Garbage,          // a few random-looking bytes instead of the reply
+        Late,             // the reply (a write's 06, a read's data) comes delayMs later
+        IdentityReply,    // the identity reply instead of the reply; a write frame is not taken
+        VersionReply,     // a version reply (56 frame) instead; a write frame is not taken
+        Echo,             // the frame comes back as sent instead; a write frame is not taken
     };
     Kind kind = Kind::Drop;
     int address = 0;
-    int times = 1;  // how many times it strikes; -1 always
+    int times = 1;    // how many times it strikes; -1 always
     int delayMs = 0;  // for Late
 };
 
@@ -64,8 +64,8 @@ struct SimFaults {
     int silentHandshakes = 0;        // ignore the first N "PROGRAM" frames
     int silentIdentityRequests = 0;  // ignore the first N identity requests
     std::vector<BlockFault> blocks;
-    int closeAfterBlocks = -1;       // go silent for good after N blocks served (-1 never)
-    bool echo = false;               // every byte the PC sends comes back first (loop-back cable)
+    int closeAfterBlocks = -1;  // go silent for good after N blocks served (-1 never)
+    bool echo = false;          // every byte the PC sends comes back first (loop-back cable)
     // After acknowledging an end frame the radio restarts and hears nothing for this
     // many ms (0: at once). Needs a clock (setClock); without one it is back at once.
     int restartAfterEndMs = 0;
@@ -74,12 +74,10 @@ struct SimFaults {
 class RadioSimulator {
 public:
     // The reply bytes and, with pacing on, how long they take on the line.
-    using Output = std::function<void(const std::vector<uint8_t>& bytes,
-                                      std::chrono::microseconds lineTime)>;
+    using Output = std::function<void(const std::vector<uint8_t>& bytes, std::chrono::microseconds lineTime)>;
 
     // The same with the time a fault holds the reply back before it starts on the line.
-    using TimedOutput = std::function<void(const std::vector<uint8_t>& bytes,
-                                           std::chrono::microseconds lineTime,
+    using TimedOutput = std::function<void(const std::vector<uint8_t>& bytes, std::chrono::microseconds lineTime,
                                            std::chrono::microseconds delay)>;
     using ClockFn = std::function<std::chrono::microseconds()>;
 
@@ -128,8 +126,7 @@ public:
 
 private:
     void process();
-    void sendToHost(std::vector<uint8_t> bytes,
-                    std::chrono::microseconds delay = std::chrono::microseconds(0));
+    void sendToHost(std::vector<uint8_t> bytes, std::chrono::microseconds delay = std::chrono::microseconds(0));
     std::chrono::microseconds now() const { return clock_ ? clock_() : std::chrono::microseconds(0); }
     bool strike(int address, BlockFault::Kind& kind);
     void serveRead(int address, int length);

@@ -22,7 +22,9 @@ namespace {
 QString Caption(const char* key, int language) { return QString::fromStdString(i18n::Caption(key, language)); }
 
 // Record text is single-byte; each byte stands for its Latin-1 character.
-QString RecordText(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())).toHtmlEscaped(); }
+QString RecordText(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<int>(s.size())).toHtmlEscaped();
+}
 
 QString CutField(const std::string& raw) {
     const auto nul = raw.find('\0');
@@ -34,7 +36,8 @@ const QString kTable = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" 
 
 // A frequency or a list value broken over two lines reads as two values.
 QString Cell(const QString& s, bool header = false) {
-    return header ? "<th style=\"white-space:nowrap\">" + s + "</th>" : "<td style=\"white-space:nowrap\">" + s + "</td>";
+    return header ? "<th style=\"white-space:nowrap\">" + s + "</th>"
+                  : "<td style=\"white-space:nowrap\">" + s + "</td>";
 }
 
 void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int language) {
@@ -165,7 +168,8 @@ QString ReportHtml(const Document& doc, const Selection& sel, const Manufacturin
     }
     if (sel.options) OptionTable(html, doc.working, language);
     if (sel.messages) {
-        html += "<h2>" + Caption("FrmEmbMsg.Caption", language) + "</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
+        html += "<h2>" + Caption("FrmEmbMsg.Caption", language) +
+                "</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
         html += "<tr>" + Cell(Caption("Report.Line1", language)) +
                 Cell(CutField(doc.working.EmbeddedMessage.Line1.raw())) + "</tr>";
         html += "<tr>" + Cell(Caption("Report.Line2", language)) +

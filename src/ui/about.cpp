@@ -38,9 +38,7 @@ QPixmap ProgramIcon(int size) {
 }
 
 AboutBox::AboutBox(int language, QWidget* parent) : QDialog(parent), language_(language) {
-    auto text = [language](const char* key) {
-        return QString::fromStdString(i18n::Caption(key, language));
-    };
+    auto text = [language](const char* key) { return QString::fromStdString(i18n::Caption(key, language)); };
     setObjectName(language == 1 ? "FrmAbout2" : "frmAbout");
     setWindowTitle(text("About.caption"));
 
@@ -56,11 +54,9 @@ AboutBox::AboutBox(int language, QWidget* parent) : QDialog(parent), language_(l
     big.setBold(true);
     lblTitle->setFont(big);
 
-    auto* lblVersion = new QLabel(text("About.version") + QString("%1.%2.%3")
-                                                              .arg(kVersionMajor)
-                                                              .arg(kVersionMinor)
-                                                              .arg(kVersionRevision),
-                                  this);
+    auto* lblVersion = new QLabel(
+        text("About.version") + QString("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision),
+        this);
     lblVersion->setObjectName("lblVersion");
     auto* lblDescription = new QLabel(text("About.description"), this);
     lblDescription->setObjectName("lblDescription");

@@ -43,9 +43,14 @@ public:
         case Icon::Question: box.setIcon(QMessageBox::Question); break;
         case Icon::None: break;
         }
-        struct Map { Button ours; QMessageBox::StandardButton qt; };
-        static constexpr Map kMap[] = {{Yes, QMessageBox::Yes}, {No, QMessageBox::No},
-                                       {Ok, QMessageBox::Ok}, {Retry, QMessageBox::Retry},
+        struct Map {
+            Button ours;
+            QMessageBox::StandardButton qt;
+        };
+        static constexpr Map kMap[] = {{Yes, QMessageBox::Yes},
+                                       {No, QMessageBox::No},
+                                       {Ok, QMessageBox::Ok},
+                                       {Retry, QMessageBox::Retry},
                                        {Cancel, QMessageBox::Cancel}};
         QMessageBox::StandardButtons qtButtons;
         for (const auto& m : kMap)

@@ -45,10 +45,14 @@ private slots:
             app::MainWindow& w = f.window();
             QCOMPARE(f.ctx.settings.CurrentLanguage, language);
             const bool en = language == 1;
-            QCOMPARE(Action(w, "mnuFileImportCsv")->text(), en ? QString("&Import Channels...") : QString("导入信道(&I)..."));
-            QCOMPARE(Action(w, "mnuFileExportCsv")->text(), en ? QString("&Export Channels...") : QString("导出信道(&E)..."));
-            QCOMPARE(Action(w, "mnuFileCompare")->text(), en ? QString("Co&mpare With...") : QString("比较(&M)..."));
-            QCOMPARE(Action(w, "mnuVerifyWrite")->text(), en ? QString("&Verify Writes") : QString("写入后校验(&V)"));
+            QCOMPARE(Action(w, "mnuFileImportCsv")->text(),
+                     en ? QString("&Import Channels...") : QString("导入信道(&I)..."));
+            QCOMPARE(Action(w, "mnuFileExportCsv")->text(),
+                     en ? QString("&Export Channels...") : QString("导出信道(&E)..."));
+            QCOMPARE(Action(w, "mnuFileCompare")->text(),
+                     en ? QString("Co&mpare With...") : QString("比较(&M)..."));
+            QCOMPARE(Action(w, "mnuVerifyWrite")->text(),
+                     en ? QString("&Verify Writes") : QString("写入后校验(&V)"));
             QVERIFY(w.findChild<QMenu*>("mnuFile")->actions().contains(Action(w, "mnuFileImportCsv")));
             QVERIFY(w.findChild<QMenu*>("mnuSet")->actions().contains(Action(w, "mnuVerifyWrite")));
         }
@@ -80,7 +84,8 @@ private slots:
         const CodeplugRecord kept = doc.working;
         Action(w, "mnuFileImportCsv")->trigger();
         QVERIFY(f.prompter.texts.last().startsWith("Nothing was imported. The file has these errors:\n"));
-        QVERIFY(f.prompter.texts.last().contains("line 4, column 2 (Frequency): 35.000000 MHz is outside the band"));
+        QVERIFY(
+            f.prompter.texts.last().contains("line 4, column 2 (Frequency): 35.000000 MHz is outside the band"));
         QVERIFY(doc.working == kept);
 
         // Cancelled dialogs do nothing.
@@ -113,7 +118,8 @@ private slots:
             Action(w, "mnuFileImportCsv")->trigger();
             QCOMPARE(seen, en ? QString("Import Channels|Replace whole groups|Place from channel...|A1")
                               : QString("导入信道|替换整组信道|从指定信道起放置...|A1"));
-            QVERIFY(f.prompter.texts.last().contains(en ? "tick \"Place from channel...\"" : "勾选“从指定信道起放置...”"));
+            QVERIFY(f.prompter.texts.last().contains(en ? "tick \"Place from channel...\""
+                                                        : "勾选“从指定信道起放置...”"));
             QVERIFY(doc.working == before);
             QVERIFY(!RecordIsModified(doc));
 
@@ -125,11 +131,15 @@ private slots:
                 return true;
             };
             Action(w, "mnuFileImportCsv")->trigger();
-            QCOMPARE(f.prompter.texts.last(),
-                     en ? QString("2 channels imported (1 new, 1 replaced: B1); 1 row had a mode the radio does not have (USB).")
-                        : QString("已导入 2 个信道（新增 1 个，替换 1 个：B1）；1 行的模式电台没有（USB）。"));
-            QCOMPARE(CutText(doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 60)).RxFreq.raw()), std::string("28400000"));
-            QCOMPARE(CutText(doc.working.slot(1, FindSlotByChannelNo(doc.working, 1, 1)).RxFreq.raw()), std::string("28500000"));
+            QCOMPARE(
+                f.prompter.texts.last(),
+                en ? QString(
+                         "2 channels imported (1 new, 1 replaced: B1); 1 row had a mode the radio does not have (USB).")
+                   : QString("已导入 2 个信道（新增 1 个，替换 1 个：B1）；1 行的模式电台没有（USB）。"));
+            QCOMPARE(CutText(doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 60)).RxFreq.raw()),
+                     std::string("28400000"));
+            QCOMPARE(CutText(doc.working.slot(1, FindSlotByChannelNo(doc.working, 1, 1)).RxFreq.raw()),
+                     std::string("28500000"));
             QVERIFY(FindSlotByChannelNo(doc.working, 0, 1) != 0);  // A1 was not named: kept
             QVERIFY(RecordIsModified(doc));
 
@@ -179,12 +189,14 @@ private slots:
         Action(w, "mnuFileCompare")->trigger();
         QTRY_VERIFY(w.findChild<QDialog*>("FrmCompare"));
         const auto dialogs = w.findChildren<QDialog*>("FrmCompare");
-        QCOMPARE(dialogs.last()->findChild<QPlainTextEdit*>("Text1")->toPlainText(), QString("The files are the same."));
+        QCOMPARE(dialogs.last()->findChild<QPlainTextEdit*>("Text1")->toPlainText(),
+                 QString("The files are the same."));
 
         // A file that is not a data file is refused with its message.
         test::WriteText(other, "not a data file");
         Action(w, "mnuFileCompare")->trigger();
-        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::UnknownDataFileVersion, 1)));
+        QCOMPARE(f.prompter.texts.last(),
+                 QString::fromStdString(i18n::Text(i18n::Msg::UnknownDataFileVersion, 1)));
     }
 
     void printListDialogPrintsTheChosenSections() {
@@ -266,7 +278,8 @@ private slots:
         QCOMPARE(done.at(0).at(1).toBool(), true);
         QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, 1)) +
                                               "\nVerified: the radio holds exactly what was written.");
-        const QStringList kept = QDir(f.root() + "/backups/simulated").entryList({"*.dat"}, QDir::Files, QDir::Name);
+        const QStringList kept =
+            QDir(f.root() + "/backups/simulated").entryList({"*.dat"}, QDir::Files, QDir::Name);
         QCOMPARE(kept.size(), 2);
         QVERIFY(kept.at(0).endsWith("-before-write.dat"));
         QVERIFY(kept.at(1).endsWith("-write.dat"));

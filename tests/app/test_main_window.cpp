@@ -132,7 +132,8 @@ private slots:
         QStringList bar;
         for (QAction* a : w.menuBar()->actions())
             if (a->isVisible()) bar << a->objectName();
-        QCOMPARE(bar, QStringList({"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuView", "mnuWindow", "mnuHelp"}));
+        QCOMPARE(bar,
+                 QStringList({"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuView", "mnuWindow", "mnuHelp"}));
 
         // Shortcuts and check marks.
         QCOMPARE(w.findChild<QAction*>("mnuFileNew")->shortcut(), QKeySequence("Ctrl+N"));
@@ -150,12 +151,23 @@ private slots:
         auto* bar = w.findChild<QToolBar*>("tbToolBar");
         const QList<QAction*> actions = bar->actions();
         QCOMPARE(actions.size(), 13);
-        const QStringList keys = {"新建", "打开", "保存", "", "打印", "", "ReadRadio", "CommSet", "WriteRadio",
-                                  "", "MWriteRadio", "", "About"};
-        const QStringList images = {"New", "Open", "Save", "", "Print", "", "Read", "Comm", "Write",
-                                    "", "MWrite", "", "Help"};
-        const QStringList tips = {"新建(N)", "打开(O)", "保存(S)", "", "打印(P)", "", "从对讲机读取数据(R)",
-                                  "通讯端口(C)", "向对讲机写入数据(W)", "", "", "", "关于 Omvarde(A)"};
+        const QStringList keys = {"新建",       "打开", "保存",        "", "打印", "", "ReadRadio", "CommSet",
+                                  "WriteRadio", "",     "MWriteRadio", "", "About"};
+        const QStringList images = {"New",  "Open",  "Save", "",       "Print", "",    "Read",
+                                    "Comm", "Write", "",     "MWrite", "",      "Help"};
+        const QStringList tips = {"新建(N)",
+                                  "打开(O)",
+                                  "保存(S)",
+                                  "",
+                                  "打印(P)",
+                                  "",
+                                  "从对讲机读取数据(R)",
+                                  "通讯端口(C)",
+                                  "向对讲机写入数据(W)",
+                                  "",
+                                  "",
+                                  "",
+                                  "关于 Omvarde(A)"};
         for (int i = 0; i < 13; ++i) {
             QAction* a = actions[i];
             QCOMPARE(a->property("index").toInt(), i + 1);
@@ -333,8 +345,12 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("version");
-        QTest::newRow("english") << 1 << "FrmAbout2" << "About Omvarde" << "Version 1.0.0";
-        QTest::newRow("chinese") << 2 << "frmAbout" << "关于 Omvarde" << "版本 1.0.0";
+        QTest::newRow("english") << 1 << "FrmAbout2"
+                                 << "About Omvarde"
+                                 << "Version 1.0.0";
+        QTest::newRow("chinese") << 2 << "frmAbout"
+                                 << "关于 Omvarde"
+                                 << "版本 1.0.0";
     }
     void aboutBoxes() {
         QFETCH(int, language);

@@ -304,10 +304,8 @@ private slots:
         QFETCH(QString, message);
         PtyRadio pty;
         if (!pty.ok()) QSKIP("no pseudo-terminal available");
-        if (silentMidway)
-            pty.radio().faults().closeAfterBlocks = 30;
-        else
-            pty.radio().identity().model = "KM42";
+        if (silentMidway) pty.radio().faults().closeAfterBlocks = 30;
+        else pty.radio().identity().model = "KM42";
 
         AppFixture f;
         app::MainWindow& w = f.window();
@@ -318,7 +316,8 @@ private slots:
         f.prompter.answers = {ui::Ok, ui::Cancel};
 
         Exchange x;
-        QVERIFY(x.run(w, [&w] { w.radio().readFromRadio(); }, 30000));
+        QVERIFY(x.run(
+            w, [&w] { w.radio().readFromRadio(); }, 30000));
         QVERIFY(!x.ok);
         QCOMPARE(f.prompter.texts.size(), 2);
         QCOMPARE(f.prompter.texts[1], message);
@@ -387,14 +386,16 @@ private slots:
 
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
         Exchange write;
-        QVERIFY(write.run(w, [&w] { w.radio().writeToRadio(); }, 60000));
+        QVERIFY(write.run(
+            w, [&w] { w.radio().writeToRadio(); }, 60000));
         QVERIFY(write.ok);
         QVERIFY(QDir(kept).entryList({"*-before-write.img"}).isEmpty());
         QCOMPARE(f.prompter.texts.last(),
                  MsgText(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(reads.at(0)).completeBaseName());
         // The write is now what the radio holds: the next write names its backup.
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123500");
-        QVERIFY(write.run(w, [&w] { w.radio().writeToRadio(); }, 60000));
+        QVERIFY(write.run(
+            w, [&w] { w.radio().writeToRadio(); }, 60000));
         QVERIFY(write.ok);
         QVERIFY(QDir(kept).entryList({"*-before-write.img"}).isEmpty());
         QVERIFY(f.prompter.texts.last().endsWith("-write"));

@@ -35,18 +35,23 @@ private slots:
         QTest::addColumn<QString>("firstRunAfter");
         QTest::addColumn<QString>("portAfter");
 
-        QTest::newRow("chinese system, first run") << 2 << QByteArray("[language]\nIsFirstRun=1\ncomPort=3\n")
-                                                   << 2 << 2 << "0" << "3";
+        QTest::newRow("chinese system, first run")
+            << 2 << QByteArray("[language]\nIsFirstRun=1\ncomPort=3\n") << 2 << 2 << "0"
+            << "3";
         QTest::newRow("chinese system, file says english")
             << 2 << QByteArray("[language]\nIsFirstRun=0\ncomPort=1\nCurrentLanguage=1\n") << 1 << 2 << "0"
             << "1";
         QTest::newRow("english system, file says chinese")
-            << 1 << QByteArray("[language]\nIsFirstRun=0\nCurrentLanguage=2\n") << 2 << 1 << "0" << "1";
+            << 1 << QByteArray("[language]\nIsFirstRun=0\nCurrentLanguage=2\n") << 2 << 1 << "0"
+            << "1";
         QTest::newRow("first run ignores the file's language")
-            << 1 << QByteArray("[language]\nIsFirstRun=True\nCurrentLanguage=2\n") << 1 << 1 << "0" << "1";
+            << 1 << QByteArray("[language]\nIsFirstRun=True\nCurrentLanguage=2\n") << 1 << 1 << "0"
+            << "1";
         QTest::newRow("unknown language falls back to the system's")
-            << 2 << QByteArray("[language]\nIsFirstRun=0\nCurrentLanguage=7\n") << 2 << 2 << "0" << "1";
-        QTest::newRow("no settings file") << 1 << QByteArray() << 1 << 1 << "0" << "1";
+            << 2 << QByteArray("[language]\nIsFirstRun=0\nCurrentLanguage=7\n") << 2 << 2 << "0"
+            << "1";
+        QTest::newRow("no settings file") << 1 << QByteArray() << 1 << 1 << "0"
+                                          << "1";
         QTest::newRow("a device instead of a number")
             << 1 << QByteArray("[language]\nIsFirstRun=0\ncomPort=ttyUSB0\nCurrentLanguage=1\n") << 1 << 1 << "0"
             << "ttyUSB0";
@@ -146,8 +151,7 @@ private slots:
             app::SplashWindow splash(bin, language);
             auto* logo = splash.findChild<QLabel*>("picLogo");
             QVERIFY(!logo->pixmap().isNull());
-            QCOMPARE(logo->pixmap().size(),
-                     QPixmap(bin + (language == 1 ? "/StartE.jpg" : "/StartC.jpg")).size());
+            QCOMPARE(logo->pixmap().size(), QPixmap(bin + (language == 1 ? "/StartE.jpg" : "/StartC.jpg")).size());
             splash.timer()->stop();
         }
     }

@@ -75,8 +75,8 @@ TEST_F(ChannelStoreTest, RxTypedIntoAnEmptyRowCreatesTheChannelWithNewChannelDef
     EXPECT_EQ(ch.EncodeDcs, 5);
     EXPECT_EQ(ch.RxFreqFine, 30);
 
-    const char* shown[] = {"", "28.123450", "28.123450", "Disable", "Enable", "Disable",
-                           "Disable", "Disable", "Disable", "Add"};
+    const char* shown[] = {"",        "28.123450", "28.123450", "Disable", "Enable",
+                           "Disable", "Disable",   "Disable",   "Disable", "Add"};
     for (int col = FieldRx; col <= FieldScan; ++col)
         EXPECT_EQ(ChannelCellText(ch, col, 1, kBand28).text, shown[col]) << col;
     EXPECT_EQ(rec.emergencyChannel(0), 4) << "an existing emergency channel stays";
@@ -114,11 +114,15 @@ TEST_F(ChannelStoreTest, ClearingRxDeletesUnlessItIsTheGroupsLastChannel) {
 
 TEST_F(ChannelStoreTest, TxValues) {
     // A mistyped or out-of-range TX warns and keeps the TX the user chose before.
-    struct Case { const char* typed; const char* stored; bool warn; };
+    struct Case {
+        const char* typed;
+        const char* stored;
+        bool warn;
+    };
     const Case cases[] = {
-        {"28.3", "28300000", false},  {"29.71", "29500000", true},  {"27", "29500000", true},
-        {"x", "29500000", true},      {"2.8", "29500000", true},    {"145.000", "29500000", true},
-        {"", "28015000", false},      {"28.0000049", "28000000", false},
+        {"28.3", "28300000", false}, {"29.71", "29500000", true},       {"27", "29500000", true},
+        {"x", "29500000", true},     {"2.8", "29500000", true},         {"145.000", "29500000", true},
+        {"", "28015000", false},     {"28.0000049", "28000000", false},
     };
     for (const auto& c : cases) {
         rec.slot(0, 1).TxFreq.assign("29500000");
@@ -168,11 +172,16 @@ TEST_F(ChannelStoreTest, NewRxMovesTheTxOfASimplexChannelOnly) {
 
 TEST_F(ChannelStoreTest, ListColumnsStoreTheirPosition) {
     ChannelEntry& ch = rec.slot(0, 2);
-    struct Case { int col; int pos; int16_t ChannelEntry::*field; int16_t value; };
+    struct Case {
+        int col;
+        int pos;
+        int16_t ChannelEntry::*field;
+        int16_t value;
+    };
     const Case cases[] = {
-        {FieldBusy, 0, &ChannelEntry::Busy, 0},       {FieldEcho, 1, &ChannelEntry::Echo, 1},
-        {FieldHiCut, 1, &ChannelEntry::HiCut, 1},     {FieldPlus10k, 1, &ChannelEntry::Plus10k, 1},
-        {FieldNbAnl, 1, &ChannelEntry::NbAnl, 1},     {FieldRb, 1, &ChannelEntry::Rb, 1},
+        {FieldBusy, 0, &ChannelEntry::Busy, 0},    {FieldEcho, 1, &ChannelEntry::Echo, 1},
+        {FieldHiCut, 1, &ChannelEntry::HiCut, 1},  {FieldPlus10k, 1, &ChannelEntry::Plus10k, 1},
+        {FieldNbAnl, 1, &ChannelEntry::NbAnl, 1},  {FieldRb, 1, &ChannelEntry::Rb, 1},
         {FieldScan, 1, &ChannelEntry::ScanAdd, 1},
     };
     for (const auto& c : cases) {
@@ -193,13 +202,23 @@ TEST_F(ChannelStoreTest, ListColumnsStoreTheirPosition) {
 
 TEST_F(ChannelStoreTest, InvalidRequestsAreRefusedAndChangeNothing) {
     const CodeplugRecord before = rec;
-    struct Case { int group, row, col; CellValue v; };
+    struct Case {
+        int group, row, col;
+        CellValue v;
+    };
     const Case cases[] = {
-        {0, 5, FieldBusy, 2},      {0, 5, FieldScan, -1},     {0, 5, FieldDecode, 143},
-        {0, 5, FieldEncode, -1},   {0, 5, FieldBusy, std::string("Enable")},
-        {0, 5, FieldRx, 1},        {0, 5, 0, 1},            {0, 5, 12, 1},
-        {0, 0, FieldRx, std::string("28.5")}, {0, 61, FieldRx, std::string("28.5")},
-        {6, 5, FieldRx, std::string("28.5")}, {-1, 5, FieldRx, std::string("28.5")},
+        {0, 5, FieldBusy, 2},
+        {0, 5, FieldScan, -1},
+        {0, 5, FieldDecode, 143},
+        {0, 5, FieldEncode, -1},
+        {0, 5, FieldBusy, std::string("Enable")},
+        {0, 5, FieldRx, 1},
+        {0, 5, 0, 1},
+        {0, 5, 12, 1},
+        {0, 0, FieldRx, std::string("28.5")},
+        {0, 61, FieldRx, std::string("28.5")},
+        {6, 5, FieldRx, std::string("28.5")},
+        {-1, 5, FieldRx, std::string("28.5")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(store(c.row, c.col, c.v, c.group).effect, Effect::Refused)
@@ -260,7 +279,9 @@ TEST_F(ChannelStoreTest, DeleteChannelClosesTheGap) {
 TEST_F(ChannelStoreTest, CheckEmergencyChannel) {
     addRaw(0, 3, "28300000");
     ChannelStore s(rec, kBand28);
-    struct Case { int group, n, expected; };
+    struct Case {
+        int group, n, expected;
+    };
     const Case cases[] = {
         {0, 5, 5}, {0, 3, 3}, {0, 4, 1}, {0, 0, 1}, {1, 4, 4}, {1, 5, 4}, {2, 1, 0},
     };

@@ -19,13 +19,15 @@ using Bytes = std::array<uint8_t, 3>;
 }  // namespace
 
 TEST(Numbers, IsNumberAcceptsOnlyPlainDecimals) {
-    struct Case { const char* text; bool number; };
+    struct Case {
+        const char* text;
+        bool number;
+    };
     const Case cases[] = {
-        {"28", true},     {"28.015", true}, {" 28.5  ", true}, {"+1", true},
-        {"-1.5", true},   {".5", true},     {"5.", true},      {"", false},
-        {"   ", false},   {".", false},     {"+", false},      {"1.2.3", false},
-        {"1,5", false},   {"1e5", false},   {"0x1A", false},   {"- 1", false},
-        {"12a", false},   {"2 8", false},   {"\t28", false},
+        {"28", true},   {"28.015", true}, {" 28.5  ", true}, {"+1", true},    {"-1.5", true},
+        {".5", true},   {"5.", true},     {"", false},       {"   ", false},  {".", false},
+        {"+", false},   {"1.2.3", false}, {"1,5", false},    {"1e5", false},  {"0x1A", false},
+        {"- 1", false}, {"12a", false},   {"2 8", false},    {"\t28", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsNumber(c.text), c.number) << '"' << c.text << '"';
     EXPECT_FALSE(IsNumber("28\0"s)) << "an embedded NUL is not part of a number";
@@ -37,7 +39,10 @@ TEST(Numbers, ParseNumberReadsWithPointWhateverTheLocale) {
     const std::string old = std::setlocale(LC_ALL, nullptr);
     bool switched = false;
     for (const char* l : commaLocales)
-        if (std::setlocale(LC_ALL, l)) { switched = true; break; }
+        if (std::setlocale(LC_ALL, l)) {
+            switched = true;
+            break;
+        }
 
     EXPECT_DOUBLE_EQ(*ParseNumber("28.015"), 28.015);
     EXPECT_DOUBLE_EQ(*ParseNumber(" -1.5 "), -1.5);
@@ -52,13 +57,22 @@ TEST(Numbers, ParseNumberReadsWithPointWhateverTheLocale) {
 }
 
 TEST(Numbers, Formatting) {
-    struct Case { double v; const char* shortest; const char* mhz; };
+    struct Case {
+        double v;
+        const char* shortest;
+        const char* mhz;
+    };
     const Case cases[] = {
-        {28.015, "28.015", "28.015000"},   {29.7, "29.7", "29.700000"},
-        {28, "28", "28.000000"},           {24.715, "24.715", "24.715000"},
-        {155 + 0.05, "155.05", "155.050000"}, {256 - 0.05, "255.95", "255.950000"},
-        {0.1 + 0.2, "0.3", "0.300000"},    {-0.0, "0", "0.000000"},
-        {5, "5", "5.000000"},              {28.0000049, "28.0000049", "28.000005"},
+        {28.015, "28.015", "28.015000"},
+        {29.7, "29.7", "29.700000"},
+        {28, "28", "28.000000"},
+        {24.715, "24.715", "24.715000"},
+        {155 + 0.05, "155.05", "155.050000"},
+        {256 - 0.05, "255.95", "255.950000"},
+        {0.1 + 0.2, "0.3", "0.300000"},
+        {-0.0, "0", "0.000000"},
+        {5, "5", "5.000000"},
+        {28.0000049, "28.0000049", "28.000005"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatShortest(c.v), c.shortest) << c.v;
@@ -67,12 +81,22 @@ TEST(Numbers, Formatting) {
 }
 
 TEST(Text, CutTextAndByteToHex) {
-    struct Case { std::string in; const char* out; };
+    struct Case {
+        std::string in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"KM41\0 "s, "KM41"}, {"ab  ", "ab"},   {"ab \0  "s, "ab "}, {"", ""},
+        {"KM41\0 "s, "KM41"},
+        {"ab  ", "ab"},
+        {"ab \0  "s, "ab "},
+        {"", ""},
         // A value that ends in blanks keeps them: only the padding after its NUL goes.
-        {"HI  \0      "s, "HI  "}, {"HI  \0 x  "s, "HI  "},
-        {"  ab", "  ab"},     {"\0abc"s, ""},   {"Z700", "Z700"},   {"a\0b\0"s, "a"},
+        {"HI  \0      "s, "HI  "},
+        {"HI  \0 x  "s, "HI  "},
+        {"  ab", "  ab"},
+        {"\0abc"s, ""},
+        {"Z700", "Z700"},
+        {"a\0b\0"s, "a"},
     };
     for (const auto& c : cases) EXPECT_EQ(CutText(c.in), c.out);
 
@@ -83,20 +107,35 @@ TEST(Text, CutTextAndByteToHex) {
 }
 
 TEST(Frequency, ToStoredFrequency) {
-    struct Case { const char* text; BandLimits band; const char* stored; };
+    struct Case {
+        const char* text;
+        BandLimits band;
+        const char* stored;
+    };
     const Case cases[] = {
-        {"28.015000", kBand28, "28015000"}, {"28.02", kBand28, "2802"},
-        {"28", kBand28, "28"},              {"7.5", kBand28, "075"},
-        {".5", kBand28, "005"},             {"", kBand28, ""},
-        {"155.05", kBand28, "1505"},        {" 28.5 ", kBand28, "285"},
-        {"+28.5", kBand28, "285"},          {"abc", kBand28, "28"},
-        {"abc", kBand24, "24715"},          {"28,5", kBand28, "28"},
+        {"28.015000", kBand28, "28015000"},
+        {"28.02", kBand28, "2802"},
+        {"28", kBand28, "28"},
+        {"7.5", kBand28, "075"},
+        {".5", kBand28, "005"},
+        {"", kBand28, ""},
+        {"155.05", kBand28, "1505"},
+        {" 28.5 ", kBand28, "285"},
+        {"+28.5", kBand28, "285"},
+        {"abc", kBand28, "28"},
+        {"abc", kBand24, "24715"},
+        {"28,5", kBand28, "28"},
     };
     for (const auto& c : cases) EXPECT_EQ(ToStoredFrequency(c.text, c.band), c.stored) << c.text;
 }
 
 TEST(Frequency, ToDisplayFrequency) {
-    struct Case { std::string stored; BandLimits band; const char* text; bool notNumeric; };
+    struct Case {
+        std::string stored;
+        BandLimits band;
+        const char* text;
+        bool notNumeric;
+    };
     const Case cases[] = {
         {"28015000", kBand28, "28.015000", false},
         {"2802    ", kBand28, "28.020000", false},
@@ -119,14 +158,15 @@ TEST(Frequency, ToDisplayFrequency) {
 }
 
 TEST(Frequency, RoundTripsDisplayStoredBcd) {
-    struct Case { const char* display; const char* stored; Bytes bcd; };
+    struct Case {
+        const char* display;
+        const char* stored;
+        Bytes bcd;
+    };
     const Case cases[] = {
-        {"28.015000", "28015000", {0x28, 0x01, 0x50}},
-        {"29.700000", "29700000", {0x29, 0x70, 0x00}},
-        {"24.715000", "24715000", {0x24, 0x71, 0x50}},
-        {"30.105000", "30105000", {0x30, 0x10, 0x50}},
-        {"28.000100", "28000100", {0x28, 0x00, 0x01}},
-        {"28.999900", "28999900", {0x28, 0x99, 0x99}},
+        {"28.015000", "28015000", {0x28, 0x01, 0x50}}, {"29.700000", "29700000", {0x29, 0x70, 0x00}},
+        {"24.715000", "24715000", {0x24, 0x71, 0x50}}, {"30.105000", "30105000", {0x30, 0x10, 0x50}},
+        {"28.000100", "28000100", {0x28, 0x00, 0x01}}, {"28.999900", "28999900", {0x28, 0x99, 0x99}},
     };
     for (const auto& c : cases) {
         const std::string stored = ToStoredFrequency(c.display, kBand28);
@@ -141,18 +181,29 @@ TEST(Frequency, RoundTripsDisplayStoredBcd) {
 }
 
 TEST(Frequency, SnapToStepCutsDownToTenHertzFromTheLowerLimit) {
-    struct Case { double in; BandLimits band; double out; };
+    struct Case {
+        double in;
+        BandLimits band;
+        double out;
+    };
     const Case cases[] = {
         {28.1234567, kBand28, 28.12345}, {28.0000049, kBand28, 28.0},
         {28.00001, kBand28, 28.00001},   {28.000019, kBand28, 28.00001},
-        {29.7, kBand28, 29.7},           {24.7150194, kBand24, 24.71501}, {24.7150199, kBand24, 24.71502},
-        {28.0, BandLimits{27.000005, 29.7}, 27.999995}, {1e300, kBand28, 1e300},
+        {29.7, kBand28, 29.7},           {24.7150194, kBand24, 24.71501},
+        {24.7150199, kBand24, 24.71502}, {28.0, BandLimits{27.000005, 29.7}, 27.999995},
+        {1e300, kBand28, 1e300},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(SnapToStep(c.in, c.band), c.out) << c.in;
 }
 
 TEST(Frequency, NormaliseFrequency) {
-    struct Case { const char* value; bool tx; BandLimits band; const char* text; bool warn; };
+    struct Case {
+        const char* value;
+        bool tx;
+        BandLimits band;
+        const char* text;
+        bool warn;
+    };
     const Case cases[] = {
         {"28.0000049", false, kBand28, "28.000000", false},
         {"28.1234567", false, kBand28, "28.123450", false},
@@ -183,19 +234,25 @@ TEST(Tones, EveryPositionRoundTripsThroughTheFields) {
         EXPECT_EQ(ToneToPosition(t.type, t.ctcss, t.dcs), p);
         EXPECT_EQ(ToneListPosition(ToneListText(p)), p);
     }
-    struct Case { int p; ToneFields t; };
+    struct Case {
+        int p;
+        ToneFields t;
+    };
     const Case cases[] = {
-        {0, {0, 0, 0}}, {1, {1, 0, 0}}, {38, {1, 37, 0}}, {39, {2, 0, 0}}, {142, {2, 0, 103}},
-        {-1, {0, 0, 0}}, {143, {0, 0, 0}},
+        {0, {0, 0, 0}},     {1, {1, 0, 0}},  {38, {1, 37, 0}}, {39, {2, 0, 0}},
+        {142, {2, 0, 103}}, {-1, {0, 0, 0}}, {143, {0, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(PositionToTone(c.p), c.t) << c.p;
 }
 
 TEST(Tones, ToneToPositionIgnoresTheOtherIndexAndRefusesIndexesOutsideTheLists) {
-    struct Case { int16_t type, ctcss, dcs; int p; };
+    struct Case {
+        int16_t type, ctcss, dcs;
+        int p;
+    };
     const Case cases[] = {
-        {0, 7, 9, 0},   {1, 7, 9, 8},    {2, 7, 9, 48},  {5, 0, 3, 42},  {-1, 0, 3, 42},
-        {1, 38, 0, -1}, {1, -1, 0, -1},  {2, 0, 104, -1}, {2, 0, -1, -1},
+        {0, 7, 9, 0},   {1, 7, 9, 8},   {2, 7, 9, 48},   {5, 0, 3, 42},  {-1, 0, 3, 42},
+        {1, 38, 0, -1}, {1, -1, 0, -1}, {2, 0, 104, -1}, {2, 0, -1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToneToPosition(c.type, c.ctcss, c.dcs), c.p) << c.type << ' ' << c.ctcss << ' ' << c.dcs;
@@ -227,7 +284,11 @@ TEST(Tones, ListTexts) {
 }
 
 TEST(Bcd, PadStoredFrequencyAndStoredToBcd) {
-    struct Case { std::string stored; const char* padded; Bytes bcd; };
+    struct Case {
+        std::string stored;
+        const char* padded;
+        Bytes bcd;
+    };
     const Case cases[] = {
         {"28015000", "28015000", {0x28, 0x01, 0x50}},
         {"28015050", "28015050", {0x28, 0x01, 0x50}},  // 10 Hz and 1 Hz digits are not sent
@@ -246,17 +307,18 @@ TEST(Bcd, PadStoredFrequencyAndStoredToBcd) {
 }
 
 TEST(Bcd, BcdToStoredAppliesTheSignedFineOffset) {
-    struct Case { Bytes b; uint8_t f0, f1; std::optional<std::string> stored; int fine; };
+    struct Case {
+        Bytes b;
+        uint8_t f0, f1;
+        std::optional<std::string> stored;
+        int fine;
+    };
     const Case cases[] = {
-        {{0x28, 0x01, 0x50}, 0x00, 0x00, "28015000", 0},
-        {{0x28, 0x01, 0x50}, 0x05, 0x80, "28014950", 50},
-        {{0x28, 0x01, 0x50}, 0x05, 0x00, "28015050", 50},
-        {{0x28, 0x01, 0x50}, 0xFF, 0x7F, "28342670", 327670},
+        {{0x28, 0x01, 0x50}, 0x00, 0x00, "28015000", 0},    {{0x28, 0x01, 0x50}, 0x05, 0x80, "28014950", 50},
+        {{0x28, 0x01, 0x50}, 0x05, 0x00, "28015050", 50},   {{0x28, 0x01, 0x50}, 0xFF, 0x7F, "28342670", 327670},
         {{0x05, 0x00, 0x00}, 0x00, 0x00, "05000000", 0},  // keeps the two MHz digits
-        {{0x00, 0x00, 0x00}, 0x01, 0x80, std::nullopt, 10},
-        {{0x99, 0x99, 0x99}, 0x10, 0x00, std::nullopt, 160},
-        {{0xFF, 0xFF, 0xFF}, 0x00, 0x00, std::nullopt, 0},
-        {{0x28, 0x0A, 0x50}, 0x00, 0x00, std::nullopt, 0},
+        {{0x00, 0x00, 0x00}, 0x01, 0x80, std::nullopt, 10}, {{0x99, 0x99, 0x99}, 0x10, 0x00, std::nullopt, 160},
+        {{0xFF, 0xFF, 0xFF}, 0x00, 0x00, std::nullopt, 0},  {{0x28, 0x0A, 0x50}, 0x00, 0x00, std::nullopt, 0},
     };
     for (const auto& c : cases) {
         const auto r = BcdToStored(c.b[0], c.b[1], c.b[2], c.f0, c.f1);

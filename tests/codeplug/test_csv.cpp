@@ -48,12 +48,12 @@ void SetTones(ChannelEntry& ch, int16_t dt, int16_t dc, int16_t dd, int16_t et, 
 CodeplugRecord Varied() {
     CodeplugRecord rec = DefaultDoc().working;
     for (int g = 0; g < GroupCount; ++g) rec.GroupChannelCount[g] = 0;
-    SetTones(Add(rec, 0, 7, "29620000", "29520000"), 1, 7, 0, 1, 7, 0);   // - shift, TSQL 88.5
-    SetTones(Add(rec, 0, 1, "28015000", "28015000"), 0, 0, 0, 1, 12, 0);  // simplex, Tone 103.5
-    SetTones(Add(rec, 0, 60, "29600000", "28100000"), 2, 0, 5, 2, 0, 5);  // split, DTCS 036
-    SetTones(Add(rec, 0, 2, "28300000", "28400000"), 1, 0, 0, 2, 0, 103); // + shift, DTCS->Tone
-    SetTones(Add(rec, 0, 3, "28310000", "28310000"), 2, 0, 1, 0, 0, 0);   // ->DTCS
-    SetTones(Add(rec, 0, 4, "28320000", "28320000"), 1, 37, 0, 1, 0, 0);  // Tone->Tone, two tones
+    SetTones(Add(rec, 0, 7, "29620000", "29520000"), 1, 7, 0, 1, 7, 0);    // - shift, TSQL 88.5
+    SetTones(Add(rec, 0, 1, "28015000", "28015000"), 0, 0, 0, 1, 12, 0);   // simplex, Tone 103.5
+    SetTones(Add(rec, 0, 60, "29600000", "28100000"), 2, 0, 5, 2, 0, 5);   // split, DTCS 036
+    SetTones(Add(rec, 0, 2, "28300000", "28400000"), 1, 0, 0, 2, 0, 103);  // + shift, DTCS->Tone
+    SetTones(Add(rec, 0, 3, "28310000", "28310000"), 2, 0, 1, 0, 0, 0);    // ->DTCS
+    SetTones(Add(rec, 0, 4, "28320000", "28320000"), 1, 37, 0, 1, 0, 0);   // Tone->Tone, two tones
     ChannelEntry& off = Add(rec, 1, 12, "29000000", "FFFFFFFF");           // no TX
     off.ScanAdd = 0;
     off.Busy = 1;
@@ -114,14 +114,22 @@ TEST(CsvExport, HeaderAndRowsInTheOtherToolsLayout) {
               "CrossMode,Mode,TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE,Group,Channel,Busy,Echo,"
               "HiCut,Plus10k,NbAnl,Rb");
     // Group A in channel order whatever the slot order, then B, then F.
-    EXPECT_EQ(lines[1], "1,,28.015000,,0.000000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,1,0,1,0,0,0,0");
-    EXPECT_EQ(lines[2], "2,,28.300000,+,0.100000,Cross,88.5,67.0,754,NN,023,DTCS->Tone,FM,10.00,,,,,,,A,2,0,1,0,0,0,0");
+    EXPECT_EQ(lines[1],
+              "1,,28.015000,,0.000000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,1,0,1,0,0,0,0");
+    EXPECT_EQ(lines[2],
+              "2,,28.300000,+,0.100000,Cross,88.5,67.0,754,NN,023,DTCS->Tone,FM,10.00,,,,,,,A,2,0,1,0,0,0,0");
     EXPECT_EQ(lines[3], "3,,28.310000,,0.000000,Cross,88.5,88.5,023,NN,025,->DTCS,FM,10.00,,,,,,,A,3,0,1,0,0,0,0");
-    EXPECT_EQ(lines[4], "4,,28.320000,,0.000000,Cross,67.0,250.3,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,4,0,1,0,0,0,0");
-    EXPECT_EQ(lines[5], "7,,29.620000,-,0.100000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,7,0,1,0,0,0,0");
-    EXPECT_EQ(lines[6], "60,,29.600000,split,28.100000,DTCS,88.5,88.5,036,NN,023,Tone->Tone,FM,10.00,,,,,,,A,60,0,1,0,0,0,0");
-    EXPECT_EQ(lines[7], "72,,29.000000,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,S,,,,,,B,12,1,0,1,1,1,1");
-    EXPECT_EQ(lines[8], "360,,29.700000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,F,60,0,1,0,0,0,0");
+    EXPECT_EQ(lines[4],
+              "4,,28.320000,,0.000000,Cross,67.0,250.3,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,4,0,1,0,0,0,0");
+    EXPECT_EQ(lines[5],
+              "7,,29.620000,-,0.100000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,A,7,0,1,0,0,0,0");
+    EXPECT_EQ(
+        lines[6],
+        "60,,29.600000,split,28.100000,DTCS,88.5,88.5,036,NN,023,Tone->Tone,FM,10.00,,,,,,,A,60,0,1,0,0,0,0");
+    EXPECT_EQ(lines[7],
+              "72,,29.000000,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,S,,,,,,B,12,1,0,1,1,1,1");
+    EXPECT_EQ(lines[8],
+              "360,,29.700000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,F,60,0,1,0,0,0,0");
 }
 
 TEST(CsvRoundTrip, ExportThenImportGivesBackTheSameChannels) {
@@ -257,8 +265,8 @@ TEST(CsvImport, GroupAndChannelColumnsTakePrecedence) {
     EXPECT_NE(FindSlotByChannelNo(doc.working, 2, 7), 0);
     EXPECT_NE(FindSlotByChannelNo(doc.working, 5, 60), 0);
     EXPECT_NE(FindSlotByChannelNo(doc.working, 1, 1), 0);  // from Location 61
-    EXPECT_EQ(doc.working.occupied(2), 2);  // the default C1 stays beside C7
-    EXPECT_EQ(doc.working.occupied(0), 1);  // no rows for group A: its channel stays
+    EXPECT_EQ(doc.working.occupied(2), 2);                 // the default C1 stays beside C7
+    EXPECT_EQ(doc.working.occupied(0), 1);                 // no rows for group A: its channel stays
 }
 
 TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
@@ -283,13 +291,19 @@ TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
           "line 6, column 4 (Offset): transmit frequency 30.500000 MHz is outside the band 28.000000 - 29.700000 MHz",
           "line 7, column 1 (Location): group A channel 2 is already on line 4",
           "line 8, column 9 (DtcsPolarity): the radio has no reversed DCS codes (\"RN\")"}},
-        {"short row", "Location,Frequency,Duplex\n1,28.5\n", {"line 2, column 3 (Duplex): the row has 2 cells, the header 3"}},
+        {"short row",
+         "Location,Frequency,Duplex\n1,28.5\n",
+         {"line 2, column 3 (Duplex): the row has 2 cells, the header 3"}},
         {"no header", "1,28.5\n", {"line 1, column 1: the header line has no Location column"}},
-        {"bad location and text frequency", "Location,Frequency\n0,28.5\n7,abc\n",
+        {"bad location and text frequency",
+         "Location,Frequency\n0,28.5\n7,abc\n",
          {"line 2, column 1 (Location): \"0\" is not a location 1-360",
           "line 3, column 2 (Frequency): \"abc\" is not a frequency"}},
-        {"unclosed quote", "Location,Frequency\n1,\"28.5\n2,28.6\n", {"line 2, column 2: a quoted cell is never closed"}},
-        {"unknown values in the other columns", "Location,Frequency,Duplex,Tone,Skip,Busy,Group\n1,28.5,x,Bogus,Q,2,G\n",
+        {"unclosed quote",
+         "Location,Frequency\n1,\"28.5\n2,28.6\n",
+         {"line 2, column 2: a quoted cell is never closed"}},
+        {"unknown values in the other columns",
+         "Location,Frequency,Duplex,Tone,Skip,Busy,Group\n1,28.5,x,Bogus,Q,2,G\n",
          {"line 2, column 7 (Group): \"G\" is not a group A-F",
           "line 2, column 3 (Duplex): \"x\" is not a duplex (\"\", +, -, split or off)",
           "line 2, column 4 (Tone): \"Bogus\" is not a tone mode (\"\", Tone, TSQL, DTCS or Cross)",
@@ -380,7 +394,8 @@ std::vector<std::string> SplitCsvLine(const std::string& line) {
 
 bool Decimals(const std::string& t, int places) {
     const auto dot = t.find('.');
-    if (dot == std::string::npos || dot == 0 || t.size() - dot - 1 != static_cast<std::size_t>(places)) return false;
+    if (dot == std::string::npos || dot == 0 || t.size() - dot - 1 != static_cast<std::size_t>(places))
+        return false;
     for (std::size_t i = 0; i < t.size(); ++i)
         if (i != dot && (t[i] < '0' || t[i] > '9')) return false;
     return true;
@@ -416,7 +431,9 @@ CommunityLoad CommunityRead(const std::string& text) {
     for (std::size_t n = header + 1; n < lines.size(); ++n) {
         if (!lines[n].empty() && lines[n][0] == '#') continue;
         const auto cells = SplitCsvLine(lines[n]);
-        const auto refuse = [&](const std::string& why) { out.refused.push_back("line " + std::to_string(n + 1) + ": " + why); };
+        const auto refuse = [&](const std::string& why) {
+            out.refused.push_back("line " + std::to_string(n + 1) + ": " + why);
+        };
         if (cells.size() < names.size()) {
             refuse("short row");
             continue;
@@ -445,9 +462,9 @@ CommunityLoad CommunityRead(const std::string& text) {
         c.mode = get("Mode", "FM");
         c.tStep = get("TStep", "5.00");
         c.skip = get("Skip", "");
-        const bool dcsOk = c.dtcsCode.size() == 3 && c.dtcsCode.find_first_not_of("01234567") == std::string::npos &&
-                           c.rxDtcsCode.size() == 3 &&
-                           c.rxDtcsCode.find_first_not_of("01234567") == std::string::npos;
+        const bool dcsOk =
+            c.dtcsCode.size() == 3 && c.dtcsCode.find_first_not_of("01234567") == std::string::npos &&
+            c.rxDtcsCode.size() == 3 && c.rxDtcsCode.find_first_not_of("01234567") == std::string::npos;
         if (!Decimals(c.frequency, 6) || !Decimals(c.offset, 6)) refuse("frequency or offset");
         else if (!OneOf(c.duplex, {"", "+", "-", "split", "off"})) refuse("Duplex " + c.duplex);
         else if (!OneOf(c.tone, {"", "Tone", "TSQL", "DTCS", "Cross"})) refuse("Tone " + c.tone);
@@ -458,7 +475,8 @@ CommunityLoad CommunityRead(const std::string& text) {
                                       "->Tone", "->DTCS"}))
             refuse("CrossMode " + c.crossMode);
         else if (!OneOf(c.mode, {"FM", "NFM", "AM", "USB", "LSB", "CW"})) refuse("Mode " + c.mode);
-        else if (!OneOf(c.tStep, {"2.50", "5.00", "6.25", "10.00", "12.50", "15.00", "20.00", "25.00", "50.00", "100.00"}))
+        else if (!OneOf(c.tStep,
+                        {"2.50", "5.00", "6.25", "10.00", "12.50", "15.00", "20.00", "25.00", "50.00", "100.00"}))
             refuse("TStep " + c.tStep);
         else if (!OneOf(c.skip, {"", "S"})) refuse("Skip " + c.skip);
         else out.channels.push_back(c);
@@ -590,7 +608,8 @@ TEST(CsvImport, WritesOnlyTheNamedChannelsUnlessWholeGroupsAreReplaced) {
         const auto r = csv::ImportChannels(text, doc.working, doc.band, o);
         ASSERT_TRUE(r.ok) << Errors(r);
         EXPECT_EQ(r.removed, (std::vector<std::string>{"A1", "A20"}));
-        EXPECT_EQ(r.Summary().substr(0, 68), "5 channels imported (3 new, 2 replaced: A6, A12; 2 removed: A1, A20)");
+        EXPECT_EQ(r.Summary().substr(0, 68),
+                  "5 channels imported (3 new, 2 replaced: A6, A12; 2 removed: A1, A20)");
         EXPECT_EQ(doc.working.occupied(0), 5);
         EXPECT_EQ(Rx(doc.working, 0, 1), "-");
         EXPECT_EQ(doc.working.occupied(1), 1);  // no rows for group B: kept
@@ -653,9 +672,12 @@ TEST(CsvImport, ListsFromOtherRadiosArePlacedInFileOrderFromAChosenChannel) {
         o.placeFrom = std::pair{5, 59};
         const auto r = csv::ImportChannels(text, doc.working, doc.band, o);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(Errors(r), "line 4, column 1 (Location): the file has 1 row more than the channels from F59 to F60 can take\n");
+        EXPECT_EQ(
+            Errors(r),
+            "line 4, column 1 (Location): the file has 1 row more than the channels from F59 to F60 can take\n");
         EXPECT_TRUE(doc.working == before);
     }
-    for (const char* bad : {"", "A", "A0", "A61", "G1", "1A", "A1x"}) EXPECT_FALSE(csv::ParseChannelName(bad)) << bad;
+    for (const char* bad : {"", "A", "A0", "A61", "G1", "1A", "A1x"})
+        EXPECT_FALSE(csv::ParseChannelName(bad)) << bad;
     EXPECT_EQ(csv::ParseChannelName(" f60 "), (std::pair{5, 60}));
 }

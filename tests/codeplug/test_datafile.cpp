@@ -123,7 +123,8 @@ TEST(DataFileCodec, NumbersAreLittleEndianAndTextIsRaw) {
     EXPECT_EQ(b[slot + 3], 0xFF);
     EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 18217, b.begin() + 18221),
               (std::vector<std::uint8_t>{4, 3, 2, 1}));
-    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 18859, b.end()), (std::vector<std::uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 18859, b.end()),
+              (std::vector<std::uint8_t>{255, 255, 255, 255}));
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "Z700");
     EXPECT_EQ(std::string(b.begin() + 18018, b.begin() + 18024), std::string("KM41\0 ", 6));
 }

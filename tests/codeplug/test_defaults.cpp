@@ -19,8 +19,8 @@ const Clock kMarch5 = [] { return CivilDate{2024, 3, 5}; };
 struct TempDir {
     fs::path path;
     TempDir() {
-        path = fs::temp_directory_path() / ("rq-defaults-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::random_device{}()));
+        path = fs::temp_directory_path() /
+               ("rq-defaults-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(path / "Init");
     }
     ~TempDir() {
@@ -70,8 +70,8 @@ TEST(Defaults, FirstDocumentHasOneChannelPerGroupAndIsUnmodified) {
 TEST(Defaults, OptionWordsAndFileOnlyBlocks) {
     const CodeplugRecord r = Built().working;
     const std::array<int16_t, OptionWordCount> words = {
-        2,  105, 2, 105, 3, 1, 0, 4, 0, 60, 110, 160, 1, 1, 1, 1, 1, 1,  0,   0, 0, 9, 9, 9, 0, 0,
-        0,  0,   0, 0,   31, 15, 0, 0, 0, 0, 0, 0, 1, 1, 100, 0, 0, 31, 31, 0, 0, 0, 1, 0, 0,
+        2, 105, 2, 105, 3,  1,  0, 4, 0, 60, 110, 160, 1, 1, 1,   1, 1, 1,  0,  0, 0, 9, 9, 9, 0, 0,
+        0, 0,   0, 0,   31, 15, 0, 0, 0, 0,  0,   0,   1, 1, 100, 0, 0, 31, 31, 0, 0, 0, 1, 0, 0,
     };
     EXPECT_EQ(r.OptionalFeatures, words);
     EXPECT_EQ(r.KeyAssignment, (KeyAssignmentBlock{255, 10}));
@@ -137,7 +137,11 @@ TEST(Defaults, GoldenBytesOfTheDefaultFile) {
     auto at = [&](std::size_t off, std::size_t n) { return std::string(b.begin() + off, b.begin() + off + n); };
     EXPECT_EQ(at(0, 4), "Z700");
     EXPECT_EQ(at(6, 12), Raw("\1\0\1\0\1\0\1\0\1\0\1\0", 12));
-    EXPECT_EQ(at(18, 22), Raw("\1\0\1\0" "28015000" "28015000" "\1\0", 22));
+    EXPECT_EQ(at(18, 22), Raw("\1\0\1\0"
+                              "28015000"
+                              "28015000"
+                              "\1\0",
+                              22));
     EXPECT_EQ(at(18 + 50 * 300 + 4, 8), "28025000");
     EXPECT_EQ(at(18018, 6), Raw("KM41\0 ", 6));
     EXPECT_EQ(at(18024, 4), Raw("\xF8\0\0\0", 4));

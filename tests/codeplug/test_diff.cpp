@@ -95,14 +95,16 @@ TEST(Diff, OptionsByNameMessagesAndCarriedBlocks) {
     EXPECT_TRUE(has("Option Tot: " + tot + " -> 90 s")) << ::testing::PrintToString(t);
     EXPECT_TRUE(has("Option ClarifierMode: " + diff::OptionValueText(ClarifierMode, a.option(ClarifierMode)) +
                     " -> Rx/Tx Frequency"));
-    EXPECT_TRUE(has("Option SwrProtectValue: " + diff::OptionValueText(SwrProtectValue, a.option(SwrProtectValue)) +
-                    " -> 1.5"));
+    EXPECT_TRUE(has("Option SwrProtectValue: " +
+                    diff::OptionValueText(SwrProtectValue, a.option(SwrProtectValue)) + " -> 1.5"));
     EXPECT_TRUE(has("Option RxNc: " + diff::OptionValueText(RxNc, a.option(RxNc)) + " -> ? (9)"));
     EXPECT_TRUE(has("Option EmergencyChannel[B]: 1 -> none"));
     EXPECT_TRUE(has("ScanInfo.Priority: " + std::to_string(a.ScanInfo.Priority) + " -> " +
                     std::to_string(b.ScanInfo.Priority)));
     EXPECT_TRUE(has("ModelInfo.BandIndex: 0 -> 1"));
-    EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("Message line 1: ", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(t.begin(), t.end(),
+                            [](const std::string& s) { return s.rfind("Message line 1: ", 0) == 0; }),
+              1);
     EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const std::string& s) {
         return s.rfind("Message line 1: ", 0) == 0 && s.find("-> \"HELLO\"") != std::string::npos;
     }));

@@ -212,7 +212,8 @@ TEST(DocumentModelInfo, EmptyModelBecomesKm41AndUnknownBandThe28MHzBand) {
 TEST(DocumentTemplate, MissingOrShortTemplatesOnlyMakeTheDocumentUnmodified) {
     TempDir dir;
     WriteRaw(dir.file("short.dat"), FileBytes("Z700", kDataFileSize - 1));
-    for (const std::string& path : std::vector<std::string>{dir.file("none.dat"), dir.file("short.dat"), dir.path.string()}) {
+    for (const std::string& path :
+         std::vector<std::string>{dir.file("none.dat"), dir.file("short.dat"), dir.path.string()}) {
         Document doc = SampleDocument();
         doc.working.slot(1, 1).Echo = 0;
         CodeplugRecord before = doc.working;
@@ -270,10 +271,20 @@ TEST(DocumentModified, WhatCountsAsAChange) {
         {"line 2", [](CodeplugRecord& r) { r.EmbeddedMessage.Line2.assign("X"); }, true},
         {"slot order", [](CodeplugRecord& r) { std::swap(r.slot(0, 1), r.slot(0, 3)); }, false},
         {"current group", [](CodeplugRecord& r) { r.CurrentGroup = 4; }, false},
-        {"fine offsets", [](CodeplugRecord& r) { r.slot(0, 1).RxFreqFine = 50; r.slot(0, 1).TxFreqFine = 20; }, false},
+        {"fine offsets",
+         [](CodeplugRecord& r) {
+             r.slot(0, 1).RxFreqFine = 50;
+             r.slot(0, 1).TxFreqFine = 20;
+         },
+         false},
         {"unoccupied slot", [](CodeplugRecord& r) { r.slot(0, 40).RxFreq.assign("29000000"); }, false},
-        {"file-only blocks", [](CodeplugRecord& r) { r.KeyAssignment.KeyPf1 = 1; r.ScanInfo.Priority = 1;
-                                                      r.TestFrequencies[0].RxMark = 1; r.DtmfMemoryCount = 2; },
+        {"file-only blocks",
+         [](CodeplugRecord& r) {
+             r.KeyAssignment.KeyPf1 = 1;
+             r.ScanInfo.Priority = 1;
+             r.TestFrequencies[0].RxMark = 1;
+             r.DtmfMemoryCount = 2;
+         },
          false},
         {"version", [](CodeplugRecord& r) { r.Version.assign("V600"); }, false},
     };

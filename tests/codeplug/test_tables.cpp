@@ -22,7 +22,10 @@ TEST(BandTable, TextAndIndex) {
 }
 
 TEST(ModelTable, ModelCodeOfTrimsAndFallsBackTo248) {
-    struct Case { const char* id; int16_t code; };
+    struct Case {
+        const char* id;
+        int16_t code;
+    };
     const Case cases[] = {
         {"693", 249},  {" 693 ", 249}, {"4716", 252}, {"  4716", 252}, {"KM41", 248},
         {"TV63", 248}, {"836", 248},   {"5829", 248}, {"", 248},       {"6930", 248},
@@ -39,18 +42,30 @@ TEST(ModelTable, DisplayName) {
 }
 
 TEST(LandMobile, BandIndexComparesTheFirst13Characters) {
-    struct Case { const char* text; int index; };
+    struct Case {
+        const char* text;
+        int index;
+    };
     const Case cases[] = {
-        {"136 - 174 MHz", 0}, {"245 - 246 MHz", 1}, {"350 - 390 MHz", 2},
-        {"400 - 470 MHz", 3}, {"470 - 512 MHz", 4}, {"450 - 520 MHz", 5},
-        {"450 - 520 MHz and more", 5}, {"28.000000 - 29.700000 MHz", 0},
-        {"450 - 520", 0}, {"", 0},
+        {"136 - 174 MHz", 0},
+        {"245 - 246 MHz", 1},
+        {"350 - 390 MHz", 2},
+        {"400 - 470 MHz", 3},
+        {"470 - 512 MHz", 4},
+        {"450 - 520 MHz", 5},
+        {"450 - 520 MHz and more", 5},
+        {"28.000000 - 29.700000 MHz", 0},
+        {"450 - 520", 0},
+        {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(LandMobileBandIndex(c.text), c.index) << c.text;
 }
 
 TEST(BandLimitParser, Cases) {
-    struct Case { const char* text; double low, high; };
+    struct Case {
+        const char* text;
+        double low, high;
+    };
     const Case cases[] = {
         {"28.000000 - 29.700000 MHz", 28.0, 29.7},
         {"24.715000 - 30.105000 MHz", 24.715, 30.105},
@@ -71,8 +86,7 @@ TEST(BandLimitParser, Cases) {
 
 TEST(LandMobile, BandLimits) {
     const auto& b = LandMobileBands();
-    const double expected[6][2] = {{136, 174}, {255, 256}, {350, 390},
-                                   {400, 470}, {470, 512}, {450, 520}};
+    const double expected[6][2] = {{136, 174}, {255, 256}, {350, 390}, {400, 470}, {470, 512}, {450, 520}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(b[i].low, expected[i][0]);
         EXPECT_EQ(b[i].high, expected[i][1]);
@@ -81,12 +95,15 @@ TEST(LandMobile, BandLimits) {
 
 TEST(LandMobile, DefaultTestFrequencies) {
     const auto& t = DefaultTestFrequencies();
-    struct Case { int band, slot; const char* rx; const char* tx; };
+    struct Case {
+        int band, slot;
+        const char* rx;
+        const char* tx;
+    };
     const Case cases[] = {
-        {0, 1, "155.05", "155.1"}, {0, 2, "136.05", "136.1"}, {0, 3, "173.95", "173.9"},
-        {0, 4, "155", "155"},      {0, 5, "155.2", "155.2"},  {0, 6, "155.4", "155.4"},
-        {1, 1, "255.55", "255.6"}, {1, 3, "255.95", "255.9"}, {1, 4, "255.5", "255.5"},
-        {3, 1, "435.05", "435.1"}, {4, 2, "470.05", "470.1"}, {5, 6, "485.4", "485.4"},
+        {0, 1, "155.05", "155.1"}, {0, 2, "136.05", "136.1"}, {0, 3, "173.95", "173.9"}, {0, 4, "155", "155"},
+        {0, 5, "155.2", "155.2"},  {0, 6, "155.4", "155.4"},  {1, 1, "255.55", "255.6"}, {1, 3, "255.95", "255.9"},
+        {1, 4, "255.5", "255.5"},  {3, 1, "435.05", "435.1"}, {4, 2, "470.05", "470.1"}, {5, 6, "485.4", "485.4"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(t.rx[c.band][c.slot], c.rx) << c.band << '/' << c.slot;

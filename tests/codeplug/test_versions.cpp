@@ -14,9 +14,9 @@ TEST(VersionTag, AcceptsVAndZFollowedByANumber) {
         std::string text;
         bool ok;
     } cases[] = {
-        {"Z700", true},  {"V600", true},  {"Z700  ", true},  {std::string("Z700\0xx", 7), true},
-        {"V70A", false}, {"X700", false}, {"V70", false},    {"V7000", false},
-        {"V70 ", false}, {"", false},     {"z700", false},   {std::string("V7\0\0", 4), false},
+        {"Z700", true},  {"V600", true},  {"Z700  ", true}, {std::string("Z700\0xx", 7), true},
+        {"V70A", false}, {"X700", false}, {"V70", false},   {"V7000", false},
+        {"V70 ", false}, {"", false},     {"z700", false},  {std::string("V7\0\0", 4), false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsVersionTag(c.text), c.ok) << '"' << c.text << '"';
 }
@@ -52,10 +52,10 @@ TEST(VersionTable, MissingOrIncompleteFilesGiveTheSinglePair) {
     ASSERT_EQ(fallback.pairs, (std::vector<VersionPair>{{"Z700", "Z700"}}));
     const char* broken[] = {
         "",
-        "[Version]\nSoftVersionCount=1\n[Firm]\nFirm0=V600V600\n",                         // no firm count
-        "[Version]\nSoftVersionCount=1\nFirmVersionCount=0\n[Firm]\nFirm0=V600V600\n",     // count 0
-        "[Version]\nSoftVersionCount=1\nFirmVersionCount=x\n[Firm]\nFirm0=V600V600\n",     // not a number
-        "[Version]\nSoftVersionCount=1\nFirmVersionCount=2\n[Firm]\nFirm0=V600V600\n",     // pair missing
+        "[Version]\nSoftVersionCount=1\n[Firm]\nFirm0=V600V600\n",                      // no firm count
+        "[Version]\nSoftVersionCount=1\nFirmVersionCount=0\n[Firm]\nFirm0=V600V600\n",  // count 0
+        "[Version]\nSoftVersionCount=1\nFirmVersionCount=x\n[Firm]\nFirm0=V600V600\n",  // not a number
+        "[Version]\nSoftVersionCount=1\nFirmVersionCount=2\n[Firm]\nFirm0=V600V600\n",  // pair missing
     };
     for (const char* text : broken) EXPECT_EQ(FromText(text).pairs, fallback.pairs) << text;
     EXPECT_EQ(LoadVersionTable("/nonexistent-rq-folder").pairs, fallback.pairs);
@@ -82,8 +82,9 @@ TEST(VersionQuestion, DataFileAndFirmwareInBothLanguages) {
     EXPECT_EQ(IncompatibilityQuestion("Z700", "V600", DataFileVersionKind, i18n::English),
               "incompatible version. It may cause unknown error.To start the corresponding software version, "
               "or not?\r\nDataFile version is V6.00\r\nprogramming software is V7.00");
-    EXPECT_EQ(IncompatibilityQuestion("Z700", "V650", FirmwareVersionKind, i18n::Chinese),
-              "版本不兼容，有可能引起未知错误，是否启动对应版本软件？\r\n固件版本为 V6.50\r\n写频软件版本为 V7.00");
+    EXPECT_EQ(
+        IncompatibilityQuestion("Z700", "V650", FirmwareVersionKind, i18n::Chinese),
+        "版本不兼容，有可能引起未知错误，是否启动对应版本软件？\r\n固件版本为 V6.50\r\n写频软件版本为 V7.00");
 }
 
 TEST(VersionPaths, RootFolderDropsTheLastComponent) {
@@ -91,20 +92,22 @@ TEST(VersionPaths, RootFolderDropsTheLastComponent) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"/opt/soft/Z700", "/opt/soft"}, {"/opt", "/opt"},   {"rq", "rq"},
-        {"C:\\Soft\\Z700", "C:\\Soft"},   {"\\Soft", "\\Soft"}, {"", ""},
+        {"/opt/soft/Z700", "/opt/soft"}, {"/opt", "/opt"},     {"rq", "rq"},
+        {"C:\\Soft\\Z700", "C:\\Soft"},  {"\\Soft", "\\Soft"}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(SettingsRootFolder(c.in), c.out) << c.in;
 }
 
 TEST(VersionPaths, ReleaseProgramSitsBesideThisOne) {
-    auto t = FromText("[Version]\nSoftVersionCount=1\nFirmVersionCount=2\n[Firm]\nFirm0=Z700Z700\nFirm1=V600V600\n");
+    auto t =
+        FromText("[Version]\nSoftVersionCount=1\nFirmVersionCount=2\n[Firm]\nFirm0=Z700Z700\nFirm1=V600V600\n");
     EXPECT_EQ(ReleaseProgramPath(t, "V600", "/soft/Z700", "rq7700"), "/soft/V600/rq7700");
     EXPECT_EQ(ReleaseProgramPath(t, "V500", "/soft/Z700", "rq7700"), "");
 }
 
 TEST(IniFile, ReadsLikeAProfileAndWritesBackWhatItKept) {
-    auto ini = IniFile::Parse("\xEF\xBB\xBF; comment\r\n[Language]\r\n comPort = 3 \r\nName=\"a b\"\r\n\r\n[other]\r\nx=1\r\n");
+    auto ini = IniFile::Parse(
+        "\xEF\xBB\xBF; comment\r\n[Language]\r\n comPort = 3 \r\nName=\"a b\"\r\n\r\n[other]\r\nx=1\r\n");
     EXPECT_EQ(ini.Get("language", "COMPORT"), "3");
     EXPECT_EQ(ini.Get("language", "name"), "a b");
     EXPECT_FALSE(ini.Get("language", "x"));

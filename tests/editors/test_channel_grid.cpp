@@ -60,9 +60,7 @@ class ChannelGridTest : public QObject {
 
     QTableView* grid() const { return win->findChild<QTableView*>("MSFlexGrid1"); }
     QWidget* focus() const { return QApplication::focusWidget(); }
-    QString cell(int channel, int col) const {
-        return grid()->model()->index(channel - 1, col).data().toString();
-    }
+    QString cell(int channel, int col) const { return grid()->model()->index(channel - 1, col).data().toString(); }
     const ChannelEntry* channel(int group, int number) const {
         const auto& r = doc->working;
         for (int s = 1; s <= r.GroupChannelCount[group]; ++s)
@@ -298,8 +296,8 @@ private slots:
         QVERIFY(list);
         const QPoint at = list->rect().center();
         for (int i = 0; i < 5; ++i) {
-            QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(list, &wheel);
         }
         QCOMPARE(list->currentIndex(), 0);

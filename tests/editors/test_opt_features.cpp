@@ -89,12 +89,28 @@ private slots:
 
     void listsHoldTheirEntries() {
         open();
-        const struct { int list; int count; const char* first; const char* last; } cases[] = {
-            {0, 21, "Off", "600"},   {1, 271, "300", "3000"},  {2, 20, "50", "1000"},
-            {4, 5, "10KHz", "10Hz"}, {7, 60, "1", "60"},       {8, 4, "Tx Frequency Display", "TOT Remain Time Display"},
-            {9, 189, "1.2", "20.0"}, {10, 81, "9.0", "17.0"},  {12, 60, "5", "300"},
-            {14, 200, "5", "1000"},  {16, 3, "Fine", "Tx Frequency"}, {17, 3, "Coarse", "Tx Frequency"},
-            {18, 64, "Off", "63"},   {22, 10, "Off", "9"},     {23, 9, "1", "9"}, {27, 2, "EL", "DY"},
+        const struct {
+            int list;
+            int count;
+            const char* first;
+            const char* last;
+        } cases[] = {
+            {0, 21, "Off", "600"},
+            {1, 271, "300", "3000"},
+            {2, 20, "50", "1000"},
+            {4, 5, "10KHz", "10Hz"},
+            {7, 60, "1", "60"},
+            {8, 4, "Tx Frequency Display", "TOT Remain Time Display"},
+            {9, 189, "1.2", "20.0"},
+            {10, 81, "9.0", "17.0"},
+            {12, 60, "5", "300"},
+            {14, 200, "5", "1000"},
+            {16, 3, "Fine", "Tx Frequency"},
+            {17, 3, "Coarse", "Tx Frequency"},
+            {18, 64, "Off", "63"},
+            {22, 10, "Off", "9"},
+            {23, 9, "1", "9"},
+            {27, 2, "EL", "DY"},
         };
         for (const auto& c : cases) {
             QCOMPARE(list(c.list)->count(), c.count);

@@ -6,25 +6,42 @@ using namespace rq::i18n;
 
 namespace {
 constexpr Msg kAll[] = {
-    Msg::ClearAll,          Msg::DataFileLabel,      Msg::FileError,
-    Msg::PortError,         Msg::ReadQuestion,       Msg::WriteQuestion,
-    Msg::SaveQuestion,      Msg::OverwriteQuestion,  Msg::ConnectionPrompt,
-    Msg::ReadCompleted,     Msg::WriteCompleted,     Msg::ModelError,
-    Msg::BandError,         Msg::OkCaption,          Msg::CancelCaption,
-    Msg::RangeError,        Msg::FirmwareLineLabel,  Msg::ProgramLineLabel,
-    Msg::IncompatibleQuestion, Msg::NoSuchRelease,   Msg::DataFileLineLabel,
-    Msg::UnknownDataFileVersion, Msg::NotIsNumeric,
+    Msg::ClearAll,
+    Msg::DataFileLabel,
+    Msg::FileError,
+    Msg::PortError,
+    Msg::ReadQuestion,
+    Msg::WriteQuestion,
+    Msg::SaveQuestion,
+    Msg::OverwriteQuestion,
+    Msg::ConnectionPrompt,
+    Msg::ReadCompleted,
+    Msg::WriteCompleted,
+    Msg::ModelError,
+    Msg::BandError,
+    Msg::OkCaption,
+    Msg::CancelCaption,
+    Msg::RangeError,
+    Msg::FirmwareLineLabel,
+    Msg::ProgramLineLabel,
+    Msg::IncompatibleQuestion,
+    Msg::NoSuchRelease,
+    Msg::DataFileLineLabel,
+    Msg::UnknownDataFileVersion,
+    Msg::NotIsNumeric,
 };
 }  // namespace
 
 TEST(Messages, TextsInBothLanguages) {
-    struct Case { Msg id; const char* en; const char* zh; };
+    struct Case {
+        Msg id;
+        const char* en;
+        const char* zh;
+    };
     const Case cases[] = {
         {Msg::ClearAll, "All data will be cleared.", "所有数据将被清空。"},
-        {Msg::ReadQuestion, "Read data from radio.\r\nDo you wish continue?",
-         "从对讲机读取数据。\r\n是否继续？"},
-        {Msg::WriteQuestion, "Write data to radio.\r\nDo you wish continue?",
-         "向对讲机写入数据。\r\n是否继续？"},
+        {Msg::ReadQuestion, "Read data from radio.\r\nDo you wish continue?", "从对讲机读取数据。\r\n是否继续？"},
+        {Msg::WriteQuestion, "Write data to radio.\r\nDo you wish continue?", "向对讲机写入数据。\r\n是否继续？"},
         {Msg::SaveQuestion, "File has been modify,save it now?", "当前文件已被修改，是否现在保存？"},
         {Msg::OkCaption, "&OK", "确定(&O)"},
         {Msg::CancelCaption, "&Cancel", "取消(&C)"},

@@ -174,7 +174,7 @@ TEST(Exchange, IdentityAreaReadDecodesTheLastBlock) {
     EXPECT_EQ(r.doc.identity.AreaCode, "0595");
     EXPECT_EQ(CutText(r.doc.identity.Seller.raw()), "J. SMITH");
     EXPECT_EQ(r.doc.working, rec);
-    EXPECT_TRUE(r.host.questions.empty());   // no confirmation, no progress
+    EXPECT_TRUE(r.host.questions.empty());  // no confirmation, no progress
     EXPECT_TRUE(r.host.progressValues.empty());
     EXPECT_TRUE(r.host.messages.empty());
 }
@@ -228,7 +228,8 @@ TEST(Exchange, ABlockThatNeverComesAsksAndCancelLeavesTheRecord) {
 
 TEST(Exchange, EveryLastingReadFaultEndsAtTheConnectionPrompt) {
     using K = BlockFault::Kind;
-    for (K kind : {K::CorruptPayload, K::CorruptChecksum, K::WrongAddress, K::WrongLength, K::StrayAck, K::Garbage}) {
+    for (K kind :
+         {K::CorruptPayload, K::CorruptChecksum, K::WrongAddress, K::WrongLength, K::StrayAck, K::Garbage}) {
         SCOPED_TRACE(int(kind));
         Rig r;
         r.radio.faults().blocks.push_back({kind, 0x1DC0, -1});
@@ -711,7 +712,7 @@ TEST(Acknowledge, LateAckAfterAResendNeverCountsForTheNextFrame) {
         EXPECT_EQ(FirstWrongByte(r, expect), -1);
         const auto addrs = Addresses(r.host.sent, 0x57);
         EXPECT_EQ(std::count(addrs.begin(), addrs.end(), lost), 2);  // the lost frame went again
-        EXPECT_EQ(r.host.questions.size(), 1u);                       // without asking
+        EXPECT_EQ(r.host.questions.size(), 1u);                      // without asking
     }
 }
 
@@ -898,9 +899,9 @@ TEST(Acknowledge, AcksArrivingTogetherAfterAResendAreOne) {
     ASSERT_EQ(FrameAddress(h.sent.back()), 0x0010);
     h.engine.onReply({0x06, 0x06});  // on a clean line two at once are not an answer
     EXPECT_EQ(FrameAddress(h.sent.back()), 0x0010);
-    h.engine.onTimeout();            // the frame goes again
+    h.engine.onTimeout();  // the frame goes again
     const std::size_t frames = h.sent.size();
-    h.engine.onReply({0x06, 0x06});  // the late one and the copy's, together
+    h.engine.onReply({0x06, 0x06});    // the late one and the copy's, together
     EXPECT_EQ(h.sent.size(), frames);  // a reply window is waited out first
     h.engine.onReply({0x06});          // a straggler in that window is still this frame's
     EXPECT_EQ(h.sent.size(), frames);

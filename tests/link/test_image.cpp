@@ -70,7 +70,7 @@ TEST(ImageMap, OptionWordsRoundTripAndKeep1D7F) {
     CodeplugRecord rec = ValidRecord();
     for (const OptionPlace& p : OptionTable()) {
         int v = 0;
-        if (p.bytes == 2) v = 0x1200 + p.word;           // both bytes distinct
+        if (p.bytes == 2) v = 0x1200 + p.word;             // both bytes distinct
         else if (p.bytes == 1) v = (p.word * 5 + 1) % 64;  // volumes stay <= 63
         else v = p.word % 2;
         rec.OptionalFeatures[p.word] = static_cast<int16_t>(v);
@@ -137,7 +137,7 @@ TEST(ImageMap, ChannelPlacementFollowsGroupAndNumber) {
 
 TEST(ImageMap, ChannelWithoutReceiveFrequencyGivesItsSlotToTheNext) {
     Image img = BlankImage();
-    img[0x1D00] = 0x06;  // channels 2 and 3 of group A
+    img[0x1D00] = 0x06;                        // channels 2 and 3 of group A
     const int b2 = ChannelBlockAddress(0, 2);  // receive bytes stay FF FF FF
     img[b2 + 3] = img[b2 + 4] = 0;
     const int b3 = ChannelBlockAddress(0, 3);
@@ -172,7 +172,7 @@ TEST(ImageMap, FrequenciesAndFineOffsets) {
         int16_t fine;
     };
     const Case cases[] = {
-        {0x05, 0x80, "28014950", 50},     // sign bit: subtract
+        {0x05, 0x80, "28014950", 50},  // sign bit: subtract
         {0x05, 0x00, "28015050", 50},
         {0xFF, 0x7F, "28342670", 32767},  // 327670 Hz applied in full, field clamped
         {0xFF, 0xFF, "27687330", 32767},
@@ -468,6 +468,5 @@ TEST(ImageMap, EmergencyChannelsOfAReadRecordAreAlreadyConsistent) {
     for (int g = 2; g < GroupCount; ++g) EXPECT_EQ(rec.emergencyChannel(g), -1) << g;
     const CodeplugRecord before = rec;
     ChannelStore(rec, BandLimits{}).RecheckEmergencyChannels();
-    for (int g = 0; g < GroupCount; ++g)
-        EXPECT_EQ(rec.emergencyChannel(g), before.emergencyChannel(g)) << g;
+    for (int g = 0; g < GroupCount; ++g) EXPECT_EQ(rec.emergencyChannel(g), before.emergencyChannel(g)) << g;
 }

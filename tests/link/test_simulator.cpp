@@ -152,8 +152,8 @@ TEST(Simulator, LateRepliesCarryTheirDelay) {
     sim.feed(std::vector<uint8_t>{0x52, 0x02, 0x00, 0x40});
     sim.feed(WriteFrame(0x0100, std::vector<uint8_t>(16, 1)));
     using std::chrono::milliseconds;
-    EXPECT_EQ(delays, (std::vector<std::chrono::microseconds>{milliseconds(0), milliseconds(310), milliseconds(500),
-                                                              milliseconds(0)}));
+    EXPECT_EQ(delays, (std::vector<std::chrono::microseconds>{milliseconds(0), milliseconds(310),
+                                                              milliseconds(500), milliseconds(0)}));
 }
 
 TEST(Simulator, LoopBackLineAndRestartAfterTheEndFrame) {

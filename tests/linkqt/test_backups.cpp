@@ -119,9 +119,9 @@ private slots:
     void pruningRemovesWhatIsOlderThanAYear() {
         QTemporaryDir dir;
         const QDateTime now(QDate(2026, 12, 12), QTime(12, 0));
-        for (const char* name : {"20251212-115959-000-read.img", "20251212-115959-000-read.dat",
-                                 "20251212-120001-000-write.dat", "20261201-080000-000-before-write.img",
-                                 "20200101-000000-000-notes.txt", "my-own-file.dat"})
+        for (const char* name :
+             {"20251212-115959-000-read.img", "20251212-115959-000-read.dat", "20251212-120001-000-write.dat",
+              "20261201-080000-000-before-write.img", "20200101-000000-000-notes.txt", "my-own-file.dat"})
             QVERIFY(writeAll(dir.filePath(name), "x"));
         QCOMPARE(linkqt::PruneBackups(dir.path(), now), 2);
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
@@ -170,7 +170,8 @@ private slots:
         QVERIFY(w.go(LinkSession::Write));
         QVERIFY2(w.ok(), qPrintable(w.ui.log.join(" | ")));
         QVERIFY(w.x.differingBlocks().empty());
-        QCOMPARE(w.ui.log.last(), msg(i18n::Msg::WriteCompleted) + "\nVerified: the radio holds exactly what was written.");
+        QCOMPARE(w.ui.log.last(),
+                 msg(i18n::Msg::WriteCompleted) + "\nVerified: the radio holds exactly what was written.");
         QCOMPARE(w.ui.log.count(msg(i18n::Msg::WriteCompleted)), 0);  // never before verification
         QVERIFY(!w.ui.saw(msg(i18n::Msg::ReadCompleted)));
         // Progress runs once from 0 to 100 over the three exchanges.
@@ -206,8 +207,10 @@ private slots:
         QVERIFY(w.go(LinkSession::Write));
         QCOMPARE(w.finished.at(0).at(0).toBool(), false);
         QCOMPARE(w.x.differingBlocks(), (std::vector<int>{0x0100, 0x1C00}));
-        QCOMPARE(w.ui.log.last(),
-                 QString("Verification failed: blocks that differ from what was written:\n0x0100-0x010F\n0x1C00-0x1C0F"));
+        QCOMPARE(
+            w.ui.log.last(),
+            QString(
+                "Verification failed: blocks that differ from what was written:\n0x0100-0x010F\n0x1C00-0x1C0F"));
         QVERIFY(!w.ui.saw(msg(i18n::Msg::WriteCompleted)));
     }
 

@@ -93,15 +93,27 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("storedBack");
-        QTest::newRow("number") << "3" << "COM3" << "3";
-        QTest::newRow("padded number") << " 12 " << "COM12" << "12";
-        QTest::newRow("none chosen") << "0" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("device name") << "ttyUSB0" << "ttyUSB0" << "ttyUSB0";
+        QTest::newRow("number") << "3"
+                                << "COM3"
+                                << "3";
+        QTest::newRow("padded number") << " 12 "
+                                       << "COM12"
+                                       << "12";
+        QTest::newRow("none chosen") << "0"
+                                     << ""
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("device name") << "ttyUSB0"
+                                     << "ttyUSB0"
+                                     << "ttyUSB0";
         QTest::newRow("device path") << "/dev/serial/by-id/usb-FTDI-if00"
                                      << "/dev/serial/by-id/usb-FTDI-if00"
                                      << "/dev/serial/by-id/usb-FTDI-if00";
-        QTest::newRow("simulated") << "sim" << "sim" << "sim";
+        QTest::newRow("simulated") << "sim"
+                                   << "sim"
+                                   << "sim";
     }
     void comPortSetting() {
         QFETCH(QString, setting);

@@ -162,9 +162,10 @@ bool Measure(const char* name, bool write, bool quick) {
     const double own = measured - late;  // what remains when the scheduler is on time
     std::printf("%-6s measured %.3f s  wire %.3f s (%zu bytes: %zu out, %zu in)  ratio %.4f\n", name, measured,
                 wire, bytes, host.frameBytes, host.replyBytes, measured / wire);
-    std::printf("       engine %.3f s  wake-up lateness %.3f s  ratio without lateness %.4f  "
-                "simulated clock %.3f s  time-outs %d  %s\n",
-                engine, late, own / wire, simulated, host.timeouts, host.success ? "ok" : "FAILED");
+    std::printf(
+        "       engine %.3f s  wake-up lateness %.3f s  ratio without lateness %.4f  "
+        "simulated clock %.3f s  time-outs %d  %s\n",
+        engine, late, own / wire, simulated, host.timeouts, host.success ? "ok" : "FAILED");
     return host.success && own / wire <= 1.03;
 }
 

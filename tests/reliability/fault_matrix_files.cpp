@@ -52,7 +52,9 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-std::vector<uint8_t> Bytes(const std::string& path) { return ReadFileBytes(path).value_or(std::vector<uint8_t>{}); }
+std::vector<uint8_t> Bytes(const std::string& path) {
+    return ReadFileBytes(path).value_or(std::vector<uint8_t>{});
+}
 
 Document StartDocument() {
     Document d;
@@ -109,29 +111,36 @@ const std::vector<LoadRow>& LoadRows() {
     static const std::vector<LoadRow> rows = {
         {"Good", [](const Folder& f) { return Made(f, GoodFile()); }, S::Loaded, ""},
         {"Missing", [](const Folder& f) { return f.file("nothing-here.dat"); }, S::FileError, "file error."},
-        {"Unreadable", [](const Folder& f) {
+        {"Unreadable",
+         [](const Folder& f) {
              fs::create_directory(f.file("a-folder.dat"));
              return f.file("a-folder.dat");
-         }, S::FileError, "file error."},
+         },
+         S::FileError, "file error."},
         {"Empty", [](const Folder& f) { return Made(f, {}); }, S::UnknownVersion, "Unknown version Of DataFile!"},
-        {"ShortByOneByte", [](const Folder& f) {
+        {"ShortByOneByte",
+         [](const Folder& f) {
              auto b = GoodFile();
              b.pop_back();
              return Made(f, b);
-         }, S::WrongLength, "Fail to start the software. This version does not exist."},
-        {"LongByOneByte", [](const Folder& f) {
+         },
+         S::WrongLength, "Fail to start the software. This version does not exist."},
+        {"LongByOneByte",
+         [](const Folder& f) {
              auto b = GoodFile();
              b.push_back(0);
              return Made(f, b);
-         }, S::WrongLength, "Fail to start the software. This version does not exist."},
-        {"Oversized", [](const Folder& f) {
+         },
+         S::WrongLength, "Fail to start the software. This version does not exist."},
+        {"Oversized",
+         [](const Folder& f) {
              auto b = GoodFile();
              b.resize(1 << 20, 0x5A);
              return Made(f, b);
-         }, S::WrongLength, "Fail to start the software. This version does not exist."},
-        {"NotADataFile", [](const Folder& f) {
-             return Made(f, std::vector<uint8_t>(kDataFileSize, 0x00));
-         }, S::UnknownVersion, "Unknown version Of DataFile!"},
+         },
+         S::WrongLength, "Fail to start the software. This version does not exist."},
+        {"NotADataFile", [](const Folder& f) { return Made(f, std::vector<uint8_t>(kDataFileSize, 0x00)); },
+         S::UnknownVersion, "Unknown version Of DataFile!"},
         {"TagOfThreeCharacters", [](const Folder& f) { return Made(f, WithTag("V70 ")); }, S::UnknownVersion,
          "Unknown version Of DataFile!"},
         {"IncompatibleVersion", [](const Folder& f) { return Made(f, WithTag("V100")); }, S::Incompatible,
@@ -169,7 +178,9 @@ TEST_P(LoadMatrix, Row) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFile, LoadMatrix, testing::ValuesIn(LoadRows()),
-                         [](const testing::TestParamInfo<LoadRow>& i) { return std::string("Load") + i.param.name; });
+                         [](const testing::TestParamInfo<LoadRow>& i) {
+                             return std::string("Load") + i.param.name;
+                         });
 
 // A file with the right tag and length but nonsense in its fields loads (the layout is
 // all that is checked), shows without harm, and a write refuses it instead of sending
@@ -177,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(DataFile, LoadMatrix, testing::ValuesIn(LoadRows()),
 TEST(DataFileFaults, LoadDamagedContentsLoadsAndWriteRefusesIt) {
     Folder folder;
     auto b = GoodFile();
-    b[6] = 61;                     // group A count beyond 60
-    b[8] = b[9] = 0xFF;            // group B count -1
-    b[18 + 20] = 7;                // channel A1 ScanAdd 7
+    b[6] = 61;           // group A count beyond 60
+    b[8] = b[9] = 0xFF;  // group B count -1
+    b[18 + 20] = 7;      // channel A1 ScanAdd 7
     const std::string path = Made(folder, b);
     Document doc = StartDocument();
     ASSERT_TRUE(LoadDataFile(doc, path, VersionTable::Fallback()).ok());
@@ -293,7 +304,8 @@ TEST(SettingsFaults, VersionFileMissingOrDamagedGivesTheProgramsOwnVersion) {
     const Case cases[] = {
         {"missing", nullptr},
         {"empty", ""},
-        {"count not a number", "[Version]\r\nSoftVersionCount=two\r\nFirmVersionCount=1\r\n[Firm]\r\nFirm0=Z700Z700\r\n"},
+        {"count not a number",
+         "[Version]\r\nSoftVersionCount=two\r\nFirmVersionCount=1\r\n[Firm]\r\nFirm0=Z700Z700\r\n"},
         {"count zero", "[Version]\r\nSoftVersionCount=1\r\nFirmVersionCount=0\r\n"},
         {"pair missing", "[Version]\r\nSoftVersionCount=1\r\nFirmVersionCount=2\r\n[Firm]\r\nFirm0=Z700Z700\r\n"},
         {"binary junk", "\x01\xFF[\x00Version]=\r\n\r\n=="},

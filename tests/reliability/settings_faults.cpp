@@ -45,19 +45,21 @@ TEST_P(SettingsFaults, Row) {
 
 INSTANTIATE_TEST_SUITE_P(
     Startup, SettingsFaults,
-    testing::Values(
-        Case{"Missing", QByteArray(), 2, 0, 1},
-        Case{"Empty", QByteArray(""), 2, 0, 1},
-        Case{"ValuesOutOfRange",
-             "[language]\nIsFirstRun=0\nHandshaking=9\nStopBit=3\nCurrentLanguage=7\n", 2, 0, 1},
-        Case{"ValuesNotNumbers",
-             "[language]\nIsFirstRun=no\nHandshaking=two\nStopBit=\nCurrentLanguage=1x\n", 2, 0, 1},
-        Case{"NumbersBeyond16Bits", "[language]\nIsFirstRun=0\nHandshaking=65538\nCurrentLanguage=65537\n", 2, 0, 1},
-        Case{"BinaryJunk", QByteArray("\x01\xFF[language\x00]\nHandshaking\x00=2\n\xFE\xFE", 24), 2, 0, 1},
-        Case{"SectionMissing", "Handshaking=2\nStopBit=2\nCurrentLanguage=1\n", 2, 0, 1},
-        Case{"AFolderInstead", "<dir>", 2, 0, 1},
-        Case{"GoodValuesAmongBadLines", "garbage line\n[language]\n;comment\nIsFirstRun=0\nHandshaking=3\nStopBit=2\n"
-                                         "CurrentLanguage=1\n=\n", 1, 3, 2}),
+    testing::Values(Case{"Missing", QByteArray(), 2, 0, 1}, Case{"Empty", QByteArray(""), 2, 0, 1},
+                    Case{"ValuesOutOfRange",
+                         "[language]\nIsFirstRun=0\nHandshaking=9\nStopBit=3\nCurrentLanguage=7\n", 2, 0, 1},
+                    Case{"ValuesNotNumbers",
+                         "[language]\nIsFirstRun=no\nHandshaking=two\nStopBit=\nCurrentLanguage=1x\n", 2, 0, 1},
+                    Case{"NumbersBeyond16Bits",
+                         "[language]\nIsFirstRun=0\nHandshaking=65538\nCurrentLanguage=65537\n", 2, 0, 1},
+                    Case{"BinaryJunk", QByteArray("\x01\xFF[language\x00]\nHandshaking\x00=2\n\xFE\xFE", 24), 2, 0,
+                         1},
+                    Case{"SectionMissing", "Handshaking=2\nStopBit=2\nCurrentLanguage=1\n", 2, 0, 1},
+                    Case{"AFolderInstead", "<dir>", 2, 0, 1},
+                    Case{"GoodValuesAmongBadLines",
+                         "garbage line\n[language]\n;comment\nIsFirstRun=0\nHandshaking=3\nStopBit=2\n"
+                         "CurrentLanguage=1\n=\n",
+                         1, 3, 2}),
     [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

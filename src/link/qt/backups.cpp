@@ -18,7 +18,9 @@ namespace {
 
 const char* const kStamp = "yyyyMMdd-HHmmss-zzz";
 
-QString BlockText(int address) { return QString::asprintf("0x%04X-0x%04X", address, address + link::kWriteBlock - 1); }
+QString BlockText(int address) {
+    return QString::asprintf("0x%04X-0x%04X", address, address + link::kWriteBlock - 1);
+}
 
 // "20261212-233612-123-read.dat" -> its time.
 std::optional<QDateTime> StampOf(const QString& fileName) {
@@ -153,7 +155,8 @@ std::optional<link::Image> KeptImage(const QString& backup) {
 std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& readBack) {
     std::vector<int> out;
     for (int a = link::kWriteFirst; a < link::kTransferEnd; a += link::kWriteBlock)
-        if (!std::equal(sent.begin() + a, sent.begin() + a + link::kWriteBlock, readBack.begin() + a)) out.push_back(a);
+        if (!std::equal(sent.begin() + a, sent.begin() + a + link::kWriteBlock, readBack.begin() + a))
+            out.push_back(a);
     return out;
 }
 
@@ -165,7 +168,8 @@ class GuardedExchange::QuietUi final : public LinkUi {
 public:
     QuietUi(LinkUi& ui, i18n::Language language) : ui_(ui), language_(language) {}
     int ask(const QString& text, int buttons, Icon icon) override {
-        if (buttons == Ok && (text == completed(i18n::Msg::ReadCompleted) || text == completed(i18n::Msg::WriteCompleted)))
+        if (buttons == Ok &&
+            (text == completed(i18n::Msg::ReadCompleted) || text == completed(i18n::Msg::WriteCompleted)))
             return Ok;
         return ui_.ask(text, buttons, icon);
     }
@@ -427,8 +431,7 @@ void GuardedExchange::stepFinished(bool ok) {
         tell(text, Icon::Critical);
         return;
     }
-    case Step::None:
-        return;
+    case Step::None: return;
     }
 }
 

@@ -44,8 +44,7 @@ struct BackupFiles {
 // then prunes what is older than a year. No value, with `error` set, when either file
 // cannot be written; a half-made pair is removed.
 std::optional<BackupFiles> SaveBackup(const QString& folder, const QString& kind, const link::Image& image,
-                                      const Document& doc, const QDateTime& when,
-                                      QString* error = nullptr);
+                                      const Document& doc, const QDateTime& when, QString* error = nullptr);
 
 // Removes backup files whose name says they were made more than kBackupDays before
 // `now`. Files that do not look like backups are left alone. Returns how many went.
@@ -168,9 +167,9 @@ private:
     int stepIndex_ = 0;
     bool running_ = false;
     std::optional<PortSettings> found_;
-    QPointer<LinkSession> session_;   // the session of the step that runs
-    LinkSession* main_ = nullptr;      // the session openLink made (reused for the write)
-    Document scratch_;                 // what the extra reads decode into
+    QPointer<LinkSession> session_;  // the session of the step that runs
+    LinkSession* main_ = nullptr;    // the session openLink made (reused for the write)
+    Document scratch_;               // what the extra reads decode into
     link::Image sent_{};
     std::optional<link::Image> writeBase_;  // what the radio holds, when known
     QList<BackupFiles> backups_;

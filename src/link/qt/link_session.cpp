@@ -14,9 +14,7 @@ namespace rq::linkqt {
 
 namespace {
 
-link::LinkSettings toLink(const PortSettings& p) {
-    return {p.port.toStdString(), p.handshaking, p.stopBits};
-}
+link::LinkSettings toLink(const PortSettings& p) { return {p.port.toStdString(), p.handshaking, p.stopBits}; }
 
 PortSettings fromLink(const link::LinkSettings& s) {
     return {QString::fromStdString(s.port), s.handshaking, s.stopBits};
@@ -51,9 +49,9 @@ struct LinkSession::Impl final : link::EngineHost {
     bool followsExchange = false;
     std::optional<link::Image> writeImage;
     std::optional<link::Image> writeBase;
-    bool refused = false;   // the radio's identity was refused in this exchange
-    bool running = false;   // between start() and the end of the exchange
-    bool asking = false;    // a LinkUi question is open (maybe in a modal loop)
+    bool refused = false;  // the radio's identity was refused in this exchange
+    bool running = false;  // between start() and the end of the exchange
+    bool asking = false;   // a LinkUi question is open (maybe in a modal loop)
     bool dying = false;
     QString lastOpenError;
 
@@ -65,10 +63,8 @@ struct LinkSession::Impl final : link::EngineHost {
             closeLine();
             // We may be inside one of its signals: let it go once that has returned.
             if (transport) transport.release()->deleteLater();
-            if (sim)
-                transport = std::make_unique<SimTransport>(simMemoryPath);
-            else
-                transport = std::make_unique<SerialTransport>();
+            if (sim) transport = std::make_unique<SimTransport>(simMemoryPath);
+            else transport = std::make_unique<SerialTransport>();
             transportIsSim = sim;
             QObject::connect(transport.get(), &Transport::replyReceived, q,
                              [this](const QByteArray& b) { onReply(b); });
@@ -96,9 +92,9 @@ struct LinkSession::Impl final : link::EngineHost {
     // ---- EngineHost ----
     void send(const link::Bytes& frame, int expectedReply) override {
         if (!transport) return;
-        transport->sendFrame(QByteArray(reinterpret_cast<const char*>(frame.data()),
-                                        static_cast<qsizetype>(frame.size())),
-                             expectedReply);
+        transport->sendFrame(
+            QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(frame.size())),
+            expectedReply);
     }
     void armReplyTimer() override { timer.start(timeoutMs); }
     void disarmReplyTimer() override { timer.stop(); }

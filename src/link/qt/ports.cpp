@@ -68,16 +68,14 @@ QString OpenFailureDetail(const QString& port, const QString& reason, bool permi
     QString text = reason.isEmpty() ? caption("Ports.NoPort") : reason;
     if (!permissionError) return text;
     const QString path = devicePath(port);
-    const QFileInfo info(QFileInfo(path).canonicalFilePath().isEmpty()
-                             ? path
-                             : QFileInfo(path).canonicalFilePath());
+    const QFileInfo info(QFileInfo(path).canonicalFilePath().isEmpty() ? path
+                                                                       : QFileInfo(path).canonicalFilePath());
     if (info.exists() && mayUse(info.absoluteFilePath())) {
         // The device itself is open to us: another program holds it (or its lock file).
         return text + "\n" + caption("Ports.InUse").arg(path);
     }
 #ifdef Q_OS_LINUX
-    const QString group = info.exists() && !info.group().isEmpty() ? info.group()
-                                                                   : QStringLiteral("dialout");
+    const QString group = info.exists() && !info.group().isEmpty() ? info.group() : QStringLiteral("dialout");
     text += "\n" + caption("Ports.NoPermission").arg(path, group);
 #endif
     return text;

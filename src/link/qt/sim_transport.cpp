@@ -16,8 +16,7 @@ namespace rq::linkqt {
 namespace {
 
 QByteArray memoryBytes(const link::RadioSimulator& r) {
-    return QByteArray(reinterpret_cast<const char*>(r.memory().data()),
-                      static_cast<qsizetype>(r.memory().size()));
+    return QByteArray(reinterpret_cast<const char*>(r.memory().data()), static_cast<qsizetype>(r.memory().size()));
 }
 
 }  // namespace
@@ -48,15 +47,13 @@ bool SimTransport::open(const PortSettings&, QString* reason, bool* permission) 
         const QByteArray bytes = f.readAll();
         if (bytes.size() != link::kImageSize) {
             // Not a radio memory (a wrong path?): neither half-load it nor overwrite it.
-            if (reason)
-                *reason = QStringLiteral("%1: not an 8192-byte radio memory").arg(path_);
+            if (reason) *reason = QStringLiteral("%1: not an 8192-byte radio memory").arg(path_);
             return false;
         }
         std::memcpy(radio->memory().data(), bytes.constData(), link::kImageSize);
     }
     radio->setOutput([this](const std::vector<uint8_t>& bytes, std::chrono::microseconds) {
-        pending_.append(reinterpret_cast<const char*>(bytes.data()),
-                        static_cast<qsizetype>(bytes.size()));
+        pending_.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
         if (pending_.size() >= threshold_ && !deliveryQueued_) {
             // Replies arrive on the next turn of the event loop, as from a real line.
             deliveryQueued_ = true;
@@ -95,8 +92,7 @@ void SimTransport::sendFrame(const QByteArray& frame, int expectedLength) {
     pending_.clear();
     threshold_ = expectedLength < 1 ? 1 : expectedLength;
     const bool wasProgramming = radio_->programming();
-    radio_->feed(reinterpret_cast<const uint8_t*>(frame.constData()),
-                 static_cast<std::size_t>(frame.size()));
+    radio_->feed(reinterpret_cast<const uint8_t*>(frame.constData()), static_cast<std::size_t>(frame.size()));
     // The end of an exchange is where a real radio commits what it was sent.
     if (wasProgramming && !radio_->programming()) save(nullptr);
 }

@@ -185,8 +185,7 @@ int usageError(const std::string& message) {
 }
 
 bool saveMemory(const std::string& path, const rq::link::Image& memory) {
-    if (rq::WriteFileAtomically(path, std::span<const uint8_t>(memory.data(), memory.size())))
-        return true;
+    if (rq::WriteFileAtomically(path, std::span<const uint8_t>(memory.data(), memory.size()))) return true;
     std::cerr << "rq7700-sim: cannot save the memory to " << path << "\n";
     return false;
 }

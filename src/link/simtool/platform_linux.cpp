@@ -19,9 +19,7 @@ volatile std::sig_atomic_t g_stop = 0;
 
 void onStopSignal(int) { g_stop = 1; }
 
-std::string systemError(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 void makeRaw(int fd) {
     termios tio{};
