@@ -56,7 +56,7 @@ Image BlankImage();
 struct EncodeError {
     std::string field;
     int value = 0;
-    std::string text;
+    std::string text{};
     bool operator==(const EncodeError&) const = default;
 };
 

@@ -20,10 +20,18 @@ TEST(OptionTable, EachWordOnceAndEachControlBoundToOneWord) {
         EXPECT_EQ(o.word, w);
         EXPECT_TRUE(names.insert(o.name).second) << o.name;
         EXPECT_LE(o.min, o.max) << o.name;
-        if (o.control == OptionControl::List) EXPECT_TRUE(lists.insert(o.controlIndex).second) << o.name;
-        if (o.control == OptionControl::CheckBox) EXPECT_TRUE(checks.insert(o.controlIndex).second) << o.name;
-        if (o.kind == OptionKind::Switch) EXPECT_EQ(o.control, OptionControl::CheckBox) << o.name;
-        if (o.defaultValue) EXPECT_FALSE(OptionEntryText(w, *o.defaultValue, i18n::English).empty()) << o.name;
+        if (o.control == OptionControl::List) {
+            EXPECT_TRUE(lists.insert(o.controlIndex).second) << o.name;
+        }
+        if (o.control == OptionControl::CheckBox) {
+            EXPECT_TRUE(checks.insert(o.controlIndex).second) << o.name;
+        }
+        if (o.kind == OptionKind::Switch) {
+            EXPECT_EQ(o.control, OptionControl::CheckBox) << o.name;
+        }
+        if (o.defaultValue) {
+            EXPECT_FALSE(OptionEntryText(w, *o.defaultValue, i18n::English).empty()) << o.name;
+        }
     }
     // Combo1_0-27 and Check1_0-17; Check1_10 (VOIC) stands for no word.
     EXPECT_EQ(lists.size(), 28u);
