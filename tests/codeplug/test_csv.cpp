@@ -443,7 +443,7 @@ CommunityLoad CommunityRead(const std::string& text) {
             return it == col.end() ? std::string(absent) : cells[it->second];
         };
         if (col.count("Power") && cells[col["Power"]].empty()) {
-            refuse("Invalid power specification");
+            refuse("empty power cell");
             continue;
         }
         CommunityChannel c;
@@ -551,7 +551,7 @@ TEST(CsvExport, LoadsInTheCommunityToolWithEveryChannelAsItIs) {
     }
     // The reader itself refuses what the tool refuses: an empty Power cell, row and file.
     const CommunityLoad empty = CommunityRead("Location,Frequency,Power\r\n1,28.400000,\r\n");
-    EXPECT_EQ(empty.refused, std::vector<std::string>{"line 2: Invalid power specification"});
+    EXPECT_EQ(empty.refused, std::vector<std::string>{"line 2: empty power cell"});
     EXPECT_EQ(empty.fileError, "No channels found");
 }
 
