@@ -84,12 +84,17 @@ PortDialog::PortDialog(AppSettings& settings, QString iniPath, int language, QWi
     connect(this, &QDialog::finished, timer_, &QTimer::stop);
 }
 
-void PortDialog::fill() {
-    const QSignalBlocker block(combo_);
+QStringList PortDialog::offeredPorts() const {
     QStringList ports = listPorts();
     // A device the user typed earlier stays on offer even when the system does not list it.
     if (!selected_.isEmpty() && selected_ != kSim && selected_.contains('/') && !ports.contains(selected_))
         ports << selected_;
+    return ports;
+}
+
+void PortDialog::fill() {
+    const QSignalBlocker block(combo_);
+    const QStringList ports = offeredPorts();
     combo_->clear();
     for (const QString& p : ports) combo_->addItem(p, p);
     combo_->addItem(combo_->property("simCaption").toString(), QString(kSim));
@@ -108,10 +113,7 @@ void PortDialog::refreshPorts() {
     // Refilling an unchanged list would only move the keyboard's place in it.
     QStringList shown;
     for (int i = 0; i + 1 < combo_->count(); ++i) shown << combo_->itemData(i).toString();
-    QStringList ports = listPorts();
-    if (!selected_.isEmpty() && selected_ != kSim && selected_.contains('/') && !ports.contains(selected_))
-        ports << selected_;
-    if (ports == shown) return;
+    if (offeredPorts() == shown) return;
     choose();
     fill();
 }

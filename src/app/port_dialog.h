@@ -29,6 +29,7 @@ public:
     void refreshPorts();  // what the timer does every second
 
 private:
+    QStringList offeredPorts() const;  // the system's ports and a typed device
     void fill();
     void choose();
     void onOk();

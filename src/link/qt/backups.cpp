@@ -101,6 +101,21 @@ QStringList ListBackups(const QString& folder) {
     return out;
 }
 
+namespace {
+
+// The radio image of a kept backup (its .img), when it is whole.
+std::optional<link::Image> KeptImage(const QString& backup) {
+    QString stem = backup;
+    if (stem.endsWith(".dat") || stem.endsWith(".img")) stem.chop(4);
+    const auto bytes = ReadFileBytes((stem + ".img").toStdString());
+    if (!bytes || bytes->size() != static_cast<std::size_t>(link::kImageSize)) return std::nullopt;
+    link::Image image{};
+    std::copy(bytes->begin(), bytes->end(), image.begin());
+    return image;
+}
+
+}  // namespace
+
 bool LoadBackup(const QString& backup, Document& doc, QString* error, bool preferImage) {
     QString stem = backup;
     if (stem.endsWith(".dat") || stem.endsWith(".img")) stem.chop(4);
@@ -118,13 +133,12 @@ bool LoadBackup(const QString& backup, Document& doc, QString* error, bool prefe
         doc.untitled = false;
         return true;
     }
-    const auto bytes = ReadFileBytes(image.toStdString());
-    if (!bytes || bytes->size() != static_cast<std::size_t>(link::kImageSize)) {
+    const auto kept = KeptImage(image);
+    if (!kept) {
         if (error) *error = QFileInfo::exists(image) ? image : backup;
         return false;
     }
-    link::Image img{};
-    std::copy(bytes->begin(), bytes->end(), img.begin());
+    const link::Image& img = *kept;
     // The identity copy keeps the radio's reply; its byte 7 is the band code.
     const int band = img[link::kIdentityCopy + 7] == 1 ? 1 : 0;
     link::DecodeImage(img, doc, band);
@@ -138,17 +152,6 @@ bool LoadBackup(const QString& backup, Document& doc, QString* error, bool prefe
 std::optional<link::Image> ImageToSend(const CodeplugRecord& record, const std::optional<link::Image>& base) {
     link::Image image = base ? *base : link::BlankImage();
     if (link::EncodeImage(record, image)) return std::nullopt;
-    return image;
-}
-
-// The radio image of a kept backup (its .img), when it is whole.
-std::optional<link::Image> KeptImage(const QString& backup) {
-    QString stem = backup;
-    if (stem.endsWith(".dat") || stem.endsWith(".img")) stem.chop(4);
-    const auto bytes = ReadFileBytes((stem + ".img").toStdString());
-    if (!bytes || bytes->size() != static_cast<std::size_t>(link::kImageSize)) return std::nullopt;
-    link::Image image{};
-    std::copy(bytes->begin(), bytes->end(), image.begin());
     return image;
 }
 
