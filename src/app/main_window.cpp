@@ -222,9 +222,16 @@ void MainWindow::applyCaptions() {
                                                         {"About", "mnuHelpAbout"}};
     for (const auto& [key, menu] : tips)
         for (QAction* a : tbToolBar_->actions())
-            if (a->objectName() == QString::fromUtf8(key)) a->setToolTip(withoutMnemonic(caption(menu)));
+            if (a->objectName() == QString::fromUtf8(key)) {
+                // Icon-only buttons: the text is not drawn, but screen readers announce it.
+                a->setText(withoutMnemonic(caption(menu)));
+                a->setToolTip(a->text());
+            }
     for (QAction* a : toolbar1_->actions())
-        if (a->objectName() == QString::fromUtf8("删除")) a->setToolTip(caption("Toolbar1.tooltip"));
+        if (a->objectName() == QString::fromUtf8("删除")) {
+            a->setText(caption("Toolbar1.tooltip"));
+            a->setToolTip(a->text());
+        }
 }
 
 void MainWindow::rebuildTree() {

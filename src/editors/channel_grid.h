@@ -76,6 +76,7 @@ signals:
 
 private:
     void fillRow(int row, bool& notNumeric);
+    QString accessibleText(int row, int column) const;
 
     rq::Document* doc_;
     int language_;

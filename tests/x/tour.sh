@@ -13,26 +13,10 @@ languages=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 a11y() { timeout 40 /usr/bin/python3 "$here/a11y.py" "$@"; }
 
-for tool in Xvfb openbox xdotool import dbus-launch; do
-    command -v "$tool" >/dev/null || { echo "tour: $tool is missing" >&2; exit 77; }
-done
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "tour: python3-pyatspi is missing" >&2; exit 77; }
-
-# A display of our own, never the user's.
-exec 5> >(cat >"$out/display")
-Xvfb -displayfd 5 -screen 0 1280x860x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$out/display")"
-eval "$(dbus-launch --sh-syntax)"
-openbox >"$out/openbox.log" 2>&1 &
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-cleanup() {
-    pkill -P $$ >/dev/null 2>&1
-    kill "$xvfb" "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1
-}
-trap cleanup EXIT
-sleep 1
+. "$here/display.sh"
+if missing=$(x_missing import); then echo "tour: $missing is missing" >&2; exit 77; fi
+x_start
+trap x_stop EXIT
 
 failures=0
 step=0
@@ -68,14 +52,10 @@ press() { local n; for n in "$@"; do a11y press "$n" 2>/dev/null && return 0; do
 for lang in "${languages[@]}"; do
     declare -n t=$lang
     step=0
-    root="$out/$lang/root"
     rm -rf "${out:?}/$lang"
-    mkdir -p "$root/language"
+    mkdir -p "$out/$lang"
     code=1; [ "$lang" = zh ] && code=2
-    printf '[language]\nIsFirstRun=0\nCurrentLanguage=%s\ncomPort=sim\n' $code >"$root/language/mysetup.ini"
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 RQ7700_SIM_MEMORY="$out/$lang/radio.bin" \
-        RQ7700_BACKUP_DIR="$out/$lang/backups" "$build/bin/rq7700" --root "$root" >"$out/$lang/rq7700.log" 2>&1 &
-    program=$!
+    x_launch "$build" "$out/$lang" $code
     for _ in $(seq 50); do a11y wait "${t[read]}" 0.2 2>/dev/null && break; sleep 0.2; done
     sleep 1
     shot start
