@@ -22,6 +22,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,7 @@
 #include "i18n/captions.h"
 #include "i18n/messages.h"
 #include "ui/about.h"
+#include "ui/focus_cycle.h"
 #include "ui/prompter.h"
 #include "ui/toolkit_language.h"
 
@@ -79,6 +81,17 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     buildToolbar();
     buildPanel();
     buildStatusBar();
+    // The toolbar's buttons take the keyboard focus, so F6 and Tab can reach them.
+    for (QToolButton* b : tbToolBar_->findChildren<QToolButton*>()) b->setFocusPolicy(Qt::TabFocus);
+    ui::InstallFocusCycle(this,
+                          {
+                              [this]() -> QWidget* { return picture1_->isVisible() ? tree_ : nullptr; },
+                              [this]() -> QWidget* { return tbToolBar_->isVisible() ? tbToolBar_ : nullptr; },
+                              [this]() -> QWidget* {
+                                  QMdiSubWindow* w = mdi_->activeSubWindow();
+                                  return w ? w->widget() : nullptr;
+                              },
+                          });
 
     // Load: position, the hidden items (hidden as they are built), captions, tree and the
     // first document.
