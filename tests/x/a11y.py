@@ -5,7 +5,8 @@ screen reader does.
   a11y.py dump [DEPTH]          the program's accessible tree
   a11y.py wait NAME [SECONDS]   until an object named NAME shows (status 1 on time-out)
   a11y.py press NAME [ROLE]     runs the first action of the first showing object named NAME
-  a11y.py texts                 names of every showing label and dialog (what a reader says)
+  a11y.py texts                 names of every showing label and dialog, and the text of
+                                multi-line boxes (what a reader says)
   a11y.py where NAME [ROLE]     the screen position of the middle of a showing object NAME
   a11y.py audit [WHAT]          what a reader announces for every showing control, one per
                                 line; status 1 when a control has no name, a list is named
@@ -225,8 +226,13 @@ def main(argv):
         app = program()
         for _, acc in walk(app or []):
             try:
-                if showing(acc) and acc.getRoleName() in ("label", "dialog", "alert") and acc.name:
+                if not showing(acc):
+                    continue
+                role = acc.getRoleName()
+                if role in ("label", "dialog", "alert") and acc.name:
                     print(acc.name)
+                elif role == "text" and acc.getState().contains(pyatspi.STATE_MULTI_LINE):
+                    print(acc.queryText().getText(0, -1))
             except Exception:
                 continue
         return 0

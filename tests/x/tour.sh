@@ -38,12 +38,18 @@ declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [opti
     [messages]="Embedded Message" [local]="Local Information" [channels]="Channel Information" [new]="New" [exit]="Exit" [no]="No" [yes]="Yes"
     [cancel]="Cancel" [readdone]="Read Data Completed." [writedone]="Write Data Completed."
     [save]="File has been modify,save it now?" [clear]="All data will be cleared." [port]="Communication Port"
-    [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:")
+    [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:"
+    [saveas]="Save As" [open]="Open" [print]="Print" [selall]="Select All" [compare]="Compare With"
+    [export]="Export Channels" [import]="Import Channels" [imported]="Channels imported" [verify]="Verify Writes"
+    [verified]="Verified:" [rx]="RX Frequency")
 declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
     [messages]="嵌入信息" [local]="本机信息" [channels]="信道信息" [new]="新建" [exit]="退出" [no]="否" [yes]="是"
     [cancel]="取消" [readdone]="读取数据完成。" [writedone]="写入数据完成。"
     [save]="当前文件已被修改，是否现在保存？" [clear]="所有数据将被清空。" [port]="通讯端口"
-    [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份：")
+    [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份："
+    [saveas]="另存为" [open]="打开" [print]="打印" [selall]="选择所有" [compare]="比较"
+    [export]="导出信道" [import]="导入信道" [imported]="已导入" [verify]="写入后校验"
+    [verified]="校验通过：" [rx]="接收频率")
 
 # Presses the first of the given names that is on the screen: Qt's own button texts are
 # English until its Chinese translation is loaded.
@@ -86,11 +92,65 @@ for lang in "${languages[@]}"; do
         sleep 0.5
     done
 
+    # Save As with a name without a suffix, then Open it again: the file dialogs take a
+    # typed path as a person types it.
+    a11y press "${t[saveas]}" "menu item"
+    sleep 1.5
+    shot save-as-dialog
+    xdotool type --delay 20 "$out/$lang/saved"
+    xdotool key Return
+    sleep 1.5
+    [ -f "$out/$lang/saved.dat" ] || { echo "tour[$lang]: Save As did not write saved.dat" >&2; failures=$((failures + 1)); }
+    shot saved
+    a11y press "${t[open]}" "menu item"
+    sleep 1.5
+    shot open-dialog
+    xdotool type --delay 20 "$out/$lang/saved.dat"
+    xdotool key Return
+    sleep 1.5
+    shot opened
+    xdotool search --onlyvisible --pid $program --name 'saved.dat' >/dev/null 2>&1 ||
+        { echo "tour[$lang]: the title does not name the opened saved.dat" >&2; failures=$((failures + 1)); }
+
+    # The channel list out to CSV and back in.
+    a11y press "${t[export]}" "menu item"
+    sleep 1.5
+    shot export-dialog
+    xdotool type --delay 20 "$out/$lang/channels.csv"
+    xdotool key Return
+    sleep 1
+    shot exported
+    [ -s "$out/$lang/channels.csv" ] || { echo "tour[$lang]: no channels.csv exported" >&2; failures=$((failures + 1)); }
+    a11y press "${t[import]}" "menu item"
+    sleep 1.5
+    shot import-dialog
+    xdotool type --delay 20 "$out/$lang/channels.csv"
+    xdotool key Return
+    sleep 1.5
+    shot import-options
+    press "${t[ok]}" OK
+    expect "${t[imported]}" "CSV import summary" && shot imported
+    press "${t[ok]}" OK
+    sleep 0.5
+
+    # Print: every part chosen, then the preview.
+    a11y press "${t[print]}" "menu item"
+    sleep 1
+    press "${t[selall]}" "push button"
+    shot print-list
+    press "${t[ok]}" "push button"
+    sleep 3
+    shot print-preview
+    xdotool key Escape
+    sleep 0.5
+    xdotool key Escape
+    sleep 0.5
+
     # Edit a channel, then New: the edit is not lost without a question.
     a11y press "${t[channels]}" "menu item"
     sleep 1
     # Double-click group A channel 1's RX cell, as a person would, and type over it.
-    if where=$(a11y where "28.015000" "table cell"); then
+    if where=$(a11y where "A1 ${t[rx]} 28.015000" "table cell"); then
         # shellcheck disable=SC2086
         xdotool mousemove $where click --repeat 2 1
         sleep 0.5
@@ -98,12 +158,22 @@ for lang in "${languages[@]}"; do
         xdotool type --delay 60 "28.777"
         xdotool key Return
         sleep 0.5
-        a11y wait "28.777000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: the typed RX is not in the grid" >&2; failures=$((failures + 1)); }
+        a11y wait "A1 ${t[rx]} 28.777000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: the typed RX is not in the grid" >&2; failures=$((failures + 1)); }
     else
         echo "tour[$lang]: no channel 1 RX cell to edit" >&2
         failures=$((failures + 1))
     fi
     shot edited
+    # The edit against the file saved before it.
+    a11y press "${t[compare]}" "menu item"
+    sleep 1.5
+    xdotool type --delay 20 "$out/$lang/saved.dat"
+    xdotool key Return
+    sleep 1.5
+    shot compare
+    a11y texts | grep -q "28.777" || { echo "tour[$lang]: Compare does not show the edited RX" >&2; failures=$((failures + 1)); }
+    xdotool key Escape
+    sleep 0.5
     a11y press "${t[new]}" "menu item"
     sleep 1
     shot new-asks
@@ -112,12 +182,16 @@ for lang in "${languages[@]}"; do
     sleep 1
     shot after-new
 
-    # Write the document back.
+    # Write the document back, read back and compared.
+    a11y press "${t[verify]}" "menu item"
+    sleep 0.5
     a11y press "${t[write]}" "menu item"
     sleep 1
     shot write-question
     press "${t[ok]}" OK
     expect "${t[writedone]}" "write" && shot write-done
+    a11y texts | grep -qF "${t[verified]}" || { echo "tour[$lang]: the verified write does not say so" >&2; failures=$((failures + 1)); }
+    a11y press "${t[verify]}" "menu item"  # off again: the paced writes below are timed without it
     press "${t[ok]}" OK
     sleep 0.5
 
