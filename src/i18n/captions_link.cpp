@@ -45,7 +45,7 @@ const std::vector<CaptionEntry> kLinkCaptions = {
     {"Batch.OtherModel", "another model", "机型不同"},
     {"Batch.OtherBand", "another band", "频段不同"},
     {"Batch.OtherVersion", "incompatible version", "版本不兼容"},
-    {"Batch.NoAnswer", "the radio stopped answering", "对讲机无应答"},
+    {"Batch.NoAnswer", "no answer from the radio", "对讲机无应答"},
     // Ports.
     {"Ports.NoPort", "No port is chosen.", "未选择通信端口。"},
     {"Ports.InUse", "%1 is in use by another program; close that program first.",

@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(Cell(t, 1, C::ResultColumn), QString("written and verified"));
         QCOMPARE(Cell(t, 2, C::ResultColumn), QString("refused: another model"));
         const QString silentResult = Cell(t, 3, C::ResultColumn);
-        const QString prefix = "failed: the radio stopped answering; partly written, backup ";
+        const QString prefix = "failed: no answer from the radio; partly written, backup ";
         QVERIFY2(silentResult.startsWith(prefix), qPrintable(silentResult));
         QCOMPARE(Cell(t, 4, C::ResultColumn), QString());
         for (int row : {0, 1, 3}) {

@@ -50,7 +50,7 @@ for n in 1 2; do
     row $n | grep -Eq "RQ7700 +Z700 +written and verified +[0-9]+\.[0-9] s$" || fail "radio $n: $(row $n)"
 done
 row 3 | grep -q "KM99 .* refused: another model " || fail "radio 3: $(row 3)"
-row 4 | grep -q "RQ7700 .* failed: the radio stopped answering; partly written, backup " || fail "radio 4: $(row 4)"
+row 4 | grep -q "RQ7700 .* failed: no answer from the radio; partly written, backup " || fail "radio 4: $(row 4)"
 # Each radio's own messages under its port.
 expect_text err "$WORK/radio3: Model type is wrong." "the refused radio's message"
 expect_text err "$WORK/radio4: The radio is partly written" "the silent radio's message"
