@@ -105,7 +105,8 @@ void BatchWindow::setPorts(const QStringList& ports) {
 
 QStringList BatchWindow::ports() const {
     QStringList out;
-    for (int row = 0; row < table_->rowCount(); ++row) out << table_->item(row, PortColumn)->data(kPortRole).toString();
+    for (int row = 0; row < table_->rowCount(); ++row)
+        out << table_->item(row, PortColumn)->data(kPortRole).toString();
     return out;
 }
 
@@ -141,14 +142,14 @@ void BatchWindow::start() {
     options.guard.backupBeforeWrite = BackupBeforeWriting(ctx.positionStore);
     options.handshaking = ctx.settings.Handshaking;
     options.stopBits = ctx.settings.StopBit;
-    auto* fleet = new linkqt::FleetWrite(ctx.doc, chosen, ctx.settings.CurrentLanguage, options,
-                                         [&ctx](linkqt::LinkSession& s) {
-                                             if (!ctx.simMemoryPath.isEmpty()) s.setSimMemoryPath(ctx.simMemoryPath);
-                                             s.setVersionTest([&ctx](const QString& tag) {
-                                                 return ctx.versions.IsCompatible(kDataVersion, tag.toStdString());
-                                             });
-                                         },
-                                         this);
+    auto* fleet = new linkqt::FleetWrite(
+        ctx.doc, chosen, ctx.settings.CurrentLanguage, options,
+        [&ctx](linkqt::LinkSession& s) {
+            if (!ctx.simMemoryPath.isEmpty()) s.setSimMemoryPath(ctx.simMemoryPath);
+            s.setVersionTest(
+                [&ctx](const QString& tag) { return ctx.versions.IsCompatible(kDataVersion, tag.toStdString()); });
+        },
+        this);
     // The same checks and the same question as a single write, before any port opens.
     if (const QString refusal = fleet->recordRefusal(); !refusal.isEmpty()) {
         delete fleet;
@@ -189,8 +190,8 @@ void BatchWindow::showRadio(int index) {
     table_->item(row, ResultColumn)->setText(fleet_->resultText(r));
     // The whole story (a partly written radio's backup and how to put it back) on hover.
     table_->item(row, ResultColumn)->setToolTip(r.messages.join("\n"));
-    const bool ended = r.result != linkqt::FleetWrite::Result::Running &&
-                       r.result != linkqt::FleetWrite::Result::Waiting;
+    const bool ended =
+        r.result != linkqt::FleetWrite::Result::Running && r.result != linkqt::FleetWrite::Result::Waiting;
     table_->item(row, TimeColumn)->setText(ended ? QString::number(r.ms / 1000.0, 'f', 1) + " s" : QString());
 }
 
@@ -199,9 +200,7 @@ void BatchWindow::onFinished(bool allWritten) {
     for (const auto& r : fleet_->radios())
         if (r.result == linkqt::FleetWrite::Result::Written || r.result == linkqt::FleetWrite::Result::Verified)
             ++written;
-    summary_->setText(caption("Batch.Summary")
-                          .arg(written)
-                          .arg(static_cast<int>(fleet_->radios().size())));
+    summary_->setText(caption("Batch.Summary").arg(written).arg(static_cast<int>(fleet_->radios().size())));
     for (int row = 0; row < table_->rowCount(); ++row)
         table_->item(row, PortColumn)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     start_->setEnabled(true);

@@ -63,8 +63,9 @@ int RunFleetWrite(Document& doc, const LinkOptions& o) {
     options.stopBits = stored.stopBits;
     options.retries = o.retries;
     linkqt::FleetWrite fleet(doc, ports, o.language, options, [versions](linkqt::LinkSession& s) {
-        s.setVersionTest(
-            [versions](const QString& tag) { return versions.IsCompatible(kDataVersion, CutText(tag.toStdString())); });
+        s.setVersionTest([versions](const QString& tag) {
+            return versions.IsCompatible(kDataVersion, CutText(tag.toStdString()));
+        });
         if (const QString ms = qEnvironmentVariable("RQ7700_REPLY_TIMEOUT_MS"); !ms.isEmpty())
             if (const int v = ms.toInt(); v > 0) s.setReplyTimeout(v);
     });

@@ -55,5 +55,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-
 }  // namespace rq::test

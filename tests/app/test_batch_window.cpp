@@ -28,13 +28,15 @@ using rq::test::PtyRadio;
 namespace {
 
 bool SameWrittenRange(const link::Image& a, const link::Image& b) {
-    return std::equal(a.begin() + link::kWriteFirst, a.begin() + link::kTransferEnd, b.begin() + link::kWriteFirst);
+    return std::equal(a.begin() + link::kWriteFirst, a.begin() + link::kTransferEnd,
+                      b.begin() + link::kWriteFirst);
 }
 
 link::Image ImageFile(const QString& path) {
     link::Image image{};
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly) && f.size() == link::kImageSize) f.read(reinterpret_cast<char*>(image.data()), link::kImageSize);
+    if (f.open(QIODevice::ReadOnly) && f.size() == link::kImageSize)
+        f.read(reinterpret_cast<char*>(image.data()), link::kImageSize);
     return image;
 }
 
@@ -124,7 +126,8 @@ private slots:
         // The silent radio took the first 180 write frames as they were sent, and no more.
         const int cut = link::kWriteFirst + 180 * link::kWriteBlock;
         const link::Image& partly = silent.radio().memory();
-        QVERIFY(std::equal(partly.begin() + link::kWriteFirst, partly.begin() + cut, expected.begin() + link::kWriteFirst));
+        QVERIFY(std::equal(partly.begin() + link::kWriteFirst, partly.begin() + cut,
+                           expected.begin() + link::kWriteFirst));
         QVERIFY(std::equal(partly.begin() + cut, partly.begin() + link::kTransferEnd, factory.begin() + cut));
         // The backup named for the partly written radio holds what it had before.
         const QString backup = f.root() + "/backups/" + silentResult.mid(prefix.size()) + ".img";
@@ -160,7 +163,8 @@ private slots:
         QVERIFY(err);
         f.prompter.texts.clear();
         QTest::mouseClick(start, Qt::LeftButton);
-        QCOMPARE(f.prompter.texts, QStringList({QString::fromStdString(link::EncodeErrorText(*err, i18n::English))}));
+        QCOMPARE(f.prompter.texts,
+                 QStringList({QString::fromStdString(link::EncodeErrorText(*err, i18n::English))}));
         QVERIFY(!b->fleet());
 
         // Cancel at the question.

@@ -141,8 +141,8 @@ private slots:
         for (const char* checked : {"mnuTreeView", "mnuViewToolbar", "mnuViewStatusBar"})
             QVERIFY(w.findChild<QAction*>(checked)->isChecked());
         QVERIFY(w.findChild<QAction*>("mnuBatchWrite")->isVisible());
-        for (const char* hidden : {"mnuFilePrint", "mnuTestMode", "mnuDTMF", "mnuFleetSync",
-                                   "mnuTestFreq", "mnuWindowTile", "mnuWindowArrange"})
+        for (const char* hidden : {"mnuFilePrint", "mnuTestMode", "mnuDTMF", "mnuFleetSync", "mnuTestFreq",
+                                   "mnuWindowTile", "mnuWindowArrange"})
             QVERIFY2(!w.findChild<QAction*>(hidden)->isVisible(), hidden);
     }
 

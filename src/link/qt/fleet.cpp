@@ -60,7 +60,9 @@ FleetWrite::FleetWrite(const Document& doc, const QStringList& ports, int langua
 // The exchanges are children and end their own lines.
 FleetWrite::~FleetWrite() = default;
 
-QString FleetWrite::caption(const char* key) const { return QString::fromStdString(i18n::Caption(key, language_)); }
+QString FleetWrite::caption(const char* key) const {
+    return QString::fromStdString(i18n::Caption(key, language_));
+}
 
 QString FleetWrite::recordRefusal() const {
     if (options_.guard.exactImage) return {};
@@ -79,13 +81,14 @@ void FleetWrite::start() {
         docs_.push_back(std::make_unique<Document>(doc_));
         uis_.push_back(std::make_unique<RadioUi>(this, i, options_.retries));
         const PortSettings line{radios_[i].port, options_.handshaking, options_.stopBits};
-        auto* x = new GuardedExchange(*docs_.back(), *uis_.back(), language_, options_.guard,
-                                      [this, line](LinkSession& s) {
-                                          if (configure_) configure_(s);
-                                          s.setPort(line);
-                                          s.setSearchPorts({line.port});
-                                      },
-                                      this);
+        auto* x = new GuardedExchange(
+            *docs_.back(), *uis_.back(), language_, options_.guard,
+            [this, line](LinkSession& s) {
+                if (configure_) configure_(s);
+                s.setPort(line);
+                s.setSearchPorts({line.port});
+            },
+            this);
         exchanges_.push_back(x);
         connect(x, &GuardedExchange::progress, this, [this, i](int p) {
             if (radios_[i].result != Result::Running || p == radios_[i].percent) return;

@@ -24,10 +24,10 @@
 namespace rq::linkqt {
 
 struct FleetOptions {
-    GuardOptions guard;         // backups folder, verify, backup before writing
-    int handshaking = 0;        // of every line
+    GuardOptions guard;   // backups folder, verify, backup before writing
+    int handshaking = 0;  // of every line
     int stopBits = 1;
-    int retries = 0;            // "Check Connection. Retry or Cancel?" answered Retry this often
+    int retries = 0;  // "Check Connection. Retry or Cancel?" answered Retry this often
 };
 
 class FleetWrite : public QObject {
@@ -43,8 +43,8 @@ public:
         QString version;  // its version tag
         QString reason;   // why it was refused or failed, one line
         bool partlyWritten = false;
-        QString backup;   // image of what it held before this write, when kept
-        qint64 ms = 0;    // from the start to its end
+        QString backup;        // image of what it held before this write, when kept
+        qint64 ms = 0;         // from the start to its end
         QStringList messages;  // what its exchange said, in order
     };
 

@@ -52,8 +52,8 @@ struct LinkSession::Impl final : link::EngineHost {
     std::optional<link::Image> writeImage;
     std::optional<link::Image> writeBase;
     Refusal refusal = Refusal::None;  // why the radio's identity was refused in this exchange
-    bool running = false;  // between start() and the end of the exchange
-    bool asking = false;   // a LinkUi question is open (maybe in a modal loop)
+    bool running = false;             // between start() and the end of the exchange
+    bool asking = false;              // a LinkUi question is open (maybe in a modal loop)
     bool dying = false;
     QString lastOpenError;
 

@@ -254,7 +254,8 @@ std::optional<int> parseArguments(const std::vector<std::string>& args, Options&
             target = &(opt.own[static_cast<int>(*n)] = opt.every);
             sections = true;
         } else if (a == "--link-prefix") {
-            if (!value(&opt.linkPrefix) || sections) return usageError("--link-prefix needs a path, before any --radio");
+            if (!value(&opt.linkPrefix) || sections)
+                return usageError("--link-prefix needs a path, before any --radio");
         } else if (a == "--memory-prefix") {
             if (!value(&opt.memoryPrefix) || sections)
                 return usageError("--memory-prefix needs a path, before any --radio");
@@ -325,7 +326,8 @@ std::vector<uint8_t> takeDue(Queue& queue) {
 class Line {
 public:
     // `tag` starts every log line ("" for a radio alone, "[2] " in a fleet).
-    Line(RadioSimulator& radio, rq::simtool::PseudoTerminal& pty, const RadioOptions& opt, bool log, std::string tag)
+    Line(RadioSimulator& radio, rq::simtool::PseudoTerminal& pty, const RadioOptions& opt, bool log,
+         std::string tag)
         : radio_(radio), pty_(pty), opt_(opt), log_(log), tag_(std::move(tag)), saved_(radio.memory()) {
         const auto started = Clock::now();
         radio_.setClock(
@@ -457,8 +459,8 @@ int main(int argc, char** argv) {
             removeLinks();
             return 1;
         }
-        if (!r->pty.open(&error) ||
-            (!r->options.link.empty() && !rq::simtool::MakeSymlink(r->pty.devicePath(), r->options.link, &error))) {
+        if (!r->pty.open(&error) || (!r->options.link.empty() &&
+                                     !rq::simtool::MakeSymlink(r->pty.devicePath(), r->options.link, &error))) {
             std::cerr << "rq7700-sim: " << error << "\n";
             removeLinks();
             return 1;
