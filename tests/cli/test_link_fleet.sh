@@ -90,4 +90,40 @@ cli write "$WORK/new.dat" --port "$WORK/radio2" --yes
 expect_rc 0 "single write"
 grep -q "^Port " "$WORK/out" && fail "a single write printed the table"
 expect_text out "Write Data Completed." "single write"
+
+# Ctrl-C stops every radio safely: each gets the end frame, the table says where each
+# stands, the status is 130.
+timeout 110 "$RQ_SIM" --count 2 --pace --link-prefix "$WORK/paced" --memory-prefix "$WORK/pmem" --log \
+    >"$WORK/psim.out" 2>"$WORK/psim.err" &
+SIM_PIDS+=($!)
+for i in $(seq 50); do [ -L "$WORK/paced2" ] && break; sleep 0.1; done
+"$RQ_CLI" write "$WORK/new.dat" --port "$WORK/paced1" --port "$WORK/paced2" --no-backup --yes --root "$ROOT" \
+    >"$WORK/bg.out" 2>"$WORK/bg.err" </dev/null &
+cli_pid=$!
+for i in $(seq 200); do
+    [ "$(grep -c '^\[1\] pc: *57 ' "$WORK/psim.err")" -ge 5 ] &&
+        [ "$(grep -c '^\[2\] pc: *57 ' "$WORK/psim.err")" -ge 5 ] && break
+    sleep 0.1
+done
+kill -INT "$cli_pid"
+for i in $(seq 150); do kill -0 "$cli_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$cli_pid" 2>/dev/null && { kill -9 "$cli_pid"; fail "the fleet write did not stop"; }
+RC=0
+wait "$cli_pid" || RC=$?
+[ "$RC" -eq 130 ] || { cat "$WORK/bg.err" >&2; fail "a stopped fleet write: exit status $RC"; }
+for n in 1 2; do
+    grep -F "$WORK/paced$n " "$WORK/bg.out" | grep -q "stopped; partly written, no backup" ||
+        { cat "$WORK/bg.out" >&2; fail "paced radio $n is not reported stopped and partly written"; }
+    [ "$(grep "^\[$n\] pc:" "$WORK/psim.err" | tail -1 | tr -s ' ')" = "[$n] pc: 45" ] ||
+        fail "paced radio $n did not get the end frame"
+done
+
+# The simulator's own mistakes: one link for many radios, a radio past the count.
+for args in "--count 2 --link $WORK/x" "--count 2 --memory $WORK/x.bin" "--count 2 --radio 3 --model KM99"; do
+    # shellcheck disable=SC2086
+    RC=0
+    timeout 10 "$RQ_SIM" $args >"$WORK/sim-usage.out" 2>"$WORK/sim-usage.err" || RC=$?
+    [ "$RC" -eq 2 ] || fail "rq7700-sim $args: exit status $RC"
+    [ ! -s "$WORK/sim-usage.out" ] || fail "rq7700-sim $args printed a device"
+done
 echo "fleet: ok"
