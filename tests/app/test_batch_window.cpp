@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include "i18n/messages.h"
 #include "link/image.h"
 #include "link/prompt.h"
+#include "link/qt/fleet.h"
 
 using namespace rq;
 using rq::test::AppFixture;
@@ -176,6 +178,36 @@ private slots:
         QVERIFY(!b->fleet());
         QTest::qWait(50);
         QCOMPARE(radio.radio().handshakesSeen(), 0);
+    }
+
+    void closingWhileRunningStopsEveryRadioFirst() {
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toLocal8Bit());
+        PtyRadio one, two;
+        QVERIFY(one.ok() && two.ok());
+        const link::Image before = one.radio().memory();
+        app::OpenBatchWindow(w);
+        QPointer<app::BatchWindow> b = w.findChild<app::BatchWindow*>();
+        b->setPorts({one.path(), two.path()});
+        b->setChecked(one.path(), true);
+        b->setChecked(two.path(), true);
+        f.prompter.answers = {ui::Ok};
+        QSignalSpy done(b.data(), &app::BatchWindow::finished);
+        b->start();
+        QVERIFY(b->isRunning());
+        // Closed at once: the window stays until both radios are out of programming mode.
+        b->close();
+        QVERIFY(b && b->isVisible());
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().at(0).toBool(), false);
+        for (const auto& r : b->fleet()->radios()) QCOMPARE(r.result, linkqt::FleetWrite::Result::Stopped);
+        // Stopped during the read that keeps them first: neither was written to.
+        QCOMPARE(one.radio().memory(), before);
+        QCOMPARE(two.radio().memory(), before);
+        QVERIFY(!one.radio().programming() && !two.radio().programming());
+        QTRY_VERIFY(b.isNull());
+        qunsetenv("RQ7700_BACKUP_DIR");
     }
 
     void chineseCaptions() {
