@@ -59,6 +59,7 @@ public:
     // it can. Asked before start(): then nothing is opened.
     QString recordRefusal() const;
 
+    // Opens every line and starts every write; returns at once. A fleet runs once.
     void start();
     // Every running write ends safely (the radios taken out of programming mode).
     void requestStop();
@@ -68,10 +69,11 @@ public:
     // Every radio written, and verified when that was asked.
     bool allWritten() const;
 
-    // The result column: "written", "refused: other model", "failed: ...; partly
+    // The result column: "written", "refused: another model", "failed: ...; partly
     // written, backup NAME" in the fleet's language.
     QString resultText(const Radio& r) const;
-    // The port, model, version, result and time of every radio as a text table.
+    // The port, model, version, result and time of every radio as a text table, its
+    // columns lined up for a terminal.
     QString table() const;
 
 signals:
