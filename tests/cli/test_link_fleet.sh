@@ -91,6 +91,21 @@ expect_rc 0 "single write"
 grep -q "^Port " "$WORK/out" && fail "a single write printed the table"
 expect_text out "Write Data Completed." "single write"
 
+# Another band and an incompatible version are refused alike, each with its own reason.
+timeout 110 "$RQ_SIM" --count 2 --link-prefix "$WORK/odd" --memory-prefix "$WORK/omem" --log \
+    --radio 1 --band 1 --radio 2 --radio-version Z800 >"$WORK/osim.out" 2>"$WORK/osim.err" &
+SIM_PIDS+=($!)
+for i in $(seq 50); do [ -L "$WORK/odd2" ] && break; sleep 0.1; done
+cp "$WORK/omem1.bin" "$WORK/obefore1.bin"
+cp "$WORK/omem2.bin" "$WORK/obefore2.bin"
+cli write "$WORK/new.dat" --port "$WORK/odd1" --port "$WORK/odd2" --yes
+[ "$RC" -eq 1 ] || fail "refused radios: exit status $RC"
+grep -F "$WORK/odd1 " "$WORK/out" | grep -q "refused: another band" || fail "band: $(cat "$WORK/out")"
+grep -F "$WORK/odd2 " "$WORK/out" | grep -q "Z800 .* refused: incompatible version" || fail "version: $(cat "$WORK/out")"
+cmp -s "$WORK/omem1.bin" "$WORK/obefore1.bin" || fail "the radio of another band changed"
+cmp -s "$WORK/omem2.bin" "$WORK/obefore2.bin" || fail "the radio of another version changed"
+if grep -q 'pc: *57' "$WORK/osim.err"; then fail "a write frame went to a refused radio"; fi
+
 # Ctrl-C stops every radio safely: each gets the end frame, the table says where each
 # stands, the status is 130.
 timeout 110 "$RQ_SIM" --count 2 --pace --link-prefix "$WORK/paced" --memory-prefix "$WORK/pmem" --log \
