@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -208,6 +210,42 @@ private slots:
         QVERIFY(!one.radio().programming() && !two.radio().programming());
         QTRY_VERIFY(b.isNull());
         qunsetenv("RQ7700_BACKUP_DIR");
+    }
+
+    void aValueStillBeingTypedGoesToTheRadios() {
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* grid = w.openOrFocus("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        QVERIFY(grid);
+        // Channel 12 of group A: typed, never left.
+        const QRect cell = grid->visualRect(grid->model()->index(11, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+        QTest::keyClicks(box, "29.6543");
+
+        PtyRadio radio;
+        QVERIFY(radio.ok());
+        const link::Image factory = radio.radio().memory();
+        app::OpenBatchWindow(w);
+        auto* b = w.findChild<app::BatchWindow*>();
+        b->setPorts({radio.path()});
+        b->setChecked(radio.path(), true);
+        f.prompter.answers = {ui::Ok};
+        QSignalSpy done(b, &app::BatchWindow::finished);
+        b->start();
+        QVERIFY(done.wait(20000));
+        QVERIFY(done.first().at(0).toBool());
+        bool typed = false;
+        for (int s = 1; s <= f.ctx.doc.working.GroupChannelCount[0]; ++s)
+            typed |= f.ctx.doc.working.slot(0, s).ChannelNo == 12 &&
+                     f.ctx.doc.working.slot(0, s).RxFreq.raw() == "29654300";
+        QVERIFY(typed);
+        link::Image expected = factory;
+        QVERIFY(!link::EncodeImage(f.ctx.doc.working, expected));
+        QVERIFY(SameWrittenRange(radio.radio().memory(), expected));
     }
 
     void chineseCaptions() {
