@@ -35,6 +35,7 @@ const std::vector<CaptionEntry> kLinkCaptions = {
     {"Batch.Progress", "Progress", "进度"},
     {"Batch.Waiting", "waiting", "等待"},
     {"Batch.Running", "writing", "正在写入"},
+    {"Batch.Searching", "trying the port's other settings", "正在尝试端口的其他设置"},
     {"Batch.Written", "written", "已写入"},
     {"Batch.Verified", "written and verified", "已写入并校验"},
     {"Batch.Refused", "refused: %1", "已拒绝：%1"},

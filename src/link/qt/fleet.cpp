@@ -95,6 +95,10 @@ void FleetWrite::start() {
             radios_[i].percent = p;
             emit radioChanged(i);
         });
+        connect(x, &GuardedExchange::searching, this, [this, i](bool on) {
+            radios_[i].searching = on;
+            emit radioChanged(i);
+        });
         // The last words of an exchange (a partly written radio's backup, a verification's
         // blocks) come right after its end: the radio's result is settled once they are in.
         connect(x, &GuardedExchange::finished, this,
@@ -124,6 +128,7 @@ void FleetWrite::conclude(int i, bool ok) {
     Radio& r = radios_[i];
     GuardedExchange* x = exchanges_[i];
     r.ms = clocks_[i].elapsed();
+    r.searching = false;
     r.model = x->radioModel();
     r.version = x->radioVersion();
     r.partlyWritten = x->partlyWritten();
@@ -176,7 +181,7 @@ QString FleetWrite::resultText(const Radio& r) const {
     QString text;
     switch (r.result) {
     case Result::Waiting: return caption("Batch.Waiting");
-    case Result::Running: return caption("Batch.Running");
+    case Result::Running: return caption(r.searching ? "Batch.Searching" : "Batch.Running");
     case Result::Written: return caption("Batch.Written");
     case Result::Verified: return caption("Batch.Verified");
     case Result::Refused: text = caption("Batch.Refused").arg(r.reason); break;

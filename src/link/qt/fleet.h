@@ -39,9 +39,10 @@ public:
         QString port;
         Result result = Result::Waiting;
         int percent = 0;
-        QString model;    // as the radio named itself; empty when it never did
-        QString version;  // its version tag
-        QString reason;   // why it was refused or failed, one line
+        bool searching = false;  // it did not answer on its settings: the others are tried
+        QString model;           // as the radio named itself; empty when it never did
+        QString version;         // its version tag
+        QString reason;          // why it was refused or failed, one line
         bool partlyWritten = false;
         QString backup;        // image of what it held before this write, when kept
         qint64 ms = 0;         // from the start to its end
