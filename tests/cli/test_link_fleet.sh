@@ -105,6 +105,12 @@ grep -F "$WORK/odd2 " "$WORK/out" | grep -q "Z800 .* refused: incompatible versi
 cmp -s "$WORK/omem1.bin" "$WORK/obefore1.bin" || fail "the radio of another band changed"
 cmp -s "$WORK/omem2.bin" "$WORK/obefore2.bin" || fail "the radio of another version changed"
 if grep -q 'pc: *57' "$WORK/osim.err"; then fail "a write frame went to a refused radio"; fi
+# The same in Chinese: the table's words and each radio's messages.
+cli write "$WORK/new.dat" --port "$WORK/odd1" --port "$WORK/odd2" --yes --lang zh
+[ "$RC" -eq 1 ] || fail "refused radios, Chinese: exit status $RC"
+head -1 "$WORK/out" | grep -q "^端口  *机型  *版本  *结果  *用时$" || fail "Chinese header: $(head -1 "$WORK/out")"
+grep -F "$WORK/odd1 " "$WORK/out" | grep -q "已拒绝：频段不同" || fail "Chinese band: $(cat "$WORK/out")"
+expect_text err "$WORK/odd1: 频段类型错误。" "the refused radio's message in Chinese"
 
 # Ctrl-C stops every radio safely: each gets the end frame, the table says where each
 # stands, the status is 130.
