@@ -11,6 +11,7 @@
 
 #include "app/interchange.h"
 #include "app/main_window.h"
+#include "app/radio_commands.h"
 #include "app/settings.h"
 #include "codeplug/datafile.h"
 #include "i18n/captions.h"
@@ -173,6 +174,8 @@ void BatchWindow::start() {
     }
     summary_->clear();
     start_->setEnabled(false);
+    // Any of these radios may be the one a single write would take for known.
+    w_.radio().forgetRadio();
     connect(fleet_, &linkqt::FleetWrite::radioChanged, this, &BatchWindow::showRadio);
     connect(fleet_, &linkqt::FleetWrite::finished, this, &BatchWindow::onFinished);
     fleet_->start();

@@ -248,6 +248,41 @@ private slots:
         QVERIFY(SameWrittenRange(radio.radio().memory(), expected));
     }
 
+    // A single write after a batch that wrote the radio it last read must not take that
+    // read for what the radio holds: it reads and keeps the radio first.
+    void aSingleWriteAfterTheBatchReadsTheRadioAgain() {
+        AppFixture f;
+        qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toLocal8Bit());
+        const QString kept = f.root() + "/backups/simulated";
+        app::MainWindow& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        const auto run = [&w](const std::function<void()>& command) {
+            QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
+            command();
+            return (!done.isEmpty() || done.wait(20000)) && done.first().at(1).toBool();
+        };
+        QVERIFY(run([&w] { w.radio().readFromRadio(); }));
+
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
+        app::OpenBatchWindow(w);
+        auto* b = w.findChild<app::BatchWindow*>();
+        b->setPorts({"sim"});
+        b->setChecked("sim", true);
+        f.prompter.answers = {ui::Ok};
+        QSignalSpy batch(b, &app::BatchWindow::finished);
+        b->start();
+        QVERIFY(batch.wait(20000));
+        QVERIFY(batch.first().at(0).toBool());
+        b->close();
+        QCOMPARE(QDir(kept).entryList({"*-before-write.img"}).size(), 1);
+
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123500");
+        QVERIFY(run([&w] { w.radio().writeToRadio(); }));
+        QCOMPARE(QDir(kept).entryList({"*-before-write.img"}).size(), 2);
+        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, 1)));
+        qunsetenv("RQ7700_BACKUP_DIR");
+    }
+
     void chineseCaptions() {
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
         app::MainWindow& w = f.window();
