@@ -232,6 +232,7 @@ void MainWindow::applyCaptions() {
                                                         {"ReadRadio", "mnuReadFromRadio"},
                                                         {"CommSet", "mnuComm"},
                                                         {"WriteRadio", "mnuWriteToRadio"},
+                                                        {"MWriteRadio", "mnuBatchWrite"},
                                                         {"About", "mnuHelpAbout"}};
     for (const auto& [key, menu] : tips)
         for (QAction* a : tbToolBar_->actions())

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <functional>
 
+#include "app/batch_window.h"
 #include "app/document_commands.h"
 #include "app/interchange.h"
 #include "app/main_window.h"
@@ -68,7 +69,7 @@ void MainWindow::buildMenus() {
     addItem(program, "mnuReadFromRadio", [this] { radio_->readFromRadio(); });
     addItem(program, "mnuWriteToRadio", [this] { radio_->writeToRadio(); });
     addItem(program, "mnuTestMode", nullptr, false);
-    addItem(program, "mnuBatchWrite", nullptr, false);
+    addItem(program, "mnuBatchWrite", [this] { OpenBatchWindow(*this); });
 
     QMenu* set = addMenu("mnuSet");
     addItem(set, "mnuComm", &MainWindow::commSettings);
@@ -143,7 +144,7 @@ void MainWindow::buildToolbar() {
         {"CommSet", "Comm", QStyle::SP_DriveNetIcon, [this] { commSettings(); }},
         {"WriteRadio", "Write", QStyle::SP_ArrowUp, [this] { radio_->writeToRadio(); }},
         {nullptr, nullptr, {}, {}},
-        {"MWriteRadio", "MWrite", QStyle::SP_BrowserReload, {}},
+        {"MWriteRadio", "MWrite", QStyle::SP_BrowserReload, [this] { OpenBatchWindow(*this); }},
         {nullptr, nullptr, {}, {}},
         {"About", "Help", QStyle::SP_MessageBoxQuestion, [this] { about(); }},
     };
@@ -161,7 +162,6 @@ void MainWindow::buildToolbar() {
             if (b.run) connect(a, &QAction::triggered, this, b.run);
         }
         a->setProperty("index", index);
-        if (index == 11) a->setVisible(false);  // batch writing is never offered
     }
 }
 

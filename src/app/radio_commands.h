@@ -46,6 +46,9 @@ public:
     linkqt::GuardedExchange* session() const;
     // A manufacturing record came from a radio this run.
     bool identityRead() const { return identityRead_; }
+    // Radios were written elsewhere (the batch window): what this run knew of the radio it
+    // last read or wrote may no longer hold, so the next write reads the radio first.
+    void forgetRadio() { keptRadio_.reset(); }
 
 signals:
     // An exchange with the radio ended (after its completion message).

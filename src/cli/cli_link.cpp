@@ -101,22 +101,7 @@ private:
         return t.toStdString();
     }
 
-    int confirm(const std::string& question) {
-        if (options_.yes) {
-            std::cerr << question << " -> yes (--yes)" << std::endl;
-            return linkqt::Ok;
-        }
-        if (!isTerminal(0)) {
-            std::cerr << question << "\nrq7700-cli: no terminal to answer this; add --yes to go ahead"
-                      << std::endl;
-            refused = true;
-            return linkqt::Cancel;
-        }
-        std::cerr << question << " [y/N] " << std::flush;
-        std::string answer;
-        if (!std::getline(std::cin, answer)) return linkqt::Cancel;
-        return (answer == "y" || answer == "Y" || answer == "yes") ? linkqt::Ok : linkqt::Cancel;
-    }
+    int confirm(const std::string& question) { return AskConfirmation(question, options_, &refused); }
 
     const LinkOptions& options_;
     int retriesLeft_;
@@ -129,6 +114,22 @@ int UsageError(const std::string& command, const std::string& message) {
     std::cerr << "rq7700-cli " << command << ": " << message << "\n(`rq7700-cli " << command
               << " --help` for the options)\n";
     return 2;
+}
+
+int AskConfirmation(const std::string& question, const LinkOptions& o, bool* refused) {
+    if (o.yes) {
+        std::cerr << question << " -> yes (--yes)" << std::endl;
+        return linkqt::Ok;
+    }
+    if (!isTerminal(0)) {
+        std::cerr << question << "\nrq7700-cli: no terminal to answer this; add --yes to go ahead" << std::endl;
+        if (refused) *refused = true;
+        return linkqt::Cancel;
+    }
+    std::cerr << question << " [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) return linkqt::Cancel;
+    return (answer == "y" || answer == "Y" || answer == "yes") ? linkqt::Ok : linkqt::Cancel;
 }
 
 bool ParseLinkOptions(const std::vector<std::string>& args, const std::set<std::string>& extraValueOptions,
@@ -164,6 +165,7 @@ bool ParseLinkOptions(const std::vector<std::string>& args, const std::set<std::
         const std::string v = args[++i];
         if (a == "--port") {
             out.port = v;
+            out.ports.push_back(v);
         } else if (a == "--retry") {
             const auto n = ParseInt16(v);
             if (!n || *n < 0) {
@@ -231,26 +233,22 @@ extern "C" void onInterrupt(int) {
     if (interrupts.fetch_add(1) > 0) std::_Exit(kInterruptedStatus);
 }
 
-// Catches the two signals while an exchange runs and puts the old handlers back after.
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        interrupts = 0;
-        oldInt_ = std::signal(SIGINT, onInterrupt);
-        oldTerm_ = std::signal(SIGTERM, onInterrupt);
-    }
-    ~InterruptGuard() {
-        std::signal(SIGINT, oldInt_);
-        std::signal(SIGTERM, oldTerm_);
-    }
-    bool raised() const { return interrupts.load() > 0; }
-
-private:
-    void (*oldInt_)(int);
-    void (*oldTerm_)(int);
-};
-
 }  // namespace
+
+InterruptGuard::InterruptGuard() {
+    interrupts = 0;
+    oldInt_ = std::signal(SIGINT, onInterrupt);
+    oldTerm_ = std::signal(SIGTERM, onInterrupt);
+}
+
+InterruptGuard::~InterruptGuard() {
+    std::signal(SIGINT, oldInt_);
+    std::signal(SIGTERM, oldTerm_);
+}
+
+bool InterruptGuard::raised() const { return interrupts.load() > 0; }
+
+bool StandardErrorIsTerminal() { return isTerminal(2); }
 
 int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o,
                 const std::optional<std::array<uint8_t, 8192>>& exactImage) {

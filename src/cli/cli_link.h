@@ -21,6 +21,7 @@ namespace rq::cli {
 
 struct LinkOptions {
     std::string port;                           // --port; empty: the stored "comPort"
+    std::vector<std::string> ports;             // every --port, in order (a write to many radios)
     bool yes = false;                           // --yes answers the Read/Write confirmation
     bool verify = false;                        // --verify reads a write back and compares it
     bool noBackup = false;                      // --no-backup: a write does not read and keep the radio first
@@ -60,6 +61,31 @@ inline constexpr int kInterruptedStatus = 130;
 // Returns the exit status: 0 only when the exchange succeeded, 130 when it was stopped.
 int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o,
                 const std::optional<std::array<uint8_t, 8192>>& exactImage = std::nullopt);
+
+// Writes `doc` to every port of o.ports at once (see linkqt::FleetWrite): one
+// confirmation for all, a progress line per port on a terminal, each radio's messages
+// after, then the table of results on stdout. 0 only when every radio was written (and
+// verified with --verify); 130 when stopped by Ctrl-C.
+int RunFleetWrite(Document& doc, const LinkOptions& o);
+
+// "question -> yes (--yes)", or asked on the terminal; Cancel without a terminal, with
+// `refused` set.
+int AskConfirmation(const std::string& question, const LinkOptions& o, bool* refused);
+
+bool StandardErrorIsTerminal();
+
+// Catches Ctrl-C and SIGTERM while an exchange runs (a second one ends the program at
+// once) and puts the old handlers back after.
+class InterruptGuard {
+public:
+    InterruptGuard();
+    ~InterruptGuard();
+    bool raised() const;
+
+private:
+    void (*oldInt_)(int);
+    void (*oldTerm_)(int);
+};
 
 // Prints "rq7700-cli CMD: message" on stderr and returns the usage status 2.
 int UsageError(const std::string& command, const std::string& message);

@@ -14,6 +14,9 @@ int runWrite(const std::vector<std::string>& args) {
     std::string error;
     if (!ParseLinkOptions(args, {}, o, error)) return UsageError("write", error);
     if (o.positional.size() != 1) return UsageError("write", "one data file is needed");
+    for (std::size_t i = 0; i < o.ports.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (o.ports[i] == o.ports[j]) return UsageError("write", "port " + o.ports[i] + " is named twice");
 
     Document doc;
     ProgramFolder();  // the application object, before anything reads settings
@@ -22,13 +25,14 @@ int runWrite(const std::vector<std::string>& args) {
         std::cerr << loaded.MessageText(o.language) << "\n";
         return 1;
     }
+    if (o.ports.size() > 1) return RunFleetWrite(doc, o);
     return RunExchange(linkqt::LinkSession::Write, doc, o);
 }
 
 const Register reg({
     "write",
     "write a data file into the radio",
-    "usage: rq7700-cli write [--port P] FILE.dat [--verify] [--no-backup] [--yes] [--retry N]\n"
+    "usage: rq7700-cli write [--port P]... FILE.dat [--verify] [--no-backup] [--yes] [--retry N]\n"
     "                        [--lang en|zh] [--root DIR]\n"
     "\n"
     "Writes the data file into the radio on port P (a port name, a device path, or `sim`\n"
@@ -40,6 +44,15 @@ const Register reg({
     "(RQ7700_BACKUP_DIR, else ~/.local/share/rq7700/backups; the simulated radio's in its\n"
     "\"simulated\" subfolder) with the image about to be sent; if that read fails, nothing\n"
     "is written. `rq7700-cli restore` writes a backup back.\n"
+    "\n"
+    "With --port given more than once, the file goes to every one of those radios at\n"
+    "once, each on its own line with its own identity check, backup and verification: a\n"
+    "radio that is refused or fails ends alone while the others go on. The question is\n"
+    "asked once for all; a terminal shows one progress line per port. Each radio's\n"
+    "messages follow under its port on stderr, then a table on stdout: port, model,\n"
+    "version, result (written, verified, refused or failed with the reason, partly\n"
+    "written with its backup), time. The exit status is 0 only when every radio was\n"
+    "written (and verified with --verify).\n"
     "\n"
     "Ctrl-C stops the write safely: the radio is taken out of programming mode, left\n"
     "partly written, and the command to put it back is shown (exit status 130). A second\n"

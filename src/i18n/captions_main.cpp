@@ -58,7 +58,7 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"mnuFleetSync", "&FleetSync", "&FleetSync"},
     {"mnuTestFreq", "&Test Frequency", "测试频率(&T)"},
     {"mnuTestMode", "Test &Mode", "测试模式(&M)"},
-    {"mnuBatchWrite", "&Batch Writing", "批量写入(&B)"},
+    {"mnuBatchWrite", "&Batch Write...", "批量写入(&B)..."},
     {"mnuTools", "&Tools", "工具(&T)"},
     {"mnuRadioInfo", "&Radio Information", "对讲机信息(&R)"},
     {"mnuLanguageSetup", "&Language Setup", "语言设置(&L)"},

@@ -141,8 +141,9 @@ private slots:
         QCOMPARE(w.findChild<QAction*>("mnuFileOpen")->shortcut(), QKeySequence("Ctrl+O"));
         for (const char* checked : {"mnuTreeView", "mnuViewToolbar", "mnuViewStatusBar"})
             QVERIFY(w.findChild<QAction*>(checked)->isChecked());
-        for (const char* hidden : {"mnuFilePrint", "mnuTestMode", "mnuBatchWrite", "mnuDTMF", "mnuFleetSync",
-                                   "mnuTestFreq", "mnuWindowTile", "mnuWindowArrange"})
+        QVERIFY(w.findChild<QAction*>("mnuBatchWrite")->isVisible());
+        for (const char* hidden : {"mnuFilePrint", "mnuTestMode", "mnuDTMF", "mnuFleetSync", "mnuTestFreq",
+                                   "mnuWindowTile", "mnuWindowArrange"})
             QVERIFY2(!w.findChild<QAction*>(hidden)->isVisible(), hidden);
     }
 
@@ -166,7 +167,7 @@ private slots:
                                   "通讯端口(C)",
                                   "向对讲机写入数据(W)",
                                   "",
-                                  "",
+                                  "批量写入(B)...",
                                   "",
                                   "关于 Omvarde(A)"};
         for (int i = 0; i < 13; ++i) {
@@ -176,7 +177,7 @@ private slots:
             if (keys[i].isEmpty()) continue;
             QCOMPARE(a->property("key").toString(), keys[i]);
             QCOMPARE(a->property("image").toString(), images[i]);
-            QCOMPARE(a->isVisible(), i != 10);
+            QVERIFY(a->isVisible());
             if (!tips[i].isEmpty()) QCOMPARE(a->toolTip(), tips[i]);
             // An icon-only button is announced by a screen reader with its command's text.
             if (a->isVisible()) {

@@ -255,6 +255,7 @@ void GuardedExchange::start() {
     if (!main_ || running_) return;
     running_ = true;
     stopRequested_ = stopped_ = partlyWritten_ = false;
+    refusal_ = LinkSession::Refusal::None;
     beforeWrite_.clear();
     differing_.clear();
     writeBase_.reset();
@@ -341,6 +342,11 @@ QString GuardedExchange::partlyWrittenText() const {
 void GuardedExchange::stepFinished(bool ok) {
     LinkSession* s = session_;
     if (s && s->stopped()) stopped_ = true;
+    if (s && s->refused()) refusal_ = s->refusal();
+    if (s && !s->radioModel().isEmpty()) {
+        radioModel_ = s->radioModel();
+        radioVersion_ = s->radioVersion();
+    }
     if (s && step_ == Step::Write && !ok && s->partlyWritten()) partlyWritten_ = true;
     switch (step_) {
     case Step::Single:

@@ -119,6 +119,12 @@ public:
     // written.
     bool stopped() const { return stopped_; }
     bool partlyWritten() const { return partlyWritten_; }
+    // Why the radio was refused (model, band, version), when it was.
+    LinkSession::Refusal refusal() const { return refusal_; }
+    // The radio's model and version tag as its last identity reply gave them; empty when
+    // none came in.
+    QString radioModel() const { return radioModel_; }
+    QString radioVersion() const { return radioVersion_; }
     // The image backup holding what the radio held before this write (made now or kept
     // earlier); empty when there is none.
     QString beforeWriteBackup() const;
@@ -179,6 +185,9 @@ private:
     bool stopRequested_ = false;
     bool stopped_ = false;
     bool partlyWritten_ = false;
+    LinkSession::Refusal refusal_ = LinkSession::Refusal::None;
+    QString radioModel_;
+    QString radioVersion_;
 };
 
 }  // namespace rq::linkqt

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include "codeplug/codecs.h"
 #include "codeplug/document.h"
+#include "codeplug/tables.h"
 #include "i18n/messages.h"
 #include "link/engine.h"
 #include "link/image.h"
@@ -49,9 +51,9 @@ struct LinkSession::Impl final : link::EngineHost {
     bool followsExchange = false;
     std::optional<link::Image> writeImage;
     std::optional<link::Image> writeBase;
-    bool refused = false;  // the radio's identity was refused in this exchange
-    bool running = false;  // between start() and the end of the exchange
-    bool asking = false;   // a LinkUi question is open (maybe in a modal loop)
+    Refusal refusal = Refusal::None;  // why the radio's identity was refused in this exchange
+    bool running = false;             // between start() and the end of the exchange
+    bool asking = false;              // a LinkUi question is open (maybe in a modal loop)
     bool dying = false;
     QString lastOpenError;
 
@@ -126,14 +128,15 @@ struct LinkSession::Impl final : link::EngineHost {
         return answer;
     }
     void showMessage(const link::Prompt& p) override {
-        if (p.kind == link::Prompt::Kind::Catalogue &&
-            (p.notice.id == i18n::Msg::ModelError || p.notice.id == i18n::Msg::BandError))
-            refused = true;
+        if (p.kind == link::Prompt::Kind::Catalogue && p.notice.id == i18n::Msg::ModelError)
+            refusal = Refusal::Model;
+        if (p.kind == link::Prompt::Kind::Catalogue && p.notice.id == i18n::Msg::BandError)
+            refusal = Refusal::Band;
         if (dying) return;
         askUi(QString::fromStdString(link::RenderPrompt(p, language)), Ok, p.icon);
     }
     void ask(const link::Prompt& p) override {
-        if (p.kind == link::Prompt::Kind::VersionQuestion) refused = true;
+        if (p.kind == link::Prompt::Kind::VersionQuestion) refusal = Refusal::Version;
         int answer = Cancel;
         if (!dying) answer = askUi(QString::fromStdString(link::RenderPrompt(p, language)), p.buttons, p.icon);
         // Only a button that was offered counts; anything else is the safe way out.
@@ -218,7 +221,7 @@ void LinkSession::start() {
     d->engine.setSettings(toLink(d->port));
     d->engine.setFollowsExchange(d->followsExchange);
     d->followsExchange = false;
-    d->refused = false;
+    d->refusal = Refusal::None;
     d->running = true;
     bool started = false;
     switch (d->operation) {
@@ -254,7 +257,16 @@ void LinkSession::setWriteImage(const std::array<uint8_t, 8192>& image) { d->wri
 void LinkSession::setWriteBase(const std::array<uint8_t, 8192>& image) { d->writeBase = image; }
 bool LinkSession::stopped() const { return d->engine.stopped(); }
 bool LinkSession::partlyWritten() const { return d->engine.partlyWritten(); }
-bool LinkSession::refused() const { return d->refused; }
+bool LinkSession::refused() const { return d->refusal != Refusal::None; }
+LinkSession::Refusal LinkSession::refusal() const { return d->refusal; }
+QString LinkSession::radioModel() const {
+    if (d->engine.identModel().empty()) return {};
+    return QString::fromStdString(ModelDisplayName(d->engine.identModel()));
+}
+QString LinkSession::radioVersion() const {
+    if (d->engine.identModel().empty()) return {};
+    return QString::fromStdString(CutText(d->engine.identVersion()));
+}
 
 bool LinkSession::isRunning() const { return d->running; }
 const std::array<uint8_t, 8192>& LinkSession::image() const { return d->engine.image(); }

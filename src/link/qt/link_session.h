@@ -125,6 +125,14 @@ public:
     bool stopped() const;
     bool partlyWritten() const;
     bool refused() const;
+    // Why the radio was refused, when it was.
+    enum class Refusal { None, Model, Band, Version };
+    Refusal refusal() const;
+    // What the radio said about itself in this exchange: its model as the program names
+    // it ("RQ7700", or the radio's own text) and its version tag; empty before its
+    // identity reply came in.
+    QString radioModel() const;
+    QString radioVersion() const;
 
     bool isRunning() const;
     bool isOpen() const;

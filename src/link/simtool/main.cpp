@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,6 +29,16 @@ const char* kUsage =
     "\n"
     "A simulated RQ-7700 on a pseudo-terminal. The first line on stdout is the device to\n"
     "open (e.g. rq7700-cli read --port /dev/pts/3 ...). Runs until killed.\n"
+    "\n"
+    "  --count N          N radios, each on its own pseudo-terminal, in this one process;\n"
+    "                     stdout has one device a line, radio 1 first. A radio whose line\n"
+    "                     a fault closes falls silent; the others go on\n"
+    "  --link-prefix P    radio n is also reachable as the symbolic link Pn\n"
+    "  --memory-prefix P  radio n keeps its memory in Pn.bin (as --memory)\n"
+    "  --radio N          the options after this one, up to the next --radio, are radio\n"
+    "                     N's own (--model, --band, --radio-version, --fault, --pace,\n"
+    "                     --memory, --link); those before the first --radio are every\n"
+    "                     radio's\n"
     "\n"
     "  --link PATH        also make PATH a symbolic link to the device\n"
     "  --memory FILE      keep the 8192-byte memory in FILE (created from the factory\n"
@@ -170,13 +182,31 @@ std::string hex(const uint8_t* data, std::size_t n) {
     return s;
 }
 
-struct Options {
+// What one radio is: the options before the first --radio, or those of its own section.
+struct RadioOptions {
     std::string link;
     std::string memory;
     rq::link::RadioIdentity identity;
     rq::link::SimFaults faults;
     bool pace = false;
+};
+
+struct Options {
+    RadioOptions every;
+    std::map<int, RadioOptions> own;  // by radio number, from --radio N
+    int count = 1;
+    std::string linkPrefix;
+    std::string memoryPrefix;
     bool log = false;
+
+    // Radio n's options (1-based), with the prefixes filled in.
+    RadioOptions radio(int n) const {
+        const auto it = own.find(n);
+        RadioOptions r = it == own.end() ? every : it->second;
+        if (r.link.empty() && !linkPrefix.empty()) r.link = linkPrefix + std::to_string(n);
+        if (r.memory.empty() && !memoryPrefix.empty()) r.memory = memoryPrefix + std::to_string(n) + ".bin";
+        return r;
+    }
 };
 
 int usageError(const std::string& message) {
@@ -195,6 +225,8 @@ using Queue = std::deque<std::pair<uint8_t, Clock::time_point>>;
 // Reads the command line into `opt`; a value when the program ends here with that status
 // (help, version, a bad option).
 std::optional<int> parseArguments(const std::vector<std::string>& args, Options& opt) {
+    RadioOptions* target = &opt.every;
+    bool sections = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string* out) {
@@ -207,19 +239,36 @@ std::optional<int> parseArguments(const std::vector<std::string>& args, Options&
             std::cout << kUsage;
             return 0;
         } else if (a == "--pace") {
-            opt.pace = true;
+            target->pace = true;
         } else if (a == "--log") {
             opt.log = true;
+        } else if (a == "--count") {
+            const auto n = value(&v) ? parseNumber(v) : std::nullopt;
+            if (!n || *n < 1 || *n > 64) return usageError("--count needs a number of radios, 1 to 64");
+            opt.count = static_cast<int>(*n);
+        } else if (a == "--radio") {
+            const auto n = value(&v) ? parseNumber(v) : std::nullopt;
+            if (!n || *n < 1 || *n > 64) return usageError("--radio needs a radio number");
+            if (opt.own.count(static_cast<int>(*n))) return usageError("--radio " + v + " is given twice");
+            // Its own options start from everybody's.
+            target = &(opt.own[static_cast<int>(*n)] = opt.every);
+            sections = true;
+        } else if (a == "--link-prefix") {
+            if (!value(&opt.linkPrefix) || sections)
+                return usageError("--link-prefix needs a path, before any --radio");
+        } else if (a == "--memory-prefix") {
+            if (!value(&opt.memoryPrefix) || sections)
+                return usageError("--memory-prefix needs a path, before any --radio");
         } else if (a == "--link") {
-            if (!value(&opt.link)) return usageError("--link needs a path");
+            if (!value(&target->link)) return usageError("--link needs a path");
         } else if (a == "--memory") {
-            if (!value(&opt.memory)) return usageError("--memory needs a file");
+            if (!value(&target->memory)) return usageError("--memory needs a file");
         } else if (a == "--model") {
             if (!value(&v) || v.empty() || v.size() > 4) return usageError("--model needs 1 to 4 characters");
-            opt.identity.model = v;
+            target->identity.model = v;
         } else if (a == "--band") {
             if (!value(&v) || (v != "0" && v != "1")) return usageError("--band needs 0 or 1");
-            opt.identity.bandCode = static_cast<uint8_t>(v[0] - '0');
+            target->identity.bandCode = static_cast<uint8_t>(v[0] - '0');
         } else if (a == "--version") {
             // The option once set the radio's version tag; a script still using it that
             // way is told so rather than getting a version line and no radio.
@@ -229,15 +278,20 @@ std::optional<int> parseArguments(const std::vector<std::string>& args, Options&
             return 0;
         } else if (a == "--radio-version") {
             if (!value(&v) || v.size() != 4) return usageError("--radio-version needs a 4-character tag");
-            opt.identity.version = v;
+            target->identity.version = v;
         } else if (a == "--fault") {
             std::string error;
             if (!value(&v)) return usageError("--fault needs a fault");
-            if (!parseFault(v, opt.faults, &error)) return usageError(error);
+            if (!parseFault(v, target->faults, &error)) return usageError(error);
         } else {
             return usageError("unknown option " + a);
         }
     }
+    for (const auto& [n, r] : opt.own)
+        if (n > opt.count) return usageError("--radio " + std::to_string(n) + " is past --count");
+    // Two radios on one link or one memory file would take each other's place.
+    if (opt.count > 1 && (!opt.every.link.empty() || !opt.every.memory.empty()))
+        return usageError("--link and --memory name one radio: with --count use the prefixes or --radio N");
     return std::nullopt;
 }
 
@@ -271,8 +325,10 @@ std::vector<uint8_t> takeDue(Queue& queue) {
 // The radio on the pseudo-terminal: what each side sends, when the other side gets it.
 class Line {
 public:
-    Line(RadioSimulator& radio, rq::simtool::PseudoTerminal& pty, const Options& opt)
-        : radio_(radio), pty_(pty), opt_(opt), saved_(radio.memory()) {
+    // `tag` starts every log line ("" for a radio alone, "[2] " in a fleet).
+    Line(RadioSimulator& radio, rq::simtool::PseudoTerminal& pty, const RadioOptions& opt, bool log,
+         std::string tag)
+        : radio_(radio), pty_(pty), opt_(opt), log_(log), tag_(std::move(tag)), saved_(radio.memory()) {
         const auto started = Clock::now();
         radio_.setClock(
             [started] { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started); });
@@ -281,25 +337,34 @@ public:
         radio_.setOnLineClosed([this] { closed_ = true; });
     }
 
-    // Serves the line until the radio closes it or the program is stopped; the exit status.
-    int serve() {
-        while (!closed_) {
-            std::vector<uint8_t> received;
-            const auto w = pty_.read(received, nextWait());
-            if (w == rq::simtool::PseudoTerminal::Wait::Stopped) break;
-            if (w == rq::simtool::PseudoTerminal::Wait::Failed) {
-                std::cerr << "rq7700-sim: the line failed\n";
-                return 1;
-            }
-            // Logged as the program sent it, one frame a line, even when pacing then hands
-            // the bytes to the radio one at a time.
-            if (opt_.log && !received.empty())
-                std::cerr << "pc:    " << hex(received.data(), received.size()) << std::endl;
-            deliver(arrived(std::move(received)));
-            const std::vector<uint8_t> out = takeDue(outgoing_);
-            if (!out.empty()) pty_.write(out.data(), out.size());
+    // Hands the radio what the program sent and whose time has come, and the program
+    // what the radio sent and whose time has come. A radio whose line a fault closed
+    // hears nothing more.
+    void pump(std::vector<uint8_t> received) {
+        if (closed_) return;
+        // Logged as the program sent it, one frame a line, even when pacing then hands
+        // the bytes to the radio one at a time.
+        if (log_ && !received.empty())
+            std::cerr << tag_ << "pc:    " << hex(received.data(), received.size()) << std::endl;
+        deliver(arrived(std::move(received)));
+        // A radio that falls silent keeps what it took so far, as a real one would.
+        if (closed_) saveLeftovers();
+        const std::vector<uint8_t> out = takeDue(outgoing_);
+        if (!out.empty()) pty_.write(out.data(), out.size());
+    }
+
+    bool closed() const { return closed_; }
+
+    // How long to wait for the program: until the next byte of either queue is due.
+    std::chrono::microseconds nextWait() const {
+        std::chrono::microseconds wait = std::chrono::milliseconds(200);
+        if (closed_) return wait;
+        for (const Queue* queue : {&outgoing_, &incoming_}) {
+            if (queue->empty()) continue;
+            const auto due = std::chrono::ceil<std::chrono::microseconds>(queue->front().second - Clock::now());
+            wait = std::min(wait, std::max(due, std::chrono::microseconds(0)));
         }
-        return 0;
+        return wait;
     }
 
     // What the last write left in the memory and no save has kept yet.
@@ -311,8 +376,8 @@ private:
     // Replies leave byte by byte at their due time when paced, at once otherwise; a reply
     // a fault holds back leaves that much later, behind whatever is due before it.
     void queueReply(const std::vector<uint8_t>& bytes, std::chrono::microseconds delay) {
-        if (opt_.log)
-            std::cerr << "radio: " << hex(bytes.data(), bytes.size())
+        if (log_)
+            std::cerr << tag_ << "radio: " << hex(bytes.data(), bytes.size())
                       << (delay.count() > 0 ? " (held back " + std::to_string(delay.count() / 1000) + " ms)" : "")
                       << std::endl;
         const auto now = Clock::now();
@@ -327,17 +392,6 @@ private:
         auto at = std::find_if(outgoing_.begin(), outgoing_.end(),
                                [&](const auto& e) { return e.second > reply.front().second; });
         outgoing_.insert(at, reply.begin(), reply.end());
-    }
-
-    // How long to wait for the program: until the next byte of either queue is due.
-    std::chrono::microseconds nextWait() const {
-        std::chrono::microseconds wait = std::chrono::milliseconds(200);
-        for (const Queue* queue : {&outgoing_, &incoming_}) {
-            if (queue->empty()) continue;
-            const auto due = std::chrono::ceil<std::chrono::microseconds>(queue->front().second - Clock::now());
-            wait = std::min(wait, std::max(due, std::chrono::microseconds(0)));
-        }
-        return wait;
     }
 
     // A pseudo-terminal moves the program's bytes at once; when paced, each one reaches
@@ -364,7 +418,9 @@ private:
 
     RadioSimulator& radio_;
     rq::simtool::PseudoTerminal& pty_;
-    const Options& opt_;
+    RadioOptions opt_;
+    bool log_;
+    std::string tag_;
     rq::link::Image saved_;
     Queue outgoing_;
     Queue incoming_;
@@ -373,33 +429,74 @@ private:
 
 }  // namespace
 
+// One simulated radio and its line.
+struct Radio {
+    RadioOptions options;
+    RadioSimulator sim;
+    rq::simtool::PseudoTerminal pty;
+    std::unique_ptr<Line> line;
+};
+
 int main(int argc, char** argv) {
     Options opt;
     if (const auto status = parseArguments(std::vector<std::string>(argv + 1, argv + argc), opt)) return *status;
 
-    RadioSimulator radio;
-    radio.identity() = opt.identity;
-    radio.memory() = RadioSimulator::FactoryImage(opt.identity);
-    radio.faults() = opt.faults;
-    radio.setPacing(opt.pace);
-    if (!loadMemory(radio, opt.memory)) return 1;
-
     rq::simtool::InstallStopHandlers();
-    rq::simtool::PseudoTerminal pty;
-    std::string error;
-    if (!pty.open(&error)) {
-        std::cerr << "rq7700-sim: " << error << "\n";
-        return 1;
+    std::vector<std::unique_ptr<Radio>> radios;
+    std::vector<std::string> links;
+    const auto removeLinks = [&links] {
+        for (const std::string& l : links) rq::simtool::RemoveSymlink(l);
+    };
+    for (int n = 1; n <= opt.count; ++n) {
+        auto r = std::make_unique<Radio>();
+        r->options = opt.radio(n);
+        r->sim.identity() = r->options.identity;
+        r->sim.memory() = RadioSimulator::FactoryImage(r->options.identity);
+        r->sim.faults() = r->options.faults;
+        r->sim.setPacing(r->options.pace);
+        std::string error;
+        if (!loadMemory(r->sim, r->options.memory)) {
+            removeLinks();
+            return 1;
+        }
+        if (!r->pty.open(&error) || (!r->options.link.empty() &&
+                                     !rq::simtool::MakeSymlink(r->pty.devicePath(), r->options.link, &error))) {
+            std::cerr << "rq7700-sim: " << error << "\n";
+            removeLinks();
+            return 1;
+        }
+        if (!r->options.link.empty()) links.push_back(r->options.link);
+        r->line = std::make_unique<Line>(r->sim, r->pty, r->options, opt.log,
+                                         opt.count > 1 ? "[" + std::to_string(n) + "] " : "");
+        radios.push_back(std::move(r));
     }
-    if (!opt.link.empty() && !rq::simtool::MakeSymlink(pty.devicePath(), opt.link, &error)) {
-        std::cerr << "rq7700-sim: " << error << "\n";
-        return 1;
-    }
-    std::cout << pty.devicePath() << std::endl;
+    for (const auto& r : radios) std::cout << r->pty.devicePath() << "\n";
+    std::cout << std::flush;
 
-    Line line(radio, pty, opt);
-    const int status = line.serve();
-    line.saveLeftovers();
-    if (!opt.link.empty()) rq::simtool::RemoveSymlink(opt.link);
+    std::vector<rq::simtool::PseudoTerminal*> ptys;
+    for (const auto& r : radios) ptys.push_back(&r->pty);
+    int status = 0;
+    // A radio alone ends the program when its line closes, as a cable pulled out would;
+    // in a fleet it falls silent and the others go on.
+    while (!(radios.size() == 1 && radios.front()->line->closed())) {
+        std::chrono::microseconds wait = std::chrono::milliseconds(200);
+        for (const auto& r : radios) wait = std::min(wait, r->line->nextWait());
+        const auto w = rq::simtool::WaitForAny(ptys, wait);
+        if (w == rq::simtool::PseudoTerminal::Wait::Stopped) break;
+        bool failed = w == rq::simtool::PseudoTerminal::Wait::Failed;
+        for (const auto& r : radios) {
+            std::vector<uint8_t> received;
+            if (r->pty.read(received, std::chrono::microseconds(0)) == rq::simtool::PseudoTerminal::Wait::Failed)
+                failed = true;
+            r->line->pump(std::move(received));
+        }
+        if (failed) {
+            std::cerr << "rq7700-sim: the line failed\n";
+            status = 1;
+            break;
+        }
+    }
+    for (const auto& r : radios) r->line->saveLeftovers();
+    removeLinks();
     return status;
 }

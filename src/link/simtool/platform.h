@@ -33,12 +33,18 @@ public:
     // Writes what the line takes now; returns the count written (bytes the program never
     // collects are dropped rather than blocking the simulator).
     size_t write(const uint8_t* data, size_t size);
+    // The program's side as the system knows it, for waiting on many lines at once.
+    int handle() const { return master_; }
 
 private:
     int master_ = -1;
     int device_ = -1;
     std::string devicePath_;
 };
+
+// Waits at most `timeout` until any of `lines` has bytes from its program: Data, Timeout,
+// Stopped on a stop signal, Failed when a line broke.
+PseudoTerminal::Wait WaitForAny(const std::vector<PseudoTerminal*>& lines, std::chrono::microseconds timeout);
 
 // SIGINT, SIGTERM and SIGHUP make read() return Stopped; SIGPIPE is ignored.
 void InstallStopHandlers();

@@ -102,6 +102,21 @@ size_t PseudoTerminal::write(const uint8_t* data, size_t size) {
     return done;
 }
 
+PseudoTerminal::Wait WaitForAny(const std::vector<PseudoTerminal*>& lines, std::chrono::microseconds timeout) {
+    if (g_stop) return PseudoTerminal::Wait::Stopped;
+    std::vector<pollfd> p;
+    for (const PseudoTerminal* l : lines) p.push_back({l->handle(), POLLIN, 0});
+    const long long us = std::max<long long>(0, timeout.count());
+    const timespec ts{static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000) * 1000};
+    const int n = ::ppoll(p.data(), p.size(), &ts, nullptr);
+    if (g_stop) return PseudoTerminal::Wait::Stopped;
+    if (n < 0) return errno == EINTR ? PseudoTerminal::Wait::Timeout : PseudoTerminal::Wait::Failed;
+    if (n == 0) return PseudoTerminal::Wait::Timeout;
+    for (const pollfd& f : p)
+        if (f.revents & (POLLERR | POLLNVAL)) return PseudoTerminal::Wait::Failed;
+    return PseudoTerminal::Wait::Data;
+}
+
 void InstallStopHandlers() {
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
