@@ -183,7 +183,9 @@ private slots:
             if (a->isVisible()) {
                 QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(bar->widgetForAction(a));
                 QVERIFY(reader);
-                QCOMPARE(reader->text(QAccessible::Name), a->toolTip());
+                QString spoken = a->toolTip();  // the toolkit leaves out a closing "..."
+                if (spoken.endsWith("...")) spoken.chop(3);
+                QCOMPARE(reader->text(QAccessible::Name), spoken);
             }
         }
     }

@@ -89,7 +89,20 @@ INTERACTIVE = {"push button", "toggle button", "check box", "radio button", "com
                "spin button", "page tab", "slider", "menu item", "check menu item", "radio menu item",
                "table cell", "tree item", "entry", "password text"}
 # A channel grid cell names its group and channel first: "A5 RX 28.400000", "A7 empty".
+# The channel grid is the table with the receive-frequency column.
 CHANNEL_CELL = re.compile(r"^[A-F]\d+( |$)")
+CHANNEL_GRID_HEADERS = {"RX Frequency", "接收频率"}
+
+
+def is_channel_grid(table):
+    try:
+        for i in range(min(table.childCount, 20)):
+            child = table.getChildAtIndex(i)
+            if child.getRoleName() == "table column header" and child.name in CHANNEL_GRID_HEADERS:
+                return True
+    except Exception:
+        pass
+    return False
 
 
 def walk_with_parents(acc, parents=(), limit=40):
@@ -147,16 +160,19 @@ def audit(what):
             label = labelled_by(acc)
             if label:
                 name, description = f"{label}: {name}", description
-            in_table = any(p.getRoleName() == "table" for p in parents)
-            in_tree = any(p.getRoleName() in ("tree", "tree table") for p in parents)
+            in_grid = role == "table cell" and any(
+                p.getRoleName() == "table" and is_channel_grid(p) for p in parents[-2:])
             spoken = f"[{role}] {name}" + (f" ({description})" if description else "")
             print(f"{what}: {spoken}")
+            # Other tables' blank cells are blank values, which readers say as such.
+            if role == "table cell" and not in_grid and not name.strip():
+                continue
             if not name.strip():
                 problems.append(f"{role} without a name" + (f" (its tooltip says '{description}')" if description else ""))
             elif role == "combo box" and not label:
                 # Without a label the only thing a reader has to say is the current value.
                 problems.append(f"list named only by its value '{name}'")
-            elif role == "table cell" and in_table and not in_tree and not CHANNEL_CELL.match(name):
+            elif in_grid and not CHANNEL_CELL.match(name):
                 problems.append(f"grid cell '{name}' does not say its channel")
         except Exception:
             continue

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Reads the desktop program through the accessibility bus as a screen reader does, in
 # English and in Chinese: the main window with the channel grid, the optional features,
-# the message lines, the manufacturing record, the port dialog and a message box. Fails on
-# a control a reader cannot name, a list named only by its value and a grid cell that does
-# not say its channel. What a reader announces is kept in OUT/LANG/reading.txt.
+# the message lines, the manufacturing record, the port dialog, the batch write and a
+# message box. Fails on a control a reader cannot name, a list named only by its value and
+# a channel grid cell that does not say its channel. What a reader announces is kept in
+# OUT/LANG/reading.txt.
 #   tests/x/accessibility.sh BUILD_DIR OUT_DIR [en|zh ...]
 # Status 77 (skipped) when this machine cannot start a display or the accessibility bus.
 set -uo pipefail
@@ -21,9 +22,9 @@ x_start
 trap x_stop EXIT
 
 declare -A en=([read]="Read from Radio" [options]="Option Features" [messages]="Local Information"
-    [record]="Embedded Message" [port]="Communication Port" [cancel]="Cancel" [question]="Read data from radio")
+    [record]="Embedded Message" [port]="Communication Port" [cancel]="Cancel" [batch]="Batch Write")
 declare -A zh=([read]="从对讲机读取数据" [options]="可选功能" [messages]="本机信息"
-    [record]="嵌入信息" [port]="通讯端口" [cancel]="取消" [question]="从对讲机读取数据")
+    [record]="嵌入信息" [port]="通讯端口" [cancel]="取消" [batch]="批量写入")
 
 failures=0
 for lang in "${languages[@]}"; do
@@ -61,6 +62,11 @@ for lang in "${languages[@]}"; do
     a11y press "${t[port]}" "menu item"
     sleep 1
     check "port dialog"
+    xdotool key Escape
+    sleep 0.5
+    a11y press "${t[batch]}" "menu item"
+    sleep 1.5
+    check "batch write"
     xdotool key Escape
     sleep 0.5
     a11y press "${t[read]}" "menu item"
