@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "codeplug/channels.h"
+
 namespace rq {
 struct Document;
 }
@@ -49,7 +51,16 @@ signals:
     // FeatureColumnsOn of `doc` changed; an open channel grid shows or hides its option
     // columns at once.
     void featureColumnsChanged(rq::Document* doc);
+    // A window stored `change` into the working record of `doc`; the document's history
+    // keeps it as one undo step called `name`.
+    void recordChanged(rq::Document* doc, const rq::RecordChange& change,
+                       const std::function<QString(int language)>& name);
 };
+
+// What an undo step is called, in the language asked for.
+using StepName = std::function<QString(int language)>;
+// Hands a change a window made to the document's history; an empty change is no step.
+void ReportChange(rq::Document* doc, const rq::RecordChange& change, StepName name);
 
 // Closes the window that hosts `w`: its sub-window when it sits in a workspace, else itself.
 void CloseHostWindow(QWidget* w);
