@@ -105,6 +105,14 @@ void ChannelGrid::mouseMoveEvent(QMouseEvent* event) {
     QTableView::mouseMoveEvent(event);
 }
 
+void ChannelGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (rowDrag_) {
+        rowDrag_ = false;
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
 void ChannelGrid::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.setObjectName("GridMenu");

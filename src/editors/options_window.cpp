@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "codeplug/channels.h"
 #include "codeplug/document.h"
 #include "codeplug/option_table.h"
 #include "editors/common.h"
@@ -184,7 +185,14 @@ struct OptionsWindow::Impl {
                 }
             }
         }
-        doc->working.OptionalFeatures = block;
+        const RecordChange change = ChannelStore(doc->working, doc->band).StoreOptionWords(block);
+        QString key;
+        if (id >= 0 && id < kListCount) key = QString::fromLatin1(OptionOf(Bound().listWord[id]).captionKey);
+        else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount && Bound().checkWord[id - kCheckIdBase] >= 0)
+            key = QString::fromLatin1(OptionOf(Bound().checkWord[id - kCheckIdBase]).captionKey);
+        ReportChange(doc, change, [key = key.toStdString()](int language) {
+            return Cap("Undo.Options", language).replace("%1", Cap(key, language).remove('&'));
+        });
         if (id == kCheckIdBase + kSingleChangeData) emit EditorHub::instance().featureColumnsChanged(doc);
     }
 };

@@ -22,7 +22,6 @@ const std::vector<CaptionEntry> kEditingCaptions = {
     {"Grid.Paste", "&Paste", "粘贴(&P)"},
     {"Grid.Delete", "&Delete Channels", "删除信道(&D)"},
     {"Grid.Insert", "&Insert Channel", "插入信道(&I)"},
-    {"Grid.Find", "&Find Frequency...", "查找频率(&F)..."},
     {"Grid.DeleteQuestion", "Delete %1 channels of group %2?", "删除第 %2 组的 %1 个信道？"},
     {"Grid.DeleteLast", "A group always keeps one channel: not every channel of group %1 can be deleted.",
      "每组至少保留一个信道：不能删除第 %1 组的全部信道。"},
