@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
@@ -360,6 +361,12 @@ void MainWindow::dragSplitter(int dx) {
 
 bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) onActivated();
+    // Status tips (the grid's current cell, the item under the pointer) go to the first
+    // panel, which has nothing else to show.
+    if (e->type() == QEvent::StatusTip) {
+        panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
     return QMainWindow::event(e);
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QStatusTipEvent>
 
 #include "codeplug/channels.h"
 #include "codeplug/csv.h"
@@ -98,6 +99,13 @@ QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < kGridColumns)
         return Cap("frmCommChInfo.Col" + std::to_string(section), language_);
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    if ((role == Qt::ToolTipRole || role == Qt::StatusTipRole) && orientation == Qt::Horizontal && section >= 0 &&
+        section < kGridColumns) {
+        if (section >= ColBusy && section <= ColRb)
+            return Cap("frmCommChInfo.TipOption", language_)
+                .replace("%1", Cap("frmCommChInfo.Col" + std::to_string(section), language_));
+        return Cap("frmCommChInfo.Tip" + std::to_string(section), language_);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -359,6 +367,11 @@ void ChannelGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     // The value being typed belongs to the cell being left; store it first.
     commitPending();
     QTableView::currentChanged(current, previous);
+    // The status bar says what the cell holds.
+    if (current.isValid()) {
+        QStatusTipEvent tip(model_->headerData(current.column(), Qt::Horizontal, Qt::StatusTipRole).toString());
+        QCoreApplication::sendEvent(this, &tip);
+    }
     enterCurrentCell();
 }
 
