@@ -101,10 +101,20 @@ QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     if ((role == Qt::ToolTipRole || role == Qt::StatusTipRole) && orientation == Qt::Horizontal && section >= 0 &&
         section < kGridColumns) {
-        if (section >= ColBusy && section <= ColRb)
-            return Cap("frmCommChInfo.TipOption", language_)
-                .replace("%1", Cap("frmCommChInfo.Col" + std::to_string(section), language_));
-        return Cap("frmCommChInfo.Tip" + std::to_string(section), language_);
+        QString tip = section >= ColBusy && section <= ColRb
+                          ? Cap("frmCommChInfo.TipOption", language_)
+                                .replace("%1", Cap("frmCommChInfo.Col" + std::to_string(section), language_))
+                          : Cap("frmCommChInfo.Tip" + std::to_string(section), language_);
+        // The status bar has room for the first sentence.
+        if (role == Qt::StatusTipRole) {
+            qsizetype cut = -1;
+            for (const QString& stop : {QStringLiteral(". "), QString(QChar(0x3002))}) {
+                const qsizetype i = tip.indexOf(stop);
+                if (i >= 0 && (cut < 0 || i < cut)) cut = i;
+            }
+            if (cut >= 0) tip.truncate(cut + 1);
+        }
+        return tip;
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -211,20 +211,6 @@ ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
     }
     top->addStretch();
 
-    d->edit = new QPushButton(this);
-    d->edit->setObjectName("CommandCHInfoEdit");
-    d->edit->setVisible(false);
-    d->help = new QPushButton(this);
-    d->help->setObjectName("CommandHelp");
-    d->help->setVisible(false);
-    d->close = new QPushButton(this);
-    d->close->setObjectName("CommandClose");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(d->edit);
-    bottom->addWidget(d->help);
-    bottom->addWidget(d->close);
-
     d->findBar = new QWidget(this);
     d->findBar->setObjectName("FindBar");
     d->findLabel = new QLabel(d->findBar);
@@ -249,9 +235,24 @@ ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
     });
     hideFind->setContext(Qt::WidgetShortcut);
 
+    d->edit = new QPushButton(this);
+    d->edit->setObjectName("CommandCHInfoEdit");
+    d->edit->setVisible(false);
+    d->help = new QPushButton(this);
+    d->help->setObjectName("CommandHelp");
+    d->help->setVisible(false);
+    d->close = new QPushButton(this);
+    d->close->setObjectName("CommandClose");
+    auto* bottom = new QHBoxLayout;
+    // Beside the buttons, so the grid keeps its 25 rows in view.
+    bottom->addWidget(d->findBar, 1);
+    bottom->addStretch();
+    bottom->addWidget(d->edit);
+    bottom->addWidget(d->help);
+    bottom->addWidget(d->close);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(d->findBar);
     layout->addWidget(d->grid, 1);
     layout->addLayout(bottom);
 

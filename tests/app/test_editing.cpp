@@ -445,7 +445,14 @@ private slots:
             QCOMPARE(Action(w, "mnuEditRedo")->shortcuts(),
                      QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
             QCOMPARE(w.findChild<QMenu*>("mnuFileRecent")->title(), en ? QString("Recent &Files") : QString("最近的文件(&F)"));
+            // What a column holds: its header's tooltip, the first sentence in the status bar.
+            const QString rxTip = Table(w)->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
+            QVERIFY(rxTip.startsWith(en ? "Receive frequency in MHz, within the band chosen above. Typed"
+                                        : "接收频率（MHz），须在上面所选频段内。在空行"));
             ClickCell(w, 5, 1);
+            QCOMPARE(w.findChild<QLabel*>("Panel1")->text(),
+                     en ? QString("Receive frequency in MHz, within the band chosen above.")
+                        : QString("接收频率（MHz），须在上面所选频段内。"));
             Type("28.4");
             QCOMPARE(Action(w, "mnuEditUndo")->text(),
                      en ? QString("Undo: A5 RX 28.400000") : QString("撤销：A5 RX 28.400000"));
@@ -456,6 +463,16 @@ private slots:
             QTest::keyClick(list, Qt::Key_Return);
             QCOMPARE(Action(w, "mnuEditUndo")->text(),
                      en ? QString("Undo: A5 Scan Del") : QString("撤销：A5 Scan 删除"));
+            // Each optional-features item names its range.
+            QWidget* options = w.openOrFocus("FrmOptFeatures");
+            QCOMPARE(options->findChild<QComboBox*>("Combo1_0")->toolTip(),
+                     en ? QString("Time Out Timer(TOT)[s]: Off, 30 s, ..., 600 s")
+                        : QString("超时定时器(TOT)[秒]：关, 30 s, ..., 600 s"));
+            QCOMPARE(options->findChild<QComboBox*>("Combo1_4")->toolTip(),
+                     en ? QString("Frequency Step: 10KHz, 5KHz, 1KHz, 100Hz, 10Hz")
+                        : QString("频率步进：10KHz, 5KHz, 1KHz, 100Hz, 10Hz"));
+            w.openOrFocus("frmCommChInfo");
+            ClickCell(w, 5, 10);
             // Ctrl+Z in the grid undoes the document's last step, not the box's typing.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(Action(w, "mnuEditUndo")->text(),
