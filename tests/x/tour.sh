@@ -54,12 +54,12 @@ declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [opti
     [messages]="Embedded Message" [local]="Local Information" [channels]="Channel Information" [new]="New" [exit]="Exit" [no]="No" [yes]="Yes"
     [cancel]="Cancel" [readdone]="Read Data Completed." [writedone]="Write Data Completed."
     [save]="File has been modify,save it now?" [clear]="All data will be cleared." [port]="Communication Port"
-    [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:")
+    [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:" [undo]="Undo: " [redo]="Redo: ")
 declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
     [messages]="嵌入信息" [local]="本机信息" [channels]="信道信息" [new]="新建" [exit]="退出" [no]="否" [yes]="是"
     [cancel]="取消" [readdone]="读取数据完成。" [writedone]="写入数据完成。"
     [save]="当前文件已被修改，是否现在保存？" [clear]="所有数据将被清空。" [port]="通讯端口"
-    [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份：")
+    [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份：" [undo]="撤销：" [redo]="重做：")
 
 # Presses the first of the given names that is on the screen: Qt's own button texts are
 # English until its Chinese translation is loaded.
@@ -124,6 +124,31 @@ for lang in "${languages[@]}"; do
         failures=$((failures + 1))
     fi
     shot edited
+    # Edit > Undo names the edit and takes it back; Redo makes it again.
+    a11y press "${t[undo]}A1 RX 28.777000" "menu item"
+    sleep 0.7
+    a11y wait "28.015000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: Undo did not bring channel 1's RX back" >&2; failures=$((failures + 1)); }
+    shot undone
+    a11y press "${t[redo]}A1 RX 28.777000" "menu item"
+    sleep 0.7
+    # Channel 1's row copied (a click on its number) and pasted on channel 2.
+    if one=$(a11y where "1" "table cell") && two=$(a11y where "2" "table cell"); then
+        # shellcheck disable=SC2086
+        xdotool mousemove $one click 1
+        sleep 0.3
+        xdotool key ctrl+c
+        # shellcheck disable=SC2086
+        xdotool mousemove $two click 1
+        sleep 0.3
+        xdotool key ctrl+v
+        sleep 0.7
+        [ "$(a11y dump 40 2>/dev/null | grep -c '\[table cell\] 28.777000$')" -ge 4 ] ||
+            { echo "tour[$lang]: the pasted row is not on channel 2" >&2; failures=$((failures + 1)); }
+    else
+        echo "tour[$lang]: no channel number cells to copy from" >&2
+        failures=$((failures + 1))
+    fi
+    shot pasted
     a11y press "${t[new]}" "menu item"
     sleep 1
     shot new-asks
