@@ -33,7 +33,7 @@ done
 
 [ "$mode" = lint ] && exec scripts/lint.sh
 
-rq_ensure_packages "${RQ_PACKAGES[@]}"
+rq_ensure_packages "${RQ_PACKAGES[@]}" "${RQ_X_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 
 case "$mode" in

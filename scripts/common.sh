@@ -5,8 +5,10 @@ RQ_PACKAGES=(cmake ninja-build g++ ccache pkg-config
              qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
              libgtest-dev fonts-wqy-microhei poppler-utils qt6-translations-l10n
              lintian help2man shared-mime-info xdg-utils libglib2.0-bin)
-# Only for ./test.sh --screens: a real X display, a window manager and the accessibility bus.
-RQ_TOUR_PACKAGES=(xvfb openbox xdotool imagemagick dbus-x11 at-spi2-core python3-pyatspi)
+# For ./test.sh: an X display of the tests' own, a window manager and the accessibility bus.
+RQ_X_PACKAGES=(xvfb openbox xdotool dbus-x11 at-spi2-core python3-pyatspi)
+# Only for ./test.sh --screens: the tour's screenshots.
+RQ_TOUR_PACKAGES=(imagemagick)
 # Only for ./test.sh --fuzz: clang with libFuzzer.
 RQ_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

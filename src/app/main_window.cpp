@@ -26,6 +26,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +40,7 @@
 #include "i18n/captions.h"
 #include "i18n/messages.h"
 #include "ui/about.h"
+#include "ui/focus_cycle.h"
 #include "ui/prompter.h"
 #include "ui/toolkit_language.h"
 
@@ -86,6 +88,17 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     buildToolbar();
     buildPanel();
     buildStatusBar();
+    // The toolbar's buttons take the keyboard focus, so F6 and Tab can reach them.
+    for (QToolButton* b : tbToolBar_->findChildren<QToolButton*>()) b->setFocusPolicy(Qt::TabFocus);
+    ui::InstallFocusCycle(this,
+                          {
+                              [this]() -> QWidget* { return picture1_->isVisible() ? tree_ : nullptr; },
+                              [this]() -> QWidget* { return tbToolBar_->isVisible() ? tbToolBar_ : nullptr; },
+                              [this]() -> QWidget* {
+                                  QMdiSubWindow* w = mdi_->activeSubWindow();
+                                  return w ? w->widget() : nullptr;
+                              },
+                          });
 
     // Load: position, the hidden items (hidden as they are built), captions, tree and the
     // first document.
@@ -230,9 +243,16 @@ void MainWindow::applyCaptions() {
                                                         {"About", "mnuHelpAbout"}};
     for (const auto& [key, menu] : tips)
         for (QAction* a : tbToolBar_->actions())
-            if (a->objectName() == QString::fromUtf8(key)) a->setToolTip(withoutMnemonic(caption(menu)));
+            if (a->objectName() == QString::fromUtf8(key)) {
+                // Icon-only buttons: the text is not drawn, but screen readers announce it.
+                a->setText(withoutMnemonic(caption(menu)));
+                a->setToolTip(a->text());
+            }
     for (QAction* a : toolbar1_->actions())
-        if (a->objectName() == QString::fromUtf8("删除")) a->setToolTip(caption("Toolbar1.tooltip"));
+        if (a->objectName() == QString::fromUtf8("删除")) {
+            a->setText(caption("Toolbar1.tooltip"));
+            a->setToolTip(a->text());
+        }
 }
 
 void MainWindow::rebuildTree() {

@@ -48,6 +48,8 @@ PortDialog::PortDialog(AppSettings& settings, QString iniPath, int language, QWi
     combo_->lineEdit()->setPlaceholderText(caption("FrmComSet.DeviceLabel"));
     combo_->setProperty("simCaption", caption("FrmComSet.SimulatedRadio"));
     label1->setBuddy(combo_);
+    // The typing box inside the list is what has focus; a reader announces it by name.
+    combo_->lineEdit()->setAccessibleName(label1->text().remove(QLatin1Char('&')));
 
     auto* ok = new QPushButton(message(i18n::Msg::OkCaption), this);
     ok->setObjectName("CommandOK");

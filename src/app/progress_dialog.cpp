@@ -33,6 +33,9 @@ ProgressDialog::ProgressDialog(ExchangeMode mode, int language, QWidget* parent)
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setTextVisible(false);
+    // Readers announce the bar by its label and its percentage as the value.
+    label1_->setBuddy(bar_);
+    bar_->setAccessibleName(label1_->text().remove(QLatin1Char(':')).remove(QChar(0xFF1A)).trimmed());
 
     auto* row = new QHBoxLayout;
     row->addStretch();

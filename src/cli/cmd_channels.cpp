@@ -1,11 +1,12 @@
 // rq7700-cli channels: the channel table of a data file, as the channel grid shows it.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <string>
 #include <iostream>
 
 #include "cli/cli_util.h"
 #include "cli/command.h"
+#include "codeplug/channel_fields.h"
 #include "codeplug/channels.h"
 
 namespace rq::cli {
@@ -45,20 +46,24 @@ int runChannels(const std::vector<std::string>& args) {
         std::cout << "Group " << char('A' + g) << " (" << count << " channels";
         if (count != r.occupied(g)) std::cout << ", damaged: " << r.occupied(g) << " shown";
         std::cout << ")\n";
-        std::printf("%-4s %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", "CH", "RX", "TX", "Decode",
-                    "Encode", "Scan", "Busy", "Echo", "HiCut", "+10k", "NB/ANL", "RB");
+        // Columns in the order and with the names the field table gives them.
+        const auto printRow = [](std::string first, const auto& text) {
+            first.resize(4, ' ');
+            for (const ChannelFieldDef& f : ChannelFields()) {
+                std::string t = text(f);
+                t.resize(std::max<size_t>(t.size(), IsFrequencyField(f.field) ? 10 : 8), ' ');
+                first += ' ' + t;
+            }
+            first.erase(first.find_last_not_of(' ') + 1);
+            std::cout << first << '\n';
+        };
+        printRow("CH", [](const ChannelFieldDef& f) { return std::string(f.name); });
         std::vector<const ChannelEntry*> rows;
         for (int s = 1; s <= r.occupied(g); ++s) rows.push_back(&r.slot(g, s));
         std::stable_sort(rows.begin(), rows.end(),
                          [](const ChannelEntry* a, const ChannelEntry* b) { return a->ChannelNo < b->ChannelNo; });
-        for (const ChannelEntry* ch : rows) {
-            std::printf("%-4d %-10s %-10s %-8s %-8s %-4s %-7s %-7s %-7s %-7s %-7s %s\n", ch->ChannelNo,
-                        cell(*ch, FieldRx).c_str(), cell(*ch, FieldTx).c_str(), cell(*ch, FieldDecode).c_str(),
-                        cell(*ch, FieldEncode).c_str(), cell(*ch, FieldScan).c_str(), cell(*ch, FieldBusy).c_str(),
-                        cell(*ch, FieldEcho).c_str(), cell(*ch, FieldHiCut).c_str(),
-                        cell(*ch, FieldPlus10k).c_str(), cell(*ch, FieldNbAnl).c_str(),
-                        cell(*ch, FieldRb).c_str());
-        }
+        for (const ChannelEntry* ch : rows)
+            printRow(std::to_string(ch->ChannelNo), [&](const ChannelFieldDef& f) { return cell(*ch, f.field); });
         if (g != last) std::cout << "\n";
     }
     return 0;

@@ -36,9 +36,9 @@ bool SameFrequency(const FixedText<8>& a, const FixedText<8>& b, const BandLimit
 std::vector<std::string> ListTexts(int field, int language) {
     if (language != i18n::English && language != i18n::Chinese) return {};
     if (field >= FieldBusy && field <= FieldRb)
-        return {i18n::Caption("Channel.Disable", language), i18n::Caption("Channel.Enable", language)};
+        return {i18n::Caption("frmCommChInfo.Option0", language), i18n::Caption("frmCommChInfo.Option1", language)};
     if (field == FieldScan)
-        return {i18n::Caption("Channel.ScanDel", language), i18n::Caption("Channel.ScanAdd", language)};
+        return {i18n::Caption("frmCommChInfo.Scan0", language), i18n::Caption("frmCommChInfo.Scan1", language)};
     if (field == FieldDecode || field == FieldEncode) return {ToneList().begin(), ToneList().end()};
     return {};
 }

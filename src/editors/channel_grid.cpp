@@ -86,6 +86,7 @@ QVariant ChannelModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return cells_[index.row()][index.column()];
+    case Qt::AccessibleTextRole: return accessibleText(index.row(), index.column());
     case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
         // The channel-number column looks like the fixed header.
@@ -93,6 +94,15 @@ QVariant ChannelModel::data(const QModelIndex& index, int role) const {
         return {};
     default: return {};
     }
+}
+
+// What a screen reader says for a cell: the channel first, as a person names it ("A5"),
+// then the column and the value, since a reader moving down a column hears no header.
+QString ChannelModel::accessibleText(int row, int column) const {
+    const QString channel = QChar('A' + group()) + QString::number(row + 1);
+    if (cells_[row][ColRx].isEmpty()) return channel + ' ' + Cap("frmCommChInfo.Empty", language_);
+    if (column == ColNumber) return channel;
+    return channel + ' ' + Cap("frmCommChInfo.Col" + std::to_string(column), language_) + ' ' + cells_[row][column];
 }
 
 QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int role) const {

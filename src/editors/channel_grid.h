@@ -80,6 +80,7 @@ signals:
 
 private:
     void fillRow(int row, bool& notNumeric);
+    QString accessibleText(int row, int column) const;
 
     rq::Document* doc_;
     int language_;

@@ -295,9 +295,15 @@ void ChannelWindow::applyLanguage(int language) {
     d->label3->setText(Cap("frmCommChInfo.Label3", language));
     d->label1->setText(Cap("frmCommChInfo.Label1", language));
     const QString emergency = Cap("FrmOptFeatures.EmergencyChannel", language);
-    for (int g = 0; g < GroupCount; ++g) d->label2[g]->setText(emergency + ' ' + d->combo6->itemText(g));
+    for (int g = 0; g < GroupCount; ++g) {
+        d->label2[g]->setText(emergency + ' ' + d->combo6->itemText(g));
+        NameFromLabel(d->label2[g], d->combo1[g]);
+    }
+    NameFromLabel(d->label3, d->combo2);
+    NameFromLabel(d->label1, d->combo6);
     d->close->setText(Cap("editors.CommandClose", language));
     d->findLabel->setText(Cap("Grid.FindLabel", language));
+    NameFromLabel(d->findLabel, d->findText);
     d->help->setText(Cap("editors.CommandHelp", language));
     auto* header = d->grid->horizontalHeader();
     for (int c = 0; c < kGridColumns; ++c) {

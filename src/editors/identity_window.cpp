@@ -160,6 +160,9 @@ void IdentityWindow::applyLanguage(int language) {
     d->typeLabel->setText(Cap("FrmEMG.RadioType", language));
     d->bandLabel->setText(Cap("FrmEMG.Frequency", language));
     d->descriptionLabel->setText(Cap("FrmEMG.Description", language));
+    for (int i = 0; i < 12; ++i) NameFromLabel(d->textLabels[i], d->texts[i]);
+    NameFromLabel(d->typeLabel, d->combos[0]);
+    NameFromLabel(d->bandLabel, d->combos[1]);
     d->frame->setTitle(Cap("FrmEMG.Frame1", language));
     d->close->setText(Cap("editors.CommandClose", language));
     d->help->setText(Cap("editors.CommandHelp", language));

@@ -92,6 +92,9 @@ MessagesWindow::~MessagesWindow() = default;
 void MessagesWindow::applyLanguage(int language) {
     d->language = language;
     setWindowTitle(Cap("FrmEmbMsg.Caption", language));
+    // The two lines have no labels on screen; a reader still needs to tell them apart.
+    d->lines[0]->setAccessibleName(Cap("Report.Line1", language));
+    d->lines[1]->setAccessibleName(Cap("Report.Line2", language));
     d->close->setText(Cap("editors.CommandClose", language));
     d->help->setText(Cap("editors.CommandHelp", language));
 }

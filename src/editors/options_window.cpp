@@ -100,6 +100,7 @@ struct OptionsWindow::Impl {
         for (int i = 0; i < kListCount; ++i) {
             const OptionDef& o = OptionOf(Bound().listWord[i]);
             labels[i]->setText(Cap(o.captionKey, language) + QString::fromLatin1(o.labelUnit));
+            NameFromLabel(labels[i], lists[i]);
         }
         for (int i = 0; i < kCheckCount; ++i) {
             const int word = Bound().checkWord[i];

@@ -27,6 +27,7 @@ const std::vector<CaptionEntry> kEditorCaptions = {
     {"frmCommChInfo.Col11", "CTCSS/DCS Encode", "CTCSS/DCS 编码"},
     {"frmCommChInfo.Option0", "Disable", "不使用"},
     {"frmCommChInfo.Option1", "Enable", "使用"},
+    {"frmCommChInfo.Empty", "empty", "空"},
     {"frmCommChInfo.Scan0", "Del", "删除"},
     {"frmCommChInfo.Scan1", "Add", "添加"},
     {"frmCommChInfo.Tone0", "Off", "Off"},

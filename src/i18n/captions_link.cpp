@@ -39,11 +39,6 @@ const std::vector<CaptionEntry> kLinkCaptions = {
     {"Report.File", "Data File", "数据文件"},
     {"Report.Emergency", "Emergency Channel", "紧急信道"},
     {"Report.None", "none", "无"},
-    // The lists of a channel's switch and scan cells.
-    {"Channel.Disable", "Disable", "不使用"},
-    {"Channel.Enable", "Enable", "使用"},
-    {"Channel.ScanDel", "Del", "删除"},
-    {"Channel.ScanAdd", "Add", "添加"},
 };
 
 }  // namespace rq::i18n

@@ -2,6 +2,7 @@
 // windows, position, about boxes, the port dialog and the print list.
 #include <QCheckBox>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,7 +178,47 @@ private slots:
             QCOMPARE(a->property("image").toString(), images[i]);
             QCOMPARE(a->isVisible(), i != 10);
             if (!tips[i].isEmpty()) QCOMPARE(a->toolTip(), tips[i]);
+            // An icon-only button is announced by a screen reader with its command's text.
+            if (a->isVisible()) {
+                QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(bar->widgetForAction(a));
+                QVERIFY(reader);
+                QCOMPARE(reader->text(QAccessible::Name), a->toolTip());
+            }
         }
+    }
+
+    // F6 and Shift+F6 take the keyboard from the panel's tree to the toolbar to the
+    // document's window and round again; a hidden panel is passed over.
+    void f6MovesBetweenRegions() {
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* tree = w.findChild<QTreeWidget*>();
+        auto* bar = w.findChild<QToolBar*>("tbToolBar");
+        QMdiSubWindow* document = w.mdiArea()->activeSubWindow();
+        QVERIFY(tree && bar && document);
+        const auto region = [&]() -> QString {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) return "none";
+            if (tree->isAncestorOf(focus) || focus == tree) return "tree";
+            if (bar->isAncestorOf(focus)) return "toolbar";
+            if (document->isAncestorOf(focus)) return "document";
+            return focus->objectName();
+        };
+        tree->setFocus();
+        QTest::keyClick(&w, Qt::Key_F6);
+        QCOMPARE(region(), QString("toolbar"));
+        QTest::keyClick(&w, Qt::Key_F6);
+        QCOMPARE(region(), QString("document"));
+        QTest::keyClick(&w, Qt::Key_F6);
+        QCOMPARE(region(), QString("tree"));
+        QTest::keyClick(&w, Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(region(), QString("document"));
+        w.findChild<QAction*>("mnuTreeView")->trigger();  // hides the panel
+        QTest::keyClick(&w, Qt::Key_F6);
+        QCOMPARE(region(), QString("toolbar"));
     }
 
     void treeAndItsClicks() {

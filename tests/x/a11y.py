@@ -5,9 +5,15 @@ screen reader does.
   a11y.py dump [DEPTH]          the program's accessible tree
   a11y.py wait NAME [SECONDS]   until an object named NAME shows (status 1 on time-out)
   a11y.py press NAME [ROLE]     runs the first action of the first showing object named NAME
-  a11y.py texts                 names of every showing label and dialog (what a reader says)
+  a11y.py texts                 names of every showing label and dialog, and the text of
+                                multi-line boxes (what a reader says)
   a11y.py where NAME [ROLE]     the screen position of the middle of a showing object NAME
+  a11y.py audit [WHAT]          what a reader announces for every showing control, one per
+                                line; status 1 when a control has no name, a list is named
+                                only by its value or a channel grid cell does not say its
+                                channel (WHAT labels the lines)
 """
+import re
 import sys
 import time
 
@@ -31,9 +37,13 @@ def walk(acc, depth=0, limit=40):
         count = acc.childCount
     except Exception:
         return
-    # Tables list every cell; the first rows are enough to read a grid.
-    if acc.getRoleName() in ("table", "tree table"):
+    # Tables list every cell; the first rows are enough to read a grid. A list's entries
+    # are its values (thousands in the optional features), never pressed from here.
+    role = acc.getRoleName()
+    if role in ("table", "tree table"):
         count = min(count, 60)
+    if role == "combo box":
+        return
     for i in range(count):
         try:
             child = acc.getChildAtIndex(i)
@@ -57,16 +67,102 @@ def same(shown, wanted):
 
 
 def find(name, role=None, visible=True):
+    """The first showing object named `name`; with visible=False, else the first hidden one."""
     app = program()
     if app is None:
         return None
+    hidden = None
     for _, acc in walk(app):
         try:
-            if same(acc.name, name) and (showing(acc) or not visible) and (role is None or acc.getRoleName() == role):
-                return acc
+            if same(acc.name, name) and (role is None or acc.getRoleName() == role):
+                if showing(acc):
+                    return acc
+                if hidden is None:
+                    hidden = acc
         except Exception:
             continue
-    return None
+    return None if visible else hidden
+
+
+# Controls a user operates: each needs a name a reader can announce.
+INTERACTIVE = {"push button", "toggle button", "check box", "radio button", "combo box", "text",
+               "spin button", "page tab", "slider", "menu item", "check menu item", "radio menu item",
+               "table cell", "tree item", "entry", "password text"}
+# A channel grid cell names its group and channel first: "A5 RX 28.400000", "A7 empty".
+CHANNEL_CELL = re.compile(r"^[A-F]\d+( |$)")
+
+
+def walk_with_parents(acc, parents=(), limit=40):
+    if acc is None or len(parents) > limit:
+        return
+    try:
+        count = acc.childCount
+        role = acc.getRoleName()
+    except Exception:
+        return
+    # Nothing in a closed menu shows. (Containers are no guide: a workspace window that
+    # is not the active one says it is not showing while its controls are.)
+    if role in ("popup menu", "menu") and not showing(acc):
+        return
+    yield parents, acc
+    if role in ("table", "tree table"):
+        count = min(count, 80)
+    # A list's entries are its values, read when it opens; walking them all is slow.
+    if role == "combo box":
+        return
+    for i in range(count):
+        try:
+            child = acc.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk_with_parents(child, parents + (acc,), limit)
+
+
+def labelled_by(acc):
+    try:
+        for relation in acc.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                for i in range(relation.getNTargets()):
+                    text = relation.getTarget(i).name
+                    if text:
+                        return text
+    except Exception:
+        pass
+    return ""
+
+
+def audit(what):
+    app = program()
+    if app is None:
+        print("program not on the accessibility bus", file=sys.stderr)
+        return 2
+    problems = []
+    for parents, acc in walk_with_parents(app):
+        try:
+            role, name, description = acc.getRoleName(), acc.name or "", acc.description or ""
+            if role not in INTERACTIVE or not showing(acc):
+                continue
+            # A list's own name is its value on this platform; readers announce the label
+            # that the labelled-by relation points at before it.
+            label = labelled_by(acc)
+            if label:
+                name, description = f"{label}: {name}", description
+            in_table = any(p.getRoleName() == "table" for p in parents)
+            in_tree = any(p.getRoleName() in ("tree", "tree table") for p in parents)
+            spoken = f"[{role}] {name}" + (f" ({description})" if description else "")
+            print(f"{what}: {spoken}")
+            if not name.strip():
+                problems.append(f"{role} without a name" + (f" (its tooltip says '{description}')" if description else ""))
+            elif role == "combo box" and not label:
+                # Without a label the only thing a reader has to say is the current value.
+                problems.append(f"list named only by its value '{name}'")
+            elif role == "table cell" and in_table and not in_tree and not CHANNEL_CELL.match(name):
+                problems.append(f"grid cell '{name}' does not say its channel")
+        except Exception:
+            continue
+    for p in problems:
+        print(f"{what}: PROBLEM: {p}", file=sys.stderr)
+    return 1 if problems else 0
 
 
 def _press(acc):
@@ -106,7 +202,7 @@ def main(argv):
     if cmd == "press":
         role = argv[3] if len(argv) > 3 else None
         # Menu items are pressed as a reader's user does, without opening their menu.
-        acc = find(argv[2], role) or find(argv[2], role, visible=False)
+        acc = find(argv[2], role, visible=False)
         if acc is None:
             print(f"no '{argv[2]}' to press", file=sys.stderr)
             return 1
@@ -124,12 +220,19 @@ def main(argv):
         box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(box.x + box.width // 2, box.y + box.height // 2)
         return 0
+    if cmd == "audit":
+        return audit(argv[2] if len(argv) > 2 else "window")
     if cmd == "texts":
         app = program()
         for _, acc in walk(app or []):
             try:
-                if showing(acc) and acc.getRoleName() in ("label", "dialog", "alert") and acc.name:
+                if not showing(acc):
+                    continue
+                role = acc.getRoleName()
+                if role in ("label", "dialog", "alert") and acc.name:
                     print(acc.name)
+                elif role == "text" and acc.getState().contains(pyatspi.STATE_MULTI_LINE):
+                    print(acc.queryText().getText(0, -1))
             except Exception:
                 continue
         return 0

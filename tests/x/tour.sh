@@ -13,26 +13,10 @@ languages=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 a11y() { timeout 40 /usr/bin/python3 "$here/a11y.py" "$@"; }
 
-for tool in Xvfb openbox xdotool import dbus-launch; do
-    command -v "$tool" >/dev/null || { echo "tour: $tool is missing" >&2; exit 77; }
-done
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "tour: python3-pyatspi is missing" >&2; exit 77; }
-
-# A display of our own, never the user's.
-exec 5> >(cat >"$out/display")
-Xvfb -displayfd 5 -screen 0 1280x860x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$out/display")"
-eval "$(dbus-launch --sh-syntax)"
-openbox >"$out/openbox.log" 2>&1 &
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-cleanup() {
-    pkill -P $$ >/dev/null 2>&1
-    kill "$xvfb" "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1
-}
-trap cleanup EXIT
-sleep 1
+. "$here/display.sh"
+if missing=$(x_missing import); then echo "tour: $missing is missing" >&2; exit 77; fi
+x_start
+trap x_stop EXIT
 
 failures=0
 step=0
@@ -54,12 +38,18 @@ declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [opti
     [messages]="Embedded Message" [local]="Local Information" [channels]="Channel Information" [new]="New" [exit]="Exit" [no]="No" [yes]="Yes"
     [cancel]="Cancel" [readdone]="Read Data Completed." [writedone]="Write Data Completed."
     [save]="File has been modify,save it now?" [clear]="All data will be cleared." [port]="Communication Port"
-    [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:" [undo]="Undo: " [redo]="Redo: ")
+    [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:"
+    [saveas]="Save As" [open]="Open" [print]="Print" [selall]="Select All" [compare]="Compare With"
+    [export]="Export Channels" [import]="Import Channels" [imported]="Channels imported" [verify]="Verify Writes"
+    [verified]="Verified:" [rx]="RX Frequency" [undo]="Undo: " [redo]="Redo: " [empty]="empty")
 declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
     [messages]="嵌入信息" [local]="本机信息" [channels]="信道信息" [new]="新建" [exit]="退出" [no]="否" [yes]="是"
     [cancel]="取消" [readdone]="读取数据完成。" [writedone]="写入数据完成。"
     [save]="当前文件已被修改，是否现在保存？" [clear]="所有数据将被清空。" [port]="通讯端口"
-    [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份：" [undo]="撤销：" [redo]="重做：")
+    [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份："
+    [saveas]="另存为" [open]="打开" [print]="打印" [selall]="选择所有" [compare]="比较"
+    [export]="导出信道" [import]="导入信道" [imported]="已导入" [verify]="写入后校验"
+    [verified]="校验通过：" [rx]="接收频率" [undo]="撤销：" [redo]="重做：" [empty]="空")
 
 # Presses the first of the given names that is on the screen: Qt's own button texts are
 # English until its Chinese translation is loaded.
@@ -68,14 +58,10 @@ press() { local n; for n in "$@"; do a11y press "$n" 2>/dev/null && return 0; do
 for lang in "${languages[@]}"; do
     declare -n t=$lang
     step=0
-    root="$out/$lang/root"
     rm -rf "${out:?}/$lang"
-    mkdir -p "$root/language"
+    mkdir -p "$out/$lang"
     code=1; [ "$lang" = zh ] && code=2
-    printf '[language]\nIsFirstRun=0\nCurrentLanguage=%s\ncomPort=sim\n' $code >"$root/language/mysetup.ini"
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 RQ7700_SIM_MEMORY="$out/$lang/radio.bin" \
-        RQ7700_BACKUP_DIR="$out/$lang/backups" "$build/bin/rq7700" --root "$root" >"$out/$lang/rq7700.log" 2>&1 &
-    program=$!
+    x_launch "$build" "$out/$lang" $code
     for _ in $(seq 50); do a11y wait "${t[read]}" 0.2 2>/dev/null && break; sleep 0.2; done
     sleep 1
     shot start
@@ -106,11 +92,65 @@ for lang in "${languages[@]}"; do
         sleep 0.5
     done
 
+    # Save As with a name without a suffix, then Open it again: the file dialogs take a
+    # typed path as a person types it.
+    a11y press "${t[saveas]}" "menu item"
+    sleep 1.5
+    shot save-as-dialog
+    xdotool type --delay 20 "$out/$lang/saved"
+    xdotool key Return
+    sleep 1.5
+    [ -f "$out/$lang/saved.dat" ] || { echo "tour[$lang]: Save As did not write saved.dat" >&2; failures=$((failures + 1)); }
+    shot saved
+    a11y press "${t[open]}" "menu item"
+    sleep 1.5
+    shot open-dialog
+    xdotool type --delay 20 "$out/$lang/saved.dat"
+    xdotool key Return
+    sleep 1.5
+    shot opened
+    xdotool search --onlyvisible --pid $program --name 'saved.dat' >/dev/null 2>&1 ||
+        { echo "tour[$lang]: the title does not name the opened saved.dat" >&2; failures=$((failures + 1)); }
+
+    # The channel list out to CSV and back in.
+    a11y press "${t[export]}" "menu item"
+    sleep 1.5
+    shot export-dialog
+    xdotool type --delay 20 "$out/$lang/channels.csv"
+    xdotool key Return
+    sleep 1
+    shot exported
+    [ -s "$out/$lang/channels.csv" ] || { echo "tour[$lang]: no channels.csv exported" >&2; failures=$((failures + 1)); }
+    a11y press "${t[import]}" "menu item"
+    sleep 1.5
+    shot import-dialog
+    xdotool type --delay 20 "$out/$lang/channels.csv"
+    xdotool key Return
+    sleep 1.5
+    shot import-options
+    press "${t[ok]}" OK
+    expect "${t[imported]}" "CSV import summary" && shot imported
+    press "${t[ok]}" OK
+    sleep 0.5
+
+    # Print: every part chosen, then the preview.
+    a11y press "${t[print]}" "menu item"
+    sleep 1
+    press "${t[selall]}" "push button"
+    shot print-list
+    press "${t[ok]}" "push button"
+    sleep 3
+    shot print-preview
+    xdotool key Escape
+    sleep 0.5
+    xdotool key Escape
+    sleep 0.5
+
     # Edit a channel, then New: the edit is not lost without a question.
     a11y press "${t[channels]}" "menu item"
     sleep 1
     # Double-click group A channel 1's RX cell, as a person would, and type over it.
-    if where=$(a11y where "28.015000" "table cell"); then
+    if where=$(a11y where "A1 ${t[rx]} 28.015000" "table cell"); then
         # shellcheck disable=SC2086
         xdotool mousemove $where click --repeat 2 1
         sleep 0.5
@@ -118,7 +158,7 @@ for lang in "${languages[@]}"; do
         xdotool type --delay 60 "28.777"
         xdotool key Return
         sleep 0.5
-        a11y wait "28.777000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: the typed RX is not in the grid" >&2; failures=$((failures + 1)); }
+        a11y wait "A1 ${t[rx]} 28.777000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: the typed RX is not in the grid" >&2; failures=$((failures + 1)); }
     else
         echo "tour[$lang]: no channel 1 RX cell to edit" >&2
         failures=$((failures + 1))
@@ -127,12 +167,12 @@ for lang in "${languages[@]}"; do
     # Edit > Undo names the edit and takes it back; Redo makes it again.
     a11y press "${t[undo]}A1 RX 28.777000" "menu item"
     sleep 0.7
-    a11y wait "28.015000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: Undo did not bring channel 1's RX back" >&2; failures=$((failures + 1)); }
+    a11y wait "A1 ${t[rx]} 28.015000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: Undo did not bring channel 1's RX back" >&2; failures=$((failures + 1)); }
     shot undone
     a11y press "${t[redo]}A1 RX 28.777000" "menu item"
     sleep 0.7
     # Channel 1's row copied (a click on its number) and pasted on channel 2.
-    if one=$(a11y where "1" "table cell") && two=$(a11y where "2" "table cell"); then
+    if one=$(a11y where "A1" "table cell") && two=$(a11y where "A2" "table cell" || a11y where "A2 ${t[empty]}" "table cell"); then
         # shellcheck disable=SC2086
         xdotool mousemove $one click 1
         sleep 0.3
@@ -142,13 +182,23 @@ for lang in "${languages[@]}"; do
         sleep 0.3
         xdotool key ctrl+v
         sleep 0.7
-        [ "$(a11y dump 40 2>/dev/null | grep -c '\[table cell\] 28.777000$')" -ge 4 ] ||
+        a11y wait "A2 ${t[rx]} 28.777000" 3 >/dev/null 2>&1 ||
             { echo "tour[$lang]: the pasted row is not on channel 2" >&2; failures=$((failures + 1)); }
     else
         echo "tour[$lang]: no channel number cells to copy from" >&2
         failures=$((failures + 1))
     fi
     shot pasted
+    # The edit against the file saved before it.
+    a11y press "${t[compare]}" "menu item"
+    sleep 1.5
+    xdotool type --delay 20 "$out/$lang/saved.dat"
+    xdotool key Return
+    sleep 1.5
+    shot compare
+    a11y texts | grep -q "28.777" || { echo "tour[$lang]: Compare does not show the edited RX" >&2; failures=$((failures + 1)); }
+    xdotool key Escape
+    sleep 0.5
     a11y press "${t[new]}" "menu item"
     sleep 1
     shot new-asks
@@ -157,12 +207,16 @@ for lang in "${languages[@]}"; do
     sleep 1
     shot after-new
 
-    # Write the document back.
+    # Write the document back, read back and compared.
+    a11y press "${t[verify]}" "menu item"
+    sleep 0.5
     a11y press "${t[write]}" "menu item"
     sleep 1
     shot write-question
     press "${t[ok]}" OK
     expect "${t[writedone]}" "write" && shot write-done
+    a11y texts | grep -qF "${t[verified]}" || { echo "tour[$lang]: the verified write does not say so" >&2; failures=$((failures + 1)); }
+    a11y press "${t[verify]}" "menu item"  # off again: the paced writes below are timed without it
     press "${t[ok]}" OK
     sleep 0.5
 

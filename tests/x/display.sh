@@ -1,0 +1,41 @@
+# Sourced by the X tests: a display of our own (never the user's), a window manager, a
+# private D-Bus session and the accessibility bus. Sets DISPLAY; the caller's EXIT trap
+# should call x_stop. Needs `out` (a folder for the logs).
+x_missing() {  # x_missing [TOOL...]: the first of the tools needed that is not here
+    local tool
+    for tool in Xvfb openbox xdotool dbus-launch "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool"; return 0; }
+    done
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi"; return 0; }
+    [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "at-spi2-core"; return 0; }
+    return 1
+}
+
+x_start() {
+    exec 5> >(cat >"$out/display")
+    Xvfb -displayfd 5 -screen 0 1280x860x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    x_xvfb=$!
+    for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat "$out/display")"
+    eval "$(dbus-launch --sh-syntax)"
+    openbox >"$out/openbox.log" 2>&1 &
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    sleep 1
+}
+
+x_stop() {
+    pkill -P $$ >/dev/null 2>&1
+    kill "$x_xvfb" "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1
+}
+
+# x_launch BUILD DIR CODE: the program with a settings folder of its own in DIR, language
+# CODE (1 English, 2 Chinese), the built-in simulated radio, readable through the bus.
+# Sets `program` to its process id.
+x_launch() {
+    local root="$2/root"
+    mkdir -p "$root/language"
+    printf '[language]\nIsFirstRun=0\nCurrentLanguage=%s\ncomPort=sim\n' "$3" >"$root/language/mysetup.ini"
+    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 RQ7700_SIM_MEMORY="$2/radio.bin" RQ7700_BACKUP_DIR="$2/backups" \
+        "$1/bin/rq7700" --root "$root" >"$2/rq7700.log" 2>&1 &
+    program=$!
+}
