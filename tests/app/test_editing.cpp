@@ -131,6 +131,8 @@ private slots:
         QTest::newRow("message line") << "message" << "Undo: Message line 2";
         QTest::newRow("import") << "import" << "Undo: Import list.csv";
         QTest::newRow("paste") << "paste" << "Undo: Paste 3 channels at C1";
+        QTest::newRow("cut") << "cut" << "Undo: Cut 2 channels";
+        QTest::newRow("emergency channel") << "emergency" << "Undo: Emergency channel A: 3";
     }
     void everyKindOfChangeIsUndoneAndRedoneExactly() {
         QFETCH(QString, kind);
@@ -175,6 +177,15 @@ private slots:
             ChooseGroup(w, 2);
             ClickCell(w, 1, 0);
             QTest::keyClick(Table(w), Qt::Key_V, Qt::ControlModifier);
+        } else if (kind == "cut") {
+            ClickCell(w, 2, 0);
+            ClickCell(w, 3, 0, Qt::ShiftModifier);
+            QTest::keyClick(Table(w), Qt::Key_X, Qt::ControlModifier);
+            QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("text/csv").count("\r\n"), 3);
+        } else if (kind == "emergency") {
+            auto* list = Grid(w)->findChild<QComboBox*>("Combo1_0");
+            list->setCurrentIndex(2);
+            emit list->activated(2);
         }
         w.commitPendingEdits();
         const CodeplugRecord done = doc.working;
