@@ -90,7 +90,8 @@ QString DocumentHistory::stepName(int index) const {
 QString DocumentHistory::undoText() const {
     const int language = ctx_.settings.CurrentLanguage;
     if (!stack_->canUndo()) return w_.caption("mnuEditUndo");
-    return QString::fromStdString(i18n::Caption("Undo.Undo", language)).replace("%1", stepName(stack_->index() - 1));
+    return QString::fromStdString(i18n::Caption("Undo.Undo", language))
+        .replace("%1", stepName(stack_->index() - 1));
 }
 
 QString DocumentHistory::redoText() const {

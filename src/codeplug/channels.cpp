@@ -279,7 +279,8 @@ std::optional<std::pair<int, int>> ChannelStore::FindFrequency(std::string_view 
     const std::string_view wanted = TrimSpaces(text);
     if (wanted.empty()) return std::nullopt;
     constexpr int kPlaces = GroupCount * ChannelsPerGroup;
-    const int start = (ValidGroup(fromGroup) ? fromGroup : 0) * ChannelsPerGroup + std::clamp(fromChannel, 1, 60) - 1;
+    const int start =
+        (ValidGroup(fromGroup) ? fromGroup : 0) * ChannelsPerGroup + std::clamp(fromChannel, 1, 60) - 1;
     for (int step = 1; step <= kPlaces; ++step) {
         const int place = (start + step) % kPlaces;
         const int group = place / ChannelsPerGroup;

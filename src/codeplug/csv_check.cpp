@@ -363,8 +363,8 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         result.errors.push_back({firstRowNotFitting, checker.ColumnOf("Location"), "Location",
                                  "the file has " + std::to_string(rowsNotFitting) +
                                      (rowsNotFitting == 1 ? " row" : " rows") + " more than the channels from " +
-                                     ChannelName(options.placeFrom->first, options.placeFrom->second) +
-                                     " to " + ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup) +
+                                     ChannelName(options.placeFrom->first, options.placeFrom->second) + " to " +
+                                     ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup) +
                                      " can take"});
         std::stable_sort(result.errors.begin(), result.errors.end(),
                          [](const ImportError& a, const ImportError& b) { return a.line < b.line; });

@@ -130,7 +130,8 @@ std::string ExportChannelRows(const CodeplugRecord& rec, const BandLimits& band,
     writeRow(AllColumns());
     if (group < 0 || group >= GroupCount) return out;
     for (int n : channelNos)
-        if (const int slot = FindSlotByChannelNo(rec, group, n)) writeRow(ExportRow(rec.slot(group, slot), group, band));
+        if (const int slot = FindSlotByChannelNo(rec, group, n))
+            writeRow(ExportRow(rec.slot(group, slot), group, band));
     return out;
 }
 

@@ -237,7 +237,8 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         else if (key->matches(QKeySequence::Cut)) grid_->cut();
         else if (key->matches(QKeySequence::Paste)) grid_->paste();
         else if (key->matches(QKeySequence::Find)) return false;
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste))
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+            key->matches(QKeySequence::Paste))
             return true;
         switch (key->key()) {
         case Qt::Key_Return:

@@ -100,7 +100,9 @@ struct ChannelWindow::Impl {
         if (!ok) return;
         const RecordChange change = ChannelStore(doc->working, doc->band).StoreEmergencyChannel(g, n);
         ReportChange(doc, change, [g, n](int language) {
-            return Cap("Undo.Emergency", language).replace("%1", QString(QChar('A' + g))).replace("%2", QString::number(n));
+            return Cap("Undo.Emergency", language)
+                .replace("%1", QString(QChar('A' + g)))
+                .replace("%2", QString::number(n));
         });
     }
 

@@ -78,7 +78,7 @@ void ChannelGrid::selectRows(int row, Qt::KeyboardModifiers modifiers) {
     rowAnchor_ = row;
     sm->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     sm->select(target, (modifiers & Qt::ControlModifier ? QItemSelectionModel::Toggle
-                                                         : QItemSelectionModel::ClearAndSelect) |
+                                                        : QItemSelectionModel::ClearAndSelect) |
                            rows);
 }
 
@@ -123,12 +123,17 @@ void ChannelGrid::contextMenuEvent(QContextMenuEvent* event) {
         a->setShortcut(keys);
         a->setEnabled(enabled);
     };
-    add("Grid.Cut", QKeySequence::Cut, [this] { cut(); }, rows);
-    add("Grid.Copy", QKeySequence::Copy, [this] { copy(); }, true);
-    add("Grid.Paste", QKeySequence::Paste, [this] { paste(); }, true);
+    add(
+        "Grid.Cut", QKeySequence::Cut, [this] { cut(); }, rows);
+    add(
+        "Grid.Copy", QKeySequence::Copy, [this] { copy(); }, true);
+    add(
+        "Grid.Paste", QKeySequence::Paste, [this] { paste(); }, true);
     menu.addSeparator();
-    add("Grid.Delete", QKeySequence::Delete, [this] { deleteSelectedRows(); }, rows);
-    add("Grid.Insert", QKeySequence(Qt::Key_Insert), [this] { insertChannel(); }, true);
+    add(
+        "Grid.Delete", QKeySequence::Delete, [this] { deleteSelectedRows(); }, rows);
+    add(
+        "Grid.Insert", QKeySequence(Qt::Key_Insert), [this] { insertChannel(); }, true);
     menu.exec(event->globalPos());
 }
 
@@ -139,15 +144,15 @@ void ChannelGrid::copy() {
         QString value = currentIndex().data(Qt::EditRole).toString();
         if (auto* box = qobject_cast<QLineEdit*>(editor_.data()))
             value = box->hasSelectedText() ? box->selectedText() : box->text();
-        else if (auto* list = qobject_cast<QComboBox*>(editor_.data()))
-            value = list->currentText();
+        else if (auto* list = qobject_cast<QComboBox*>(editor_.data())) value = list->currentText();
         if (currentIndex().column() >= 1) QGuiApplication::clipboard()->setText(value);
         return;
     }
     const rq::Document& doc = model_->document();
     const int group = model_->group();
     auto* data = new QMimeData;
-    data->setData(kCsvMime, QByteArray::fromStdString(csv::ExportChannelRows(doc.working, doc.band, group, channels)));
+    data->setData(kCsvMime,
+                  QByteArray::fromStdString(csv::ExportChannelRows(doc.working, doc.band, group, channels)));
     data->setText(QString::fromStdString(csv::ExportChannelRows(doc.working, doc.band, group, channels, '\t')));
     QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -39,8 +39,9 @@ struct MessagesWindow::Impl : QObject {
     void store(int i) {
         if (!lines[i]->isModified()) return;
         const QByteArray bytes = lines[i]->text().left(kLineLength).toLatin1();
-        const RecordChange change = ChannelStore(doc->working, doc->band)
-                                        .StoreMessageLine(i + 1, std::string_view(bytes.constData(), bytes.size()));
+        const RecordChange change =
+            ChannelStore(doc->working, doc->band)
+                .StoreMessageLine(i + 1, std::string_view(bytes.constData(), bytes.size()));
         lines[i]->setModified(false);
         ReportChange(doc, change, [line = i + 1](int language) {
             return Cap("Undo.MessageLine", language).replace("%1", QString::number(line));

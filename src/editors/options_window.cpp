@@ -141,7 +141,8 @@ struct OptionsWindow::Impl {
             if (word < 0) continue;
             QString tip = Cap("FrmOptFeatures.TipCheck", language).replace("%1", checks[i]->text());
             if (i >= kFirstMode && i <= kLastMode) tip += ' ' + Cap("FrmOptFeatures.TipMode", language);
-            if (i == kSingleChangeData) tip = checks[i]->text() + ": " + Cap("FrmOptFeatures.TipSingleChange", language);
+            if (i == kSingleChangeData)
+                tip = checks[i]->text() + ": " + Cap("FrmOptFeatures.TipSingleChange", language);
             checks[i]->setToolTip(tip);
             checks[i]->setStatusTip(tip);
         }
@@ -225,7 +226,8 @@ struct OptionsWindow::Impl {
         const RecordChange change = ChannelStore(doc->working, doc->band).StoreOptionWords(block);
         QString key;
         if (id >= 0 && id < kListCount) key = QString::fromLatin1(OptionOf(Bound().listWord[id]).captionKey);
-        else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount && Bound().checkWord[id - kCheckIdBase] >= 0)
+        else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount &&
+                 Bound().checkWord[id - kCheckIdBase] >= 0)
             key = QString::fromLatin1(OptionOf(Bound().checkWord[id - kCheckIdBase]).captionKey);
         ReportChange(doc, change, [key = key.toStdString()](int language) {
             return Cap("Undo.Options", language).replace("%1", Cap(key, language).remove('&'));

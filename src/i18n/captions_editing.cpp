@@ -4,7 +4,7 @@ namespace rq::i18n {
 
 // Undo and redo, rows on the clipboard, deleting and inserting channels, finding a
 // frequency, dropped files and the recent files.
-const std::vector<CaptionEntry> kEditingCaptions = {
+const std::vector<CaptionEntry> kEditCaptions = {
     {"mnuEditUndo", "&Undo", "撤销(&U)"},
     {"mnuEditRedo", "&Redo", "重做(&R)"},
     {"Undo.Undo", "Undo: %1", "撤销：%1"},

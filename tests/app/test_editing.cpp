@@ -125,14 +125,22 @@ private slots:
     void everyKindOfChangeIsUndoneAndRedoneExactly_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("undoText");
-        QTest::newRow("grid cell") << "edit" << "Undo: A1 RX 28.400000";
-        QTest::newRow("delete") << "delete" << "Undo: Delete 2 channels";
-        QTest::newRow("option") << "option" << "Undo: Options: SWR Protect Enabled";
-        QTest::newRow("message line") << "message" << "Undo: Message line 2";
-        QTest::newRow("import") << "import" << "Undo: Import list.csv";
-        QTest::newRow("paste") << "paste" << "Undo: Paste 3 channels at C1";
-        QTest::newRow("cut") << "cut" << "Undo: Cut 2 channels";
-        QTest::newRow("emergency channel") << "emergency" << "Undo: Emergency channel A: 3";
+        QTest::newRow("grid cell") << "edit"
+                                   << "Undo: A1 RX 28.400000";
+        QTest::newRow("delete") << "delete"
+                                << "Undo: Delete 2 channels";
+        QTest::newRow("option") << "option"
+                                << "Undo: Options: SWR Protect Enabled";
+        QTest::newRow("message line") << "message"
+                                      << "Undo: Message line 2";
+        QTest::newRow("import") << "import"
+                                << "Undo: Import list.csv";
+        QTest::newRow("paste") << "paste"
+                               << "Undo: Paste 3 channels at C1";
+        QTest::newRow("cut") << "cut"
+                             << "Undo: Cut 2 channels";
+        QTest::newRow("emergency channel") << "emergency"
+                                           << "Undo: Emergency channel A: 3";
     }
     void everyKindOfChangeIsUndoneAndRedoneExactly() {
         QFETCH(QString, kind);
@@ -167,7 +175,8 @@ private slots:
             QTest::keyClicks(line, "CQ");
             QTest::keyClick(line, Qt::Key_Return);
         } else if (kind == "import") {
-            test::WriteText(f.root() + "/list.csv", "Location,Frequency,Tone,rToneFreq\n5,28.7,Tone,100.0\n2,29.3,,\n");
+            test::WriteText(f.root() + "/list.csv",
+                            "Location,Frequency,Tone,rToneFreq\n5,28.7,Tone,100.0\n2,29.3,,\n");
             f.openAnswer = f.root() + "/list.csv";
             Action(w, "mnuFileImportCsv")->trigger();
         } else if (kind == "paste") {
@@ -282,7 +291,8 @@ private slots:
         if (!QFileInfo(bin + "/rq7700-cli").isExecutable()) QSKIP("rq7700-cli is not built");
         test::WriteText(f.root() + "/rows.csv", csvText);
         QProcess cli;
-        cli.start(bin + "/rq7700-cli", {"import-csv", f.root() + "/rows.csv", f.root() + "/before.dat", "--at", "C1"});
+        cli.start(bin + "/rq7700-cli",
+                  {"import-csv", f.root() + "/rows.csv", f.root() + "/before.dat", "--at", "C1"});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 0);
         Document fromCli;
@@ -297,9 +307,11 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("at");
         QTest::addColumn<QString>("why");
-        QTest::newRow("past channel 60") << "Location,Frequency\n1,28.1\n2,28.2\n3,28.3\n" << 59
-                                         << "the file has 1 row more than the channels from C59 to C60 can take";
-        QTest::newRow("out of band") << "Location\tFrequency\n1\t28.1\n2\t31.5\n" << 1 << "line 3, column 2 (Frequency)";
+        QTest::newRow("past channel 60")
+            << "Location,Frequency\n1,28.1\n2,28.2\n3,28.3\n"
+            << 59 << "the file has 1 row more than the channels from C59 to C60 can take";
+        QTest::newRow("out of band") << "Location\tFrequency\n1\t28.1\n2\t31.5\n"
+                                     << 1 << "line 3, column 2 (Frequency)";
     }
     void refusedPastesChangeNothing() {
         QFETCH(QString, rows);
@@ -427,7 +439,8 @@ private slots:
         QCOMPARE(Table(w)->model()->index(1, 1).data().toString(), QString("28.250000"));
         QCOMPARE(Action(w, "mnuEditUndo")->text(), QString("Undo: Import list.csv"));
 
-        QCOMPARE(app::RecentFiles(f.ctx.positionStore), QStringList({f.root() + "/one.dat", f.root() + "/two.dat"}));
+        QCOMPARE(app::RecentFiles(f.ctx.positionStore),
+                 QStringList({f.root() + "/one.dat", f.root() + "/two.dat"}));
         auto* recent = w.findChild<QMenu*>("mnuFileRecent");
         emit recent->aboutToShow();
         QCOMPARE(recent->actions().size(), 2);
@@ -455,7 +468,8 @@ private slots:
             QCOMPARE(Action(w, "mnuEditUndo")->text(), en ? QString("&Undo") : QString("撤销(&U)"));
             QCOMPARE(Action(w, "mnuEditRedo")->shortcuts(),
                      QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-            QCOMPARE(w.findChild<QMenu*>("mnuFileRecent")->title(), en ? QString("Recent &Files") : QString("最近的文件(&F)"));
+            QCOMPARE(w.findChild<QMenu*>("mnuFileRecent")->title(),
+                     en ? QString("Recent &Files") : QString("最近的文件(&F)"));
             // What a column holds: its header's tooltip, the first sentence in the status bar.
             const QString rxTip = Table(w)->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
             QVERIFY(rxTip.startsWith(en ? "Receive frequency in MHz, within the band chosen above. Typed"

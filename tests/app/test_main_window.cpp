@@ -121,7 +121,8 @@ private slots:
                  QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-", "mnuFileImportCsv",
                               "mnuFileExportCsv", "mnuFileCompare", "-", "mnuFileRecent", "-", "mnuFileExit"}));
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuEdit")),
-                 QStringList({"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuOptFeature", "-", "-", "mnuEmbeddedMsg", "mnuEMG"}));
+                 QStringList({"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuOptFeature", "-", "-",
+                              "mnuEmbeddedMsg", "mnuEMG"}));
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuView")),
                  QStringList({"mnuTreeView", "-", "mnuViewToolbar", "mnuViewStatusBar"}));
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuWindow")),

@@ -332,19 +332,23 @@ TEST_F(ChannelStoreTest, ChangesUndoAndRedoExactly) {
         std::function<RecordChange(ChannelStore&)> run;
     };
     const Case cases[] = {
-        {"new RX of a simplex channel", [](ChannelStore& s) { return s.StoreChannelField(0, 5, FieldRx, std::string("28.6")).change; }},
-        {"channel created", [](ChannelStore& s) { return s.StoreChannelField(0, 9, FieldRx, std::string("28.7")).change; }},
+        {"new RX of a simplex channel",
+         [](ChannelStore& s) { return s.StoreChannelField(0, 5, FieldRx, std::string("28.6")).change; }},
+        {"channel created",
+         [](ChannelStore& s) { return s.StoreChannelField(0, 9, FieldRx, std::string("28.7")).change; }},
         // Deleting channel 5 moves group A's emergency channel: the option words come back too.
         {"RX cleared", [](ChannelStore& s) { return s.StoreChannelField(0, 5, FieldRx, std::string()).change; }},
         {"tone", [](ChannelStore& s) { return s.StoreChannelField(1, 4, FieldEncode, 12).change; }},
-        {"option words", [](ChannelStore& s) {
+        {"option words",
+         [](ChannelStore& s) {
              auto words = std::array<int16_t, OptionWordCount>{};
              words[Tot] = 3;
              return s.StoreOptionWords(words);
          }},
         {"message line", [](ChannelStore& s) { return s.StoreMessageLine(2, "CQ DX"); }},
         {"emergency channel", [](ChannelStore& s) { return s.StoreEmergencyChannel(0, 1); }},
-        {"two channels deleted", [](ChannelStore& s) {
+        {"two channels deleted",
+         [](ChannelStore& s) {
              RecordChange c;
              EXPECT_TRUE(s.DeleteChannels(0, {5, 1}, c));
              return c;
@@ -383,8 +387,8 @@ TEST_F(ChannelStoreTest, DeletingChannelsKeepsOneInEveryGroup) {
     ChannelStore store(rec, kBand28);
     const CodeplugRecord start = rec;
     RecordChange c;
-    EXPECT_FALSE(store.DeleteChannels(0, {1, 5}, c));      // the whole group
-    EXPECT_FALSE(store.DeleteChannels(0, {2, 3}, c));      // none it has
+    EXPECT_FALSE(store.DeleteChannels(0, {1, 5}, c));     // the whole group
+    EXPECT_FALSE(store.DeleteChannels(0, {2, 3}, c));     // none it has
     EXPECT_FALSE(store.DeleteChannels(1, {4, 4, 9}, c));  // its only channel, named twice
     EXPECT_EQ(rec, start);
     ASSERT_TRUE(store.DeleteChannels(0, {5, 5, 8}, c));
@@ -403,14 +407,11 @@ TEST_F(ChannelStoreTest, FindFrequencyGoesRoundEveryGroup) {
         int group, channel;
         Place found;
     } cases[] = {
-        {"28.5", 0, 1, Place({0, 5})},
-        {"28.5", 0, 5, Place({3, 2})},   // the next group that has it
-        {"28.5", 3, 2, Place({0, 5})},   // round again from group A
-        {"29.000", 0, 5, Place({1, 4})},
-        {"28.01", 0, 1, Place({0, 1})},  // only the channel it started from
-        {"1250", 5, 60, Place({3, 2})},  // part of a frequency
-        {"27.", 0, 1, Place()},
-        {" ", 0, 1, Place()},
+        {"28.5", 0, 1, Place({0, 5})},   {"28.5", 0, 5, Place({3, 2})},   // the next group that has it
+        {"28.5", 3, 2, Place({0, 5})},                                    // round again from group A
+        {"29.000", 0, 5, Place({1, 4})}, {"28.01", 0, 1, Place({0, 1})},  // only the channel it started from
+        {"1250", 5, 60, Place({3, 2})},                                   // part of a frequency
+        {"27.", 0, 1, Place()},          {" ", 0, 1, Place()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -723,8 +723,9 @@ TEST(CsvRows, CopiedRowsPasteIntoAnotherGroupWithTonesAndFlags) {
         o.placeFrom = std::pair{2, 59};
         const auto refused = csv::ImportChannels(pasted, full, kBand28Limits, o);
         EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(Errors(refused),
-                  "line 4, column 1 (Location): the file has 1 row more than the channels from C59 to C60 can take\n");
+        EXPECT_EQ(
+            Errors(refused),
+            "line 4, column 1 (Location): the file has 1 row more than the channels from C59 to C60 can take\n");
         EXPECT_EQ(full, rec);
     }
 }
