@@ -209,6 +209,13 @@ private slots:
         QVERIFY(!RecordIsModified(doc));
         QVERIFY(w.history().stack().isClean());
         QCOMPARE(redo->text(), QString(undoText).replace("Undo:", "Redo:"));
+        // The open windows show what the record holds again.
+        if (kind == "option")
+            QCOMPARE(w.child("FrmOptFeatures")->findChild<QCheckBox*>("Check1_16")->isChecked(),
+                     start.option(SwrProtectEnabled) == 1);
+        if (kind == "message")
+            QVERIFY(!w.child("FrmEmbMsg")->findChild<QLineEdit*>("Text1_1")->text().contains("CQ"));
+        if (kind == "paste") QCOMPARE(Table(w)->model()->index(2, 1).data().toString(), QString());
 
         redo->trigger();
         QCOMPARE(Differences(done, doc.working, doc.band), QStringList());
