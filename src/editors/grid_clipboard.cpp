@@ -76,6 +76,7 @@ void ChannelGrid::selectRows(int row, Qt::KeyboardModifiers modifiers) {
         return;
     }
     rowAnchor_ = row;
+    emit channelEntered(row + 1);
     sm->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     sm->select(target, (modifiers & Qt::ControlModifier ? QItemSelectionModel::Toggle
                                                         : QItemSelectionModel::ClearAndSelect) |

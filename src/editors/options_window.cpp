@@ -128,7 +128,7 @@ struct OptionsWindow::Impl {
             }
             QString tip = Cap("FrmOptFeatures.TipRange", language)
                               .replace("%1", Cap(o.captionKey, language))
-                              .replace("%2", values.join(", "));
+                              .replace("%2", values.join(Cap("FrmOptFeatures.TipJoin", language)));
             if (o.word == VoxTime) tip += ' ' + Cap("FrmOptFeatures.TipVoxTime", language);
             if (o.word == RxNc || o.word == NrBypass) tip += ' ' + Cap("FrmOptFeatures.TipNoise", language);
             for (QWidget* w : {static_cast<QWidget*>(lists[i]), static_cast<QWidget*>(labels[i])}) {

@@ -50,6 +50,7 @@ const std::vector<CaptionEntry> kEditCaptions = {
      "发射编码的亚音：关，38 个 CTCSS 亚音之一（67.0-250.3 Hz）或 104 个 DCS 码之一（D023N-D754N）。"},
     // The optional features: each item's range, and the rules between items.
     {"FrmOptFeatures.TipRange", "%1: %2", "%1：%2"},
+    {"FrmOptFeatures.TipJoin", ", ", "，"},
     {"FrmOptFeatures.TipCheck", "%1: ticked is on, clear is off.", "%1：勾选为开，不勾选为关。"},
     {"FrmOptFeatures.TipMode", "At least one mode stays enabled.", "至少保留一种模式。"},
     {"FrmOptFeatures.TipSingleChange",

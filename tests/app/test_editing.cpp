@@ -499,10 +499,10 @@ private slots:
             QWidget* options = w.openOrFocus("FrmOptFeatures");
             QCOMPARE(options->findChild<QComboBox*>("Combo1_0")->toolTip(),
                      en ? QString("Time Out Timer(TOT)[s]: Off, 30 s, ..., 600 s")
-                        : QString("超时定时器(TOT)[秒]：关, 30 s, ..., 600 s"));
+                        : QString("超时定时器(TOT)[秒]：关，30 s，...，600 s"));
             QCOMPARE(options->findChild<QComboBox*>("Combo1_4")->toolTip(),
                      en ? QString("Frequency Step: 10KHz, 5KHz, 1KHz, 100Hz, 10Hz")
-                        : QString("频率步进：10KHz, 5KHz, 1KHz, 100Hz, 10Hz"));
+                        : QString("频率步进：10KHz，5KHz，1KHz，100Hz，10Hz"));
             w.openOrFocus("frmCommChInfo");
             ClickCell(w, 5, 10);
             // Ctrl+Z in the grid undoes the document's last step, not the box's typing.
