@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "app/recent_files.h"
+#include "app/undo_commands.h"
 #include "codeplug/datafile.h"
 #include "editors/editors.h"
 #include "i18n/messages.h"
@@ -35,6 +37,7 @@ void DocumentCommands::startUntitledDocument(TemplateKind kind) {
     StartFromTemplate(ctx_.doc, kind, ctx_.paths.dataFolder().toStdString());
     ctx_.doc.fileName = "new.dat";
     ctx_.doc.untitled = true;
+    w_.history().startNew();
     w_.applyLanguage();
     w_.openOrFocus("frmCommChInfo");
     w_.showDocumentTitle();
@@ -57,6 +60,7 @@ void DocumentCommands::initialSetting() {
     if (!saveChangesFirst()) return;
     w_.closeAllChildren();
     StartFromTemplate(ctx_.doc, TemplateKind::Initialise, ctx_.paths.dataFolder().toStdString());
+    w_.history().startNew();
     w_.openOrFocus("frmCommChInfo");
     w_.mdiArea()->cascadeSubWindows();
 }
@@ -93,6 +97,11 @@ void DocumentCommands::fileOpen() {
     loadDataFile(path);
 }
 
+void DocumentCommands::openRecent(const QString& path) {
+    if (!saveChangesFirst()) return;
+    loadDataFile(path);
+}
+
 void DocumentCommands::loadDataFile(const QString& path) {
     // The file is checked before anything is closed, so a refused file leaves the
     // windows as they were.
@@ -110,6 +119,8 @@ void DocumentCommands::loadDataFile(const QString& path) {
                    r.status == LoadResult::Status::FileError ? ui::Icon::Critical : ui::Icon::Warning);
         return;
     }
+    w_.history().startNew();
+    AddRecentFile(ctx_.positionStore, path);
     w_.closeAllChildren();
     w_.openOrFocus("frmCommChInfo");
     w_.showDocumentTitle();
@@ -122,6 +133,8 @@ bool DocumentCommands::saveToCurrentFile() {
         ui::inform(&w_, w_.message(int(Msg::FileError)), ui::Icon::Critical);
         return false;
     }
+    w_.history().markSaved();
+    AddRecentFile(ctx_.positionStore, QString::fromStdString(ctx_.doc.fileName));
     w_.showDocumentTitle();
     return true;
 }

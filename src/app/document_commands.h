@@ -27,6 +27,9 @@ public:
     // A data file named on the command line ("Open with" in a file manager): loaded as
     // Open loads it, without the file dialog.
     void openFile(const QString& path) { loadDataFile(path); }
+    // A file from File > Recent Files or dropped on the window: the unsaved-changes
+    // question, then loaded as Open loads it.
+    void openRecent(const QString& path);
     bool fileSave();
     bool fileSaveAs();
     void initialSetting();

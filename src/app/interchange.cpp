@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
+#include "app/undo_commands.h"
+#include "codeplug/channels.h"
 #include "codeplug/csv.h"
 #include "codeplug/datafile.h"
 #include "codeplug/diff.h"
@@ -151,6 +153,11 @@ void ImportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
     const QString path = w.chooseOpenFile(csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
+    ImportChannelsFile(w, path);
+}
+
+void ImportChannelsFile(MainWindow& w, const QString& path) {
+    w.commitPendingEdits();
     Document& doc = w.context().doc;
     const int language = w.context().settings.CurrentLanguage;
     const auto bytes = ReadFileBytes(path.toStdString());
@@ -176,10 +183,16 @@ void ImportChannelsCommand(MainWindow& w) {
     }
     // One step: the document goes from its old lists to the new ones at once, and differs
     // from the saved file from then on, so closing asks about it like any other edit.
-    if (!csv::ApplyImport(plan, doc.working, doc.band)) {
+    const auto change = ChannelStore(doc.working, doc.band).Apply([&](CodeplugRecord& rec) {
+        return csv::ApplyImport(plan, rec, doc.band);
+    });
+    if (!change) {
         ui::inform(&w, caption(w, "Interchange.ImportErrors"), ui::Icon::Critical);
         return;
     }
+    w.history().record(*change, [name = QFileInfo(path).fileName()](int lang) {
+        return QString::fromStdString(i18n::Caption("Undo.Import", lang)).replace("%1", name);
+    });
     // The editors show the old lists: open the grid again on the new ones.
     w.closeAllChildren();
     w.openOrFocus("frmCommChInfo");

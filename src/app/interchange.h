@@ -25,6 +25,8 @@ class MainWindow;
 // its line and column and nothing changes. A good file is taken in one step, and the
 // summary says what changed.
 void ImportChannelsCommand(MainWindow& w);
+// The same for a file already chosen (dropped on the window).
+void ImportChannelsFile(MainWindow& w, const QString& path);
 
 // Runs the import's options dialog (objects "FrmImportCsv", "chkReplaceGroups",
 // "chkPlaceFrom", "txtPlaceFrom"); true on OK. Tests replace it to answer it.

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -18,6 +21,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
@@ -31,6 +35,7 @@
 #include "app/port_dialog.h"
 #include "app/print_list_dialog.h"
 #include "app/radio_commands.h"
+#include "app/undo_commands.h"
 #include "editors/editors.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
@@ -64,7 +69,8 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent),
       ctx_(ctx),
       documents_(new DocumentCommands(*this, ctx)),
-      radio_(new RadioCommands(*this, ctx)) {
+      radio_(new RadioCommands(*this, ctx)),
+      history_(new DocumentHistory(*this, ctx)) {
     setObjectName("frmMain");
     setWindowIcon(QIcon(ui::ProgramIcon(32)));
 
@@ -77,6 +83,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
     endProgram = [] { QCoreApplication::exit(0); };
 
+    setAcceptDrops(true);
     buildMenus();
     buildToolbar();
     buildPanel();
@@ -225,6 +232,7 @@ void MainWindow::applyCaptions() {
     for (auto& [name, m] : menus_) m->setTitle(caption(name.toUtf8().constData()));
     for (auto& [name, a] : actions_) a->setText(caption(name.toUtf8().constData()));
     label1_->setText(caption("Label1"));
+    history_->applyLanguage();
     const std::pair<const char*, const char*> tips[] = {{"新建", "mnuFileNew"},
                                                         {"打开", "mnuFileOpen"},
                                                         {"保存", "mnuFileSave"},
@@ -374,6 +382,12 @@ void MainWindow::dragSplitter(int dx) {
 
 bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) onActivated();
+    // Status tips (the grid's current cell, the item under the pointer) go to the first
+    // panel, which has nothing else to show.
+    if (e->type() == QEvent::StatusTip) {
+        panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
     return QMainWindow::event(e);
 }
 
@@ -390,6 +404,28 @@ void MainWindow::onActivated() {
 void MainWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     loadBackground();
+}
+
+namespace {
+// The one local file a drop carries, if it is a data file or a channel list.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
+    const QString path = data->urls().front().toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == "dat" || suffix == "csv" ? path : QString();
+}
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DroppedFile(e->mimeData()).isEmpty() && !radio_->session()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+    const QString path = DroppedFile(e->mimeData());
+    if (path.isEmpty() || radio_->session()) return;
+    e->acceptProposedAction();
+    if (QFileInfo(path).suffix().toLower() == "csv") ImportChannelsFile(*this, path);
+    else documents_->openRecent(path);
 }
 
 void MainWindow::restorePosition() {

@@ -23,6 +23,7 @@ class QFrame;
 namespace rq::app {
 
 class DocumentCommands;
+class DocumentHistory;
 class RadioCommands;
 
 class MainWindow final : public QMainWindow {
@@ -40,6 +41,7 @@ public:
 
     DocumentCommands& documents() { return *documents_; }
     RadioCommands& radio() { return *radio_; }
+    DocumentHistory& history() { return *history_; }
 
     // Captions, menus, tree and background in the interface language in force.
     void applyLanguage();
@@ -75,6 +77,9 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A data file dropped on the window is opened, a channel list imported.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void buildMenus();
@@ -87,6 +92,7 @@ private:
     void restorePosition();
     void savePosition();
     void fillWindowMenu();
+    void fillRecentMenu();
     void onTreeClicked(QTreeWidgetItem* item);
     QAction* action(const char* name) const;
 
@@ -94,6 +100,7 @@ private:
     // Children of the window (QObject parent), so they go with it.
     DocumentCommands* documents_;
     RadioCommands* radio_;
+    DocumentHistory* history_;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     QToolBar* tbToolBar_ = nullptr;

@@ -1,6 +1,7 @@
 // The menus and the toolbar of the main window; each item runs a command of the window
 // or of its document and radio commands.
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QFrame>
@@ -15,6 +16,8 @@
 #include "app/interchange.h"
 #include "app/main_window.h"
 #include "app/radio_commands.h"
+#include "app/recent_files.h"
+#include "app/undo_commands.h"
 
 namespace rq::app {
 
@@ -48,10 +51,18 @@ void MainWindow::buildMenus() {
     addItem(file, "mnuFileCompare", [this] { CompareCommand(*this); });
     addItem(file, "mnuFilePrint", nullptr, false);
     file->addSeparator();
+    QMenu* recent = file->addMenu("mnuFileRecent");
+    recent->setObjectName("mnuFileRecent");
+    recent->menuAction()->setObjectName("mnuFileRecent");
+    menus_["mnuFileRecent"] = recent;
+    connect(recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     file->addSeparator();
     addItem(file, "mnuFileExit", [this] { close(); });
 
     QMenu* edit = addMenu("mnuEdit");
+    edit->addAction(history_->undoAction());
+    edit->addAction(history_->redoAction());
+    edit->addSeparator();
     addItem(edit, "mnuChannelInfo", [this] { openOrFocus("frmCommChInfo"); });
     edit->addSeparator();
     addItem(edit, "mnuOptFeature", [this] { openOrFocus("FrmOptFeatures"); });
@@ -120,6 +131,18 @@ void MainWindow::buildMenus() {
     addItem(help, "mnuHelpContents", nullptr, false);
     help->addSeparator();
     addItem(help, "mnuHelpAbout", &MainWindow::about);
+}
+
+void MainWindow::fillRecentMenu() {
+    QMenu* recent = menus_["mnuFileRecent"];
+    recent->clear();
+    int n = 0;
+    for (const QString& path : RecentFiles(ctx_.positionStore)) {
+        QAction* a = recent->addAction(QString("&%1 %2").arg(++n).arg(QDir::toNativeSeparators(path)));
+        a->setData(path);
+        connect(a, &QAction::triggered, this, [this, path] { documents_->openRecent(path); });
+    }
+    recent->setEnabled(true);
 }
 
 void MainWindow::buildToolbar() {

@@ -7,6 +7,7 @@
 #include "app/interchange.h"
 #include "app/document_commands.h"
 #include "app/main_window.h"
+#include "app/undo_commands.h"
 #include "app/progress_dialog.h"
 #include "codeplug/datafile.h"
 #include "editors/editors.h"
@@ -131,6 +132,7 @@ bool RadioCommands::beginExchange(ExchangeMode mode) {
         w_.updatePortPanel();
     });
     connect(s, &linkqt::GuardedExchange::aboutToApplyRead, &w_, &MainWindow::closeAllChildren);
+    connect(s, &linkqt::GuardedExchange::aboutToApplyRead, &w_, [this] { w_.history().startNew(); });
     connect(s, &linkqt::GuardedExchange::finished, this, &RadioCommands::onExchangeFinished);
     session_ = s;
     return true;

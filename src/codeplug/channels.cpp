@@ -146,6 +146,15 @@ void ChannelStore::RecheckEmergencyChannels() {
 }
 
 StoreResult ChannelStore::StoreChannelField(int group, int channelNo, int field, const CellValue& value) {
+    const CodeplugRecord before = rec_;
+    StoreResult out = StoreInPlace(group, channelNo, field, value);
+    out.change = ChangeBetween(before, rec_);
+    out.change.group = group;
+    out.change.channelNo = channelNo;
+    return out;
+}
+
+StoreResult ChannelStore::StoreInPlace(int group, int channelNo, int field, const CellValue& value) {
     using Effect = StoreResult::Effect;
     StoreResult out;
     if (!ValidGroup(group) || channelNo < 1 || channelNo > ChannelsPerGroup ||
@@ -219,5 +228,127 @@ StoreResult ChannelStore::StoreChannelField(int group, int channelNo, int field,
     out.effect = ch == before ? Effect::Unchanged : Effect::Changed;
     return out;
 }
+
+bool ChannelStore::DeleteChannels(int group, const std::vector<int>& channelNos, RecordChange& change) {
+    if (!ValidGroup(group)) return false;
+    std::vector<int> present;
+    for (int n : channelNos)
+        if (FindSlot(group, n) != 0 && std::find(present.begin(), present.end(), n) == present.end())
+            present.push_back(n);
+    if (present.empty() || static_cast<int>(present.size()) >= ChannelCount(group)) return false;
+    const CodeplugRecord before = rec_;
+    for (int n : present) DeleteChannel(FindSlot(group, n), group);
+    RecheckEmergencyChannels();
+    change = ChangeBetween(before, rec_);
+    change.group = group;
+    change.channelNo = *std::min_element(present.begin(), present.end());
+    return true;
+}
+
+RecordChange ChannelStore::StoreOptionWords(const std::array<int16_t, OptionWordCount>& words) {
+    const CodeplugRecord before = rec_;
+    rec_.OptionalFeatures = words;
+    return ChangeBetween(before, rec_);
+}
+
+RecordChange ChannelStore::StoreMessageLine(int line, std::string_view bytes) {
+    const CodeplugRecord before = rec_;
+    if (line == 1 || line == 2) {
+        FixedText<32>& field = line == 1 ? rec_.EmbeddedMessage.Line1 : rec_.EmbeddedMessage.Line2;
+        field.assignWithNul(bytes.substr(0, FixedText<32>::Size));
+    }
+    return ChangeBetween(before, rec_);
+}
+
+RecordChange ChannelStore::StoreEmergencyChannel(int group, int channelNo) {
+    const CodeplugRecord before = rec_;
+    if (ValidGroup(group)) rec_.emergencyChannel(group) = static_cast<int16_t>(channelNo - 1);
+    RecordChange change = ChangeBetween(before, rec_);
+    change.group = group;
+    return change;
+}
+
+std::optional<RecordChange> ChannelStore::Apply(const std::function<bool(CodeplugRecord&)>& apply) {
+    const CodeplugRecord before = rec_;
+    if (!apply(rec_)) return std::nullopt;
+    return ChangeBetween(before, rec_);
+}
+
+std::optional<std::pair<int, int>> ChannelStore::FindFrequency(std::string_view text, int fromGroup,
+                                                               int fromChannel) const {
+    const std::string_view wanted = TrimSpaces(text);
+    if (wanted.empty()) return std::nullopt;
+    constexpr int kPlaces = GroupCount * ChannelsPerGroup;
+    const int start =
+        (ValidGroup(fromGroup) ? fromGroup : 0) * ChannelsPerGroup + std::clamp(fromChannel, 1, 60) - 1;
+    for (int step = 1; step <= kPlaces; ++step) {
+        const int place = (start + step) % kPlaces;
+        const int group = place / ChannelsPerGroup;
+        const int slot = FindSlot(group, place % ChannelsPerGroup + 1);
+        if (slot == 0) continue;
+        const ChannelEntry& ch = rec_.slot(group, slot);
+        for (int field : {FieldRx, FieldTx})
+            if (ChannelCellText(ch, field, i18n::English, band_).text.find(wanted) != std::string::npos)
+                return std::pair{group, static_cast<int>(ch.ChannelNo)};
+    }
+    return std::nullopt;
+}
+
+int ChannelStore::NextFreeChannel(int group, int channelNo) const {
+    for (int step = 1; step <= ChannelsPerGroup; ++step) {
+        const int n = (std::clamp(channelNo, 0, ChannelsPerGroup) + step - 1) % ChannelsPerGroup + 1;
+        if (FindSlot(group, n) == 0) return n;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------
+
+namespace {
+
+RecordParts::GroupList ListOf(const CodeplugRecord& rec, int group) {
+    return {rec.GroupChannelCount[group], rec.ChannelSlots[group]};
+}
+
+void Put(const RecordParts& parts, CodeplugRecord& rec) {
+    for (int g = 0; g < GroupCount; ++g) {
+        if (!parts.groups[g]) continue;
+        rec.GroupChannelCount[g] = parts.groups[g]->count;
+        rec.ChannelSlots[g] = parts.groups[g]->entries;
+    }
+    if (parts.options) rec.OptionalFeatures = *parts.options;
+    if (parts.messages) rec.EmbeddedMessage = *parts.messages;
+}
+
+}  // namespace
+
+RecordChange ChangeBetween(const CodeplugRecord& before, const CodeplugRecord& after) {
+    RecordChange c;
+    for (int g = 0; g < GroupCount; ++g) {
+        RecordParts::GroupList was = ListOf(before, g), now = ListOf(after, g);
+        if (was == now) continue;
+        c.before.groups[g] = std::move(was);
+        c.after.groups[g] = std::move(now);
+        if (c.group < 0) c.group = g;
+    }
+    if (before.OptionalFeatures != after.OptionalFeatures) {
+        c.before.options = before.OptionalFeatures;
+        c.after.options = after.OptionalFeatures;
+    }
+    if (!(before.EmbeddedMessage == after.EmbeddedMessage)) {
+        c.before.messages = before.EmbeddedMessage;
+        c.after.messages = after.EmbeddedMessage;
+    }
+    return c;
+}
+
+bool RecordChange::empty() const {
+    for (const auto& g : after.groups)
+        if (g) return false;
+    return !after.options && !after.messages;
+}
+
+void RecordChange::Undo(CodeplugRecord& rec) const { Put(before, rec); }
+void RecordChange::Redo(CodeplugRecord& rec) const { Put(after, rec); }
 
 }  // namespace rq

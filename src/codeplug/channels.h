@@ -4,6 +4,8 @@
 // Nothing here shows a message; warnings come back in the result for the caller.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,36 @@ int ChannelListPosition(const ChannelEntry& ch, int field);
 // every list field.
 using CellValue = std::variant<std::string, int>;
 
+// The parts of a record a user edits, each present only when a change touched it.
+struct RecordParts {
+    struct GroupList {
+        int16_t count = 0;
+        std::array<ChannelEntry, ChannelsPerGroup> entries{};
+        bool operator==(const GroupList&) const = default;
+    };
+    std::array<std::optional<GroupList>, GroupCount> groups;
+    std::optional<std::array<int16_t, OptionWordCount>> options;
+    std::optional<EmbeddedMessageBlock> messages;
+};
+
+// One change of the working record: what the parts it touched held before and after,
+// so it can be taken back and made again exactly, whatever happened to the other parts
+// in between. `group` and `channelNo` name where the user sees it (-1 / 0: nowhere in
+// particular).
+struct RecordChange {
+    RecordParts before;
+    RecordParts after;
+    int group = -1;
+    int channelNo = 0;
+
+    bool empty() const;
+    void Undo(CodeplugRecord& rec) const;
+    void Redo(CodeplugRecord& rec) const;
+};
+
+// The parts that differ between two states of one record.
+RecordChange ChangeBetween(const CodeplugRecord& before, const CodeplugRecord& after);
+
 struct StoreResult {
     enum class Effect {
         Unchanged,  // nothing stored (value equal, last channel kept, typo refused, ...)
@@ -55,6 +87,9 @@ struct StoreResult {
     // A channel came or went: the emergency channels were rechecked and the caller's
     // emergency-channel lists need rebuilding.
     bool channelsChanged() const { return effect == Effect::Added || effect == Effect::Deleted; }
+
+    // What was stored; empty when nothing was.
+    RecordChange change;
 };
 
 // Works on one record against one band. Cheap to make; make one where it is needed.
@@ -76,6 +111,30 @@ public:
     // TX with it; a split channel keeps its TX.
     StoreResult StoreChannelField(int group, int channelNo, int field, const CellValue& value);
 
+    // Removes the channels numbered `channelNos` from the group in one change and
+    // rechecks the emergency channels. Numbers the group does not have are passed over.
+    // Nothing changes, and false comes back, when it would leave the group without a
+    // channel: a group always keeps one.
+    bool DeleteChannels(int group, const std::vector<int>& channelNos, RecordChange& change);
+    // The option words as a whole (the options window's rules between words already applied).
+    RecordChange StoreOptionWords(const std::array<int16_t, OptionWordCount>& words);
+    // Message line 1 or 2 from its bytes: 32 or more give the first 32 without a NUL,
+    // fewer the text, one NUL and blanks.
+    RecordChange StoreMessageLine(int line, std::string_view bytes);
+    // The emergency channel of a group, as a channel number 1-60.
+    RecordChange StoreEmergencyChannel(int group, int channelNo);
+    // Runs `apply` (an import, a paste) on the record and returns what it changed;
+    // nothing when it returns false, which must mean it changed nothing.
+    std::optional<RecordChange> Apply(const std::function<bool(CodeplugRecord&)>& apply);
+
+    // The next channel after (fromGroup, fromChannel), through every group from A to F and
+    // round again, whose RX or TX as shown contains `text`; the starting channel itself
+    // comes last. Nothing when no channel matches or `text` is empty.
+    std::optional<std::pair<int, int>> FindFrequency(std::string_view text, int fromGroup, int fromChannel) const;
+    // The lowest channel number after `channelNo` that the group does not have, wrapping
+    // round to 1; 0 for a full group.
+    int NextFreeChannel(int group, int channelNo) const;
+
     // Appends channel channelNo to the group with RX and TX from rxText (display text)
     // and the defaults of a new channel: scan Add, Echo on, the other options off.
     // Tone and fine-offset fields keep what the slot held. False, with nothing changed,
@@ -95,6 +154,8 @@ public:
     int CheckEmergencyChannel(int group, int n) const;
 
 private:
+    StoreResult StoreInPlace(int group, int channelNo, int field, const CellValue& value);
+
     CodeplugRecord& rec_;
     BandLimits band_;
 };

@@ -18,6 +18,13 @@ namespace rq::csv {
 // Every occupied channel of every group, group A first, each group in channel-number
 // order. UTF-8 without a byte-order mark, CRLF line ends, quotes only where needed.
 std::string ExportChannels(const CodeplugRecord& rec, const BandLimits& band);
+// The same columns for the channels numbered `channelNos` of one group, in that order
+// (numbers the group does not have are passed over); cells separated by `separator`,
+// ',' for CSV or '\t' for a spreadsheet's tab-separated text (no quoting then).
+std::string ExportChannelRows(const CodeplugRecord& rec, const BandLimits& band, int group,
+                              const std::vector<int>& channelNos, char separator = ',');
+// Tab-separated rows (a spreadsheet's copy) as CSV text: each cell quoted where needed.
+std::string TabsToCsv(std::string_view text);
 
 // One reason a file was refused. `line` is the file line the row starts on (1-based,
 // comment lines counted); `column` is the 1-based cell position, `header` its name.
@@ -40,6 +47,9 @@ struct ImportOptions {
     // spilling into the next group when one is full; Location, Group and Channel are
     // ignored. For lists numbered for another radio.
     std::optional<std::pair<int, int>> placeFrom;
+    // With placeFrom: the rows must fit between the starting channel and channel 60 of
+    // its group, never spilling into the next one (rows pasted into a group).
+    bool withinGroup = false;
 };
 
 struct ImportResult {

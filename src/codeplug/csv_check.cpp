@@ -316,7 +316,9 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
 
     // With a starting channel, rows take consecutive places from it, group A channel 1
     // being place 0 and group F channel 60 the last.
-    constexpr int kPlaces = GroupCount * ChannelsPerGroup;
+    // A paste stays in the group it was made in; a file may run on to F60.
+    const int kPlaces = placing && options.withinGroup ? (options.placeFrom->first + 1) * ChannelsPerGroup
+                                                       : GroupCount * ChannelsPerGroup;
     int nextPlace = placing ? options.placeFrom->first * ChannelsPerGroup + options.placeFrom->second - 1 : 0;
     int firstRowNotFitting = 0, rowsNotFitting = 0;
 
@@ -361,8 +363,9 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         result.errors.push_back({firstRowNotFitting, checker.ColumnOf("Location"), "Location",
                                  "the file has " + std::to_string(rowsNotFitting) +
                                      (rowsNotFitting == 1 ? " row" : " rows") + " more than the channels from " +
-                                     ChannelName(options.placeFrom->first, options.placeFrom->second) +
-                                     " to F60 can take"});
+                                     ChannelName(options.placeFrom->first, options.placeFrom->second) + " to " +
+                                     ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup) +
+                                     " can take"});
         std::stable_sort(result.errors.begin(), result.errors.end(),
                          [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
     }

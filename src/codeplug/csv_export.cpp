@@ -117,6 +117,47 @@ std::vector<std::string> ExportRow(const ChannelEntry& ch, int group, const Band
 
 }  // namespace
 
+std::string ExportChannelRows(const CodeplugRecord& rec, const BandLimits& band, int group,
+                              const std::vector<int>& channelNos, char separator) {
+    std::string out;
+    const auto writeRow = [&out, separator](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i) out += separator;
+            out += separator == ',' ? QuoteCell(cells[i]) : cells[i];
+        }
+        out += "\r\n";
+    };
+    writeRow(AllColumns());
+    if (group < 0 || group >= GroupCount) return out;
+    for (int n : channelNos)
+        if (const int slot = FindSlotByChannelNo(rec, group, n))
+            writeRow(ExportRow(rec.slot(group, slot), group, band));
+    return out;
+}
+
+std::string TabsToCsv(std::string_view text) {
+    std::string out, cell;
+    const auto endCell = [&] {
+        out += QuoteCell(cell);
+        cell.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\t') {
+            endCell();
+            out += ',';
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            endCell();
+            out += "\r\n";
+        } else {
+            cell += c;
+        }
+    }
+    if (!cell.empty()) endCell();
+    return out;
+}
+
 std::string ExportChannels(const CodeplugRecord& rec, const BandLimits& band) {
     std::string out;
     const auto writeRow = [&out](const std::vector<std::string>& cells) {

@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QStatusTipEvent>
 
 #include "codeplug/channels.h"
+#include "codeplug/csv.h"
 #include "codeplug/document.h"
 #include "editors/common.h"
 #include "ui/prompter.h"
@@ -72,6 +74,10 @@ void ChannelModel::refreshRow(int row) {
     if (notNumeric) emit warning(i18n::Msg::NotIsNumeric);
 }
 
+int ChannelModel::slotOf(int row) const {
+    return ChannelStore(doc_->working, doc_->band).FindSlot(group(), row + 1);
+}
+
 int ChannelModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kGridRows; }
 int ChannelModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kGridColumns; }
 
@@ -103,6 +109,23 @@ QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < kGridColumns)
         return Cap("frmCommChInfo.Col" + std::to_string(section), language_);
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    if ((role == Qt::ToolTipRole || role == Qt::StatusTipRole) && orientation == Qt::Horizontal && section >= 0 &&
+        section < kGridColumns) {
+        QString tip = section >= ColBusy && section <= ColRb
+                          ? Cap("frmCommChInfo.TipOption", language_)
+                                .replace("%1", Cap("frmCommChInfo.Col" + std::to_string(section), language_))
+                          : Cap("frmCommChInfo.Tip" + std::to_string(section), language_);
+        // The status bar has room for the first sentence.
+        if (role == Qt::StatusTipRole) {
+            qsizetype cut = -1;
+            for (const QString& stop : {QStringLiteral(". "), QString(QChar(0x3002))}) {
+                const qsizetype i = tip.indexOf(stop);
+                if (i >= 0 && (cut < 0 || i < cut)) cut = i;
+            }
+            if (cut >= 0) tip.truncate(cut + 1);
+        }
+        return tip;
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -123,6 +146,19 @@ bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int 
     const StoreResult result = store.StoreChannelField(group(), row + 1, field, v);
     if (result.warning) emit warning(*result.warning);
     refreshRow(row);
+    const QString channel = QString::fromStdString(csv::ChannelName(group(), row + 1));
+    const QString shown = cells_[row][index.column()];
+    const int position = std::holds_alternative<int>(v) ? std::get<int>(v) : -1;
+    ReportChange(doc_, result.change, [channel, field, shown, position, gone = slotOf(row) == 0](int language) {
+        if (gone) return Cap("Undo.DeleteChannel", language).replace("%1", channel);
+        QString value = shown;
+        if (position >= 0) {
+            const auto list = ListTexts(field, language);
+            if (position < static_cast<int>(list.size()))
+                value = QString::fromStdString(list[static_cast<std::size_t>(position)]);
+        }
+        return channel + ' ' + QString::fromLatin1(FieldOf(static_cast<ChannelField>(field)).name) + ' ' + value;
+    });
     if (result.channelsChanged()) emit channelsChanged();
     return result.effect != StoreResult::Effect::Refused;
 }
@@ -196,6 +232,14 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The clipboard keys work on the grid: whole rows, or a value for this cell.
+        if (key->matches(QKeySequence::Copy)) grid_->copy();
+        else if (key->matches(QKeySequence::Cut)) grid_->cut();
+        else if (key->matches(QKeySequence::Paste)) grid_->paste();
+        else if (key->matches(QKeySequence::Find)) return false;
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+            key->matches(QKeySequence::Paste))
+            return true;
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: grid_->enterPressed(); return true;
@@ -227,6 +271,13 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             event->accept();
+            return true;
+        }
+        // Undo and redo go to the document unless the box holds typing of its own to undo.
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)) {
+            if (box && box->isModified()) return false;
+            event->ignore();
             return true;
         }
         return false;
@@ -337,6 +388,11 @@ void ChannelGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     // The value being typed belongs to the cell being left; store it first.
     commitPending();
     QTableView::currentChanged(current, previous);
+    // The status bar says what the cell holds.
+    if (current.isValid()) {
+        QStatusTipEvent tip(model_->headerData(current.column(), Qt::Horizontal, Qt::StatusTipRole).toString());
+        QCoreApplication::sendEvent(this, &tip);
+    }
     enterCurrentCell();
 }
 
@@ -403,6 +459,17 @@ void ChannelGrid::previousColumn() {
 void ChannelGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         enterCurrentCell();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) return copy();
+    if (event->matches(QKeySequence::Cut)) return cut();
+    if (event->matches(QKeySequence::Paste)) return paste();
+    if (event->key() == Qt::Key_Delete && !editor_) return deleteSelectedRows();
+    if (event->key() == Qt::Key_Insert) return insertChannel();
+    // In the channel-number column the arrow keys move the row choice; Shift extends it.
+    const int row = currentIndex().row();
+    if (!editor_ && currentIndex().column() == 0 && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        selectRows(row + (event->key() == Qt::Key_Up ? -1 : 1), event->modifiers() & Qt::ShiftModifier);
         return;
     }
     // Typing on a cell without an editor opens it and goes into it, as in a spreadsheet.

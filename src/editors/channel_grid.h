@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <optional>
+#include <vector>
 
 #include "codeplug/channel_fields.h"
 #include "i18n/messages.h"
@@ -59,6 +60,9 @@ public:
     void refreshAll();
     void refreshRow(int row);
     QString cellText(int row, int column) const { return cells_[row][column]; }
+    rq::Document& document() const { return *doc_; }
+    // Slot position of the channel a row shows; 0 for an empty row.
+    int slotOf(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -142,6 +146,27 @@ public:
         editorIndex_ = index;
     }
 
+    // Whole rows, chosen in the channel-number column with a click, Shift and Ctrl, or
+    // with Shift and the arrow keys there. Sorted; empty while a cell is being edited.
+    QList<int> selectedRows() const;
+    void selectRows(int row, Qt::KeyboardModifiers modifiers);
+
+    // Clipboard and row commands, from the keys and the context menu (in grid_clipboard.cpp).
+    // Copy puts the selected channels on the clipboard as CSV with its header line and as
+    // tab-separated text; without selected rows, the cell's value. Paste takes channel
+    // rows (CSV or tab-separated, with the header line) into the selected channel and the
+    // ones after it, checked whole first; any other text goes into the cell as if typed.
+    void copy();
+    void cut();
+    void paste();
+    // Asks, then removes the selected channels in one step.
+    void deleteSelectedRows();
+    // Goes to the RX cell of the next channel number the group does not have.
+    void insertChannel();
+    // Pastes channel rows from row `row` on; false, with a message and nothing changed,
+    // when they do not fit or a row is wrong.
+    bool pasteRows(const QString& csvText, int row);
+
 signals:
     // The current cell changed to channel number `channel` (row + 1).
     void channelEntered(int channel);
@@ -149,8 +174,17 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Channel numbers of the selected rows that hold a channel.
+    std::vector<int> selectedChannels() const;
+    // Takes out the selected channels; `asked` puts the question first.
+    bool removeSelected(bool asked, const QString& stepKey);
+
     int nextVisibleColumn(int column, int step) const;
     void showWarnings();
 
@@ -159,6 +193,8 @@ private:
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
     bool committing_ = false;
+    int rowAnchor_ = -1;
+    bool rowDrag_ = false;
     QList<rq::i18n::Msg> warnings_;
     int language_;
 };

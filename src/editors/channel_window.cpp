@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -47,6 +48,10 @@ struct ChannelWindow::Impl {
     QPushButton* close = nullptr;
     QPushButton* edit = nullptr;
     QPushButton* help = nullptr;
+    QWidget* findBar = nullptr;
+    QLabel* findLabel = nullptr;
+    QLineEdit* findText = nullptr;
+    QLabel* findNote = nullptr;
 
     int group() const { return model->group(); }
 
@@ -92,7 +97,13 @@ struct ChannelWindow::Impl {
         const QVariant shown = combo1[g]->currentData();
         bool ok = false;
         const int n = shown.isValid() ? shown.toInt(&ok) : combo1[g]->currentText().toInt(&ok);
-        if (ok) doc->working.emergencyChannel(g) = static_cast<int16_t>(n - 1);
+        if (!ok) return;
+        const RecordChange change = ChannelStore(doc->working, doc->band).StoreEmergencyChannel(g, n);
+        ReportChange(doc, change, [g, n](int language) {
+            return Cap("Undo.Emergency", language)
+                .replace("%1", QString(QChar('A' + g)))
+                .replace("%2", QString::number(n));
+        });
     }
 
     void showGroupSelectors() {
@@ -129,6 +140,22 @@ struct ChannelWindow::Impl {
         doc->working.CurrentGroup = static_cast<int16_t>(index);
         setGridData();
         updateCaption();
+    }
+
+    // Enter in the find box: the next channel after the current one, in this group or
+    // the groups after it, whose RX or TX has the text.
+    void findNext() {
+        const QString text = findText->text().trimmed();
+        const int row = std::max(grid->currentIndex().row(), 0);
+        const auto found =
+            ChannelStore(doc->working, doc->band).FindFrequency(text.toStdString(), group(), row + 1);
+        if (!found) {
+            findNote->setText(text.isEmpty() ? QString() : Cap("Grid.FindNone", language).replace("%1", text));
+            return;
+        }
+        findNote->clear();
+        q->showChannel(found->first, found->second);
+        findText->setFocus();
     }
 
     void bandChosen(int index) {
@@ -186,6 +213,30 @@ ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
     }
     top->addStretch();
 
+    d->findBar = new QWidget(this);
+    d->findBar->setObjectName("FindBar");
+    d->findLabel = new QLabel(d->findBar);
+    d->findText = new QLineEdit(d->findBar);
+    d->findText->setObjectName("txtFind");
+    d->findText->setMaxLength(10);
+    d->findText->setFixedWidth(d->findText->fontMetrics().horizontalAdvance("0000.000000") + 16);
+    d->findNote = new QLabel(d->findBar);
+    d->findNote->setObjectName("lblFindNote");
+    auto* findRow = new QHBoxLayout(d->findBar);
+    findRow->setContentsMargins(0, 0, 0, 0);
+    findRow->addWidget(d->findLabel);
+    findRow->addWidget(d->findText);
+    findRow->addWidget(d->findNote, 1);
+    d->findBar->setVisible(false);
+    connect(d->findText, &QLineEdit::returnPressed, this, [this] { d->findNext(); });
+    auto* find = new QShortcut(QKeySequence::Find, this, this, &ChannelWindow::showFindBar);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* hideFind = new QShortcut(QKeySequence(Qt::Key_Escape), d->findText, [this] {
+        d->findBar->setVisible(false);
+        d->grid->setFocus();
+    });
+    hideFind->setContext(Qt::WidgetShortcut);
+
     d->edit = new QPushButton(this);
     d->edit->setObjectName("CommandCHInfoEdit");
     d->edit->setVisible(false);
@@ -195,6 +246,8 @@ ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
     d->close = new QPushButton(this);
     d->close->setObjectName("CommandClose");
     auto* bottom = new QHBoxLayout;
+    // Beside the buttons, so the grid keeps its 25 rows in view.
+    bottom->addWidget(d->findBar, 1);
     bottom->addStretch();
     bottom->addWidget(d->edit);
     bottom->addWidget(d->help);
@@ -251,6 +304,8 @@ void ChannelWindow::applyLanguage(int language) {
     NameFromLabel(d->label3, d->combo2);
     NameFromLabel(d->label1, d->combo6);
     d->close->setText(Cap("editors.CommandClose", language));
+    d->findLabel->setText(Cap("Grid.FindLabel", language));
+    NameFromLabel(d->findLabel, d->findText);
     d->help->setText(Cap("editors.CommandHelp", language));
     auto* header = d->grid->horizontalHeader();
     for (int c = 0; c < kGridColumns; ++c) {
@@ -284,6 +339,24 @@ void ChannelWindow::reloadFromDocument() {
     d->currentChannel = 1;
     d->updateCaption();
     if (isVisible()) d->grid->goTo(0, ColRx);
+}
+
+void ChannelWindow::showChannel(int group, int channelNo) {
+    d->grid->discardPending();
+    if (group >= 0 && group < GroupCount && group != d->group()) {
+        d->grid->selectionModel()->clearCurrentIndex();
+        d->doc->working.CurrentGroup = static_cast<int16_t>(group);
+        d->combo6->setCurrentIndex(group);
+        d->setGridData();
+    }
+    d->grid->goTo(std::clamp(channelNo, 1, kGridRows) - 1, ColRx);
+    d->updateCaption();
+}
+
+void ChannelWindow::showFindBar() {
+    d->findBar->setVisible(true);
+    d->findText->setFocus();
+    d->findText->selectAll();
 }
 
 void ChannelWindow::showEvent(QShowEvent* event) {

@@ -72,6 +72,10 @@ EditorHub& EditorHub::instance() {
     return hub;
 }
 
+void ReportChange(rq::Document* doc, const rq::RecordChange& change, StepName name) {
+    if (!change.empty()) emit EditorHub::instance().recordChanged(doc, change, name);
+}
+
 void CloseHostWindow(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
     else w->close();

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+#include "codeplug/channels.h"
+
 namespace rq {
 struct Document;
 }
@@ -50,7 +52,16 @@ signals:
     // FeatureColumnsOn of `doc` changed; an open channel grid shows or hides its option
     // columns at once.
     void featureColumnsChanged(rq::Document* doc);
+    // A window stored `change` into the working record of `doc`; the document's history
+    // keeps it as one undo step called `name`.
+    void recordChanged(rq::Document* doc, const rq::RecordChange& change,
+                       const std::function<QString(int language)>& name);
 };
+
+// What an undo step is called, in the language asked for.
+using StepName = std::function<QString(int language)>;
+// Hands a change a window made to the document's history; an empty change is no step.
+void ReportChange(rq::Document* doc, const rq::RecordChange& change, StepName name);
 
 // Ties a list or box to the label beside it, so a screen reader announces what the
 // control sets ("MIC Gain") and not only its value; call again when the label changes.

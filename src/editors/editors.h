@@ -48,6 +48,10 @@ public slots:
     void applyLanguage(int language) override;
     void commitPendingEdit() override;
     void reloadFromDocument() override;
+    // Shows channel `channelNo` of group `group` (0-5) with its RX cell current.
+    void showChannel(int group, int channelNo);
+    // Ctrl+F: the find bar under the selectors, its box ready for a frequency or part of one.
+    void showFindBar();
 signals:
     // The user chose another band and agreed to "All data will be cleared."; the main
     // window makes the new document for band `bandIndex` and calls reloadFromDocument().

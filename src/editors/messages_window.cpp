@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "codeplug/channels.h"
 #include "codeplug/document.h"
 #include "editors/common.h"
 #include "editors/editors.h"
@@ -19,11 +20,6 @@ QString LineText(const FixedText<kLineLength>& line) {
     return BeforeNul(std::string_view(line.bytes.data(), kLineLength));
 }
 
-// 32 characters or more: the first 32, no NUL. Shorter: the text, one NUL, blanks.
-void StoreLine(FixedText<kLineLength>& line, const QString& text) {
-    const QByteArray bytes = text.left(kLineLength).toLatin1();
-    line.assignWithNul(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 }  // namespace
 
 struct MessagesWindow::Impl : QObject {
@@ -42,8 +38,14 @@ struct MessagesWindow::Impl : QObject {
     // its bytes, and a box left over from a replaced record never writes into the new one.
     void store(int i) {
         if (!lines[i]->isModified()) return;
-        StoreLine(field(i), lines[i]->text());
+        const QByteArray bytes = lines[i]->text().left(kLineLength).toLatin1();
+        const RecordChange change =
+            ChannelStore(doc->working, doc->band)
+                .StoreMessageLine(i + 1, std::string_view(bytes.constData(), bytes.size()));
         lines[i]->setModified(false);
+        ReportChange(doc, change, [line = i + 1](int language) {
+            return Cap("Undo.MessageLine", language).replace("%1", QString::number(line));
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "codeplug/channels.h"
 #include "codeplug/document.h"
 #include "codeplug/option_table.h"
 #include "editors/common.h"
@@ -106,8 +107,45 @@ struct OptionsWindow::Impl {
             checks[i]->setText(Cap(word < 0 ? kVoiceCaption : OptionOf(word).captionKey, language));
         }
         frame1->setTitle(Cap("FrmOptFeatures.Frame1", language));
+        showTips();
         close->setText(Cap("editors.CommandClose", language));
         help->setText(Cap("editors.CommandHelp", language));
+    }
+
+    // Each item says what it takes: the list's entries (first, second ... last for a long
+    // list) with the unit, or on and off for a box, and the rule it is part of.
+    void showTips() {
+        const auto entry = [this](const OptionDef& o, int v) {
+            return QString::fromStdString(OptionValueText(o.word, v, language));
+        };
+        for (int i = 0; i < kListCount; ++i) {
+            const OptionDef& o = OptionOf(Bound().listWord[i]);
+            QStringList values;
+            if (o.max - o.min < 5) {
+                for (int v = o.min; v <= o.max; ++v) values << entry(o, v);
+            } else {
+                values << entry(o, o.min) << entry(o, o.min + 1) << QStringLiteral("...") << entry(o, o.max);
+            }
+            QString tip = Cap("FrmOptFeatures.TipRange", language)
+                              .replace("%1", Cap(o.captionKey, language))
+                              .replace("%2", values.join(Cap("FrmOptFeatures.TipJoin", language)));
+            if (o.word == VoxTime) tip += ' ' + Cap("FrmOptFeatures.TipVoxTime", language);
+            if (o.word == RxNc || o.word == NrBypass) tip += ' ' + Cap("FrmOptFeatures.TipNoise", language);
+            for (QWidget* w : {static_cast<QWidget*>(lists[i]), static_cast<QWidget*>(labels[i])}) {
+                w->setToolTip(tip);
+                w->setStatusTip(tip);
+            }
+        }
+        for (int i = 0; i < kCheckCount; ++i) {
+            const int word = Bound().checkWord[i];
+            if (word < 0) continue;
+            QString tip = Cap("FrmOptFeatures.TipCheck", language).replace("%1", checks[i]->text());
+            if (i >= kFirstMode && i <= kLastMode) tip += ' ' + Cap("FrmOptFeatures.TipMode", language);
+            if (i == kSingleChangeData)
+                tip = checks[i]->text() + ": " + Cap("FrmOptFeatures.TipSingleChange", language);
+            checks[i]->setToolTip(tip);
+            checks[i]->setStatusTip(tip);
+        }
     }
 
     // Shows the record's words; writes nothing back, so opening never changes the record.
@@ -185,7 +223,15 @@ struct OptionsWindow::Impl {
                 }
             }
         }
-        doc->working.OptionalFeatures = block;
+        const RecordChange change = ChannelStore(doc->working, doc->band).StoreOptionWords(block);
+        QString key;
+        if (id >= 0 && id < kListCount) key = QString::fromLatin1(OptionOf(Bound().listWord[id]).captionKey);
+        else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount &&
+                 Bound().checkWord[id - kCheckIdBase] >= 0)
+            key = QString::fromLatin1(OptionOf(Bound().checkWord[id - kCheckIdBase]).captionKey);
+        ReportChange(doc, change, [key = key.toStdString()](int language) {
+            return Cap("Undo.Options", language).replace("%1", Cap(key, language).remove('&'));
+        });
         if (id == kCheckIdBase + kSingleChangeData) emit EditorHub::instance().featureColumnsChanged(doc);
     }
 };

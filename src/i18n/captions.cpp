@@ -5,7 +5,8 @@
 namespace rq::i18n {
 
 namespace {
-const std::vector<CaptionEntry>* const kTables[] = {&kMainCaptions, &kEditorCaptions, &kLinkCaptions};
+const std::vector<CaptionEntry>* const kTables[] = {&kMainCaptions, &kEditorCaptions, &kLinkCaptions,
+                                                    &kEditCaptions};
 
 const std::unordered_map<std::string_view, const CaptionEntry*>& index() {
     static const auto table = [] {

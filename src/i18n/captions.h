@@ -28,5 +28,6 @@ std::vector<CaptionEntry> AllCaptions();
 extern const std::vector<CaptionEntry> kMainCaptions;    // main window, dialogs, progress, about
 extern const std::vector<CaptionEntry> kEditorCaptions;  // channel grid, options, messages, record
 extern const std::vector<CaptionEntry> kLinkCaptions;    // link, backups, ports, report, channel cells
+extern const std::vector<CaptionEntry> kEditCaptions;    // undo, clipboard, find, dropped and recent files
 
 }  // namespace rq::i18n

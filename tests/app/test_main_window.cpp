@@ -119,9 +119,10 @@ private slots:
         app::MainWindow& w = f.window();
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuFile")),
                  QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-", "mnuFileImportCsv",
-                              "mnuFileExportCsv", "mnuFileCompare", "-", "-", "mnuFileExit"}));
+                              "mnuFileExportCsv", "mnuFileCompare", "-", "mnuFileRecent", "-", "mnuFileExit"}));
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuEdit")),
-                 QStringList({"mnuChannelInfo", "-", "mnuOptFeature", "-", "-", "mnuEmbeddedMsg", "mnuEMG"}));
+                 QStringList({"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuOptFeature", "-", "-",
+                              "mnuEmbeddedMsg", "mnuEMG"}));
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuView")),
                  QStringList({"mnuTreeView", "-", "mnuViewToolbar", "mnuViewStatusBar"}));
         QCOMPARE(Entries(w.findChild<QMenu*>("mnuWindow")),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "codeplug/channels.h"
@@ -320,4 +322,109 @@ TEST(ChannelLists, TextsPerColumnAndLanguage) {
     EXPECT_EQ(ChannelListPosition(ch, FieldBusy), -1);
     EXPECT_EQ(ChannelCellText(ch, FieldDecode, 1, {28.0, 29.7}).text, "");
     EXPECT_EQ(ChannelCellText(ch, FieldEcho, 2, {28.0, 29.7}).text, "不使用");
+}
+
+// Every store operation hands back a change that takes the record back exactly and
+// makes it again exactly, even after other parts changed in between.
+TEST_F(ChannelStoreTest, ChangesUndoAndRedoExactly) {
+    struct Case {
+        const char* what;
+        std::function<RecordChange(ChannelStore&)> run;
+    };
+    const Case cases[] = {
+        {"new RX of a simplex channel",
+         [](ChannelStore& s) { return s.StoreChannelField(0, 5, FieldRx, std::string("28.6")).change; }},
+        {"channel created",
+         [](ChannelStore& s) { return s.StoreChannelField(0, 9, FieldRx, std::string("28.7")).change; }},
+        // Deleting channel 5 moves group A's emergency channel: the option words come back too.
+        {"RX cleared", [](ChannelStore& s) { return s.StoreChannelField(0, 5, FieldRx, std::string()).change; }},
+        {"tone", [](ChannelStore& s) { return s.StoreChannelField(1, 4, FieldEncode, 12).change; }},
+        {"option words",
+         [](ChannelStore& s) {
+             auto words = std::array<int16_t, OptionWordCount>{};
+             words[Tot] = 3;
+             return s.StoreOptionWords(words);
+         }},
+        {"message line", [](ChannelStore& s) { return s.StoreMessageLine(2, "CQ DX"); }},
+        {"emergency channel", [](ChannelStore& s) { return s.StoreEmergencyChannel(0, 1); }},
+        {"two channels deleted",
+         [](ChannelStore& s) {
+             RecordChange c;
+             EXPECT_TRUE(s.DeleteChannels(0, {5, 1}, c));
+             return c;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec = CodeplugRecord{};
+        SetUp();
+        rec.EmbeddedMessage.Line2.assignWithNul("OLD");
+        addRaw(0, 7, "28100000");
+        ChannelStore store(rec, kBand28);
+        const CodeplugRecord start = rec;
+        const RecordChange change = c.run(store);
+        ASSERT_FALSE(change.empty());
+        // The records compared whole: the (unchanged) untouched part of a change must not be
+        // written back over a later edit, so one is made between.
+        const CodeplugRecord done = rec;
+        rec.slot(2, 1).Busy = 1;
+        change.Undo(rec);
+        rec.slot(2, 1).Busy = 0;
+        EXPECT_EQ(rec, start);
+        change.Redo(rec);
+        EXPECT_EQ(rec, done);
+    }
+}
+
+TEST_F(ChannelStoreTest, NothingStoredIsNoChange) {
+    ChannelStore store(rec, kBand28);
+    EXPECT_TRUE(store.StoreChannelField(0, 5, FieldRx, std::string("31.0")).change.empty());  // out of band
+    EXPECT_TRUE(store.StoreChannelField(0, 5, FieldRx, std::string("28.5")).change.empty());  // same value
+    EXPECT_TRUE(store.StoreMessageLine(3, "X").empty());
+}
+
+TEST_F(ChannelStoreTest, DeletingChannelsKeepsOneInEveryGroup) {
+    ChannelStore store(rec, kBand28);
+    const CodeplugRecord start = rec;
+    RecordChange c;
+    EXPECT_FALSE(store.DeleteChannels(0, {1, 5}, c));     // the whole group
+    EXPECT_FALSE(store.DeleteChannels(0, {2, 3}, c));     // none it has
+    EXPECT_FALSE(store.DeleteChannels(1, {4, 4, 9}, c));  // its only channel, named twice
+    EXPECT_EQ(rec, start);
+    ASSERT_TRUE(store.DeleteChannels(0, {5, 5, 8}, c));
+    EXPECT_EQ(numbers(0), std::vector<int>{1});
+    EXPECT_EQ(rec.emergencyChannel(0), 0);  // pointed at channel 1, which is left
+    EXPECT_EQ(c.group, 0);
+    EXPECT_EQ(c.channelNo, 5);
+}
+
+TEST_F(ChannelStoreTest, FindFrequencyGoesRoundEveryGroup) {
+    addRaw(3, 2, "28501250");
+    ChannelStore store(rec, kBand28);
+    using Place = std::optional<std::pair<int, int>>;
+    struct Case {
+        const char* text;
+        int group, channel;
+        Place found;
+    } cases[] = {
+        {"28.5", 0, 1, Place({0, 5})},   {"28.5", 0, 5, Place({3, 2})},   // the next group that has it
+        {"28.5", 3, 2, Place({0, 5})},                                    // round again from group A
+        {"29.000", 0, 5, Place({1, 4})}, {"28.01", 0, 1, Place({0, 1})},  // only the channel it started from
+        {"1250", 5, 60, Place({3, 2})},                                   // part of a frequency
+        {"27.", 0, 1, Place()},          {" ", 0, 1, Place()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(store.FindFrequency(c.text, c.group, c.channel), c.found);
+    }
+}
+
+TEST_F(ChannelStoreTest, NextFreeChannel) {
+    ChannelStore store(rec, kBand28);
+    EXPECT_EQ(store.NextFreeChannel(0, 1), 2);
+    EXPECT_EQ(store.NextFreeChannel(0, 4), 6);
+    EXPECT_EQ(store.NextFreeChannel(0, 60), 2);
+    for (int n = 1; n <= 60; ++n)
+        if (n != 4) addRaw(1, n, "29000000");
+    EXPECT_EQ(store.NextFreeChannel(1, 10), 0);
 }

@@ -681,3 +681,51 @@ TEST(CsvImport, ListsFromOtherRadiosArePlacedInFileOrderFromAChosenChannel) {
         EXPECT_FALSE(csv::ParseChannelName(bad)) << bad;
     EXPECT_EQ(csv::ParseChannelName(" f60 "), (std::pair{5, 60}));
 }
+
+// Rows copied from one group and pasted into another: the CSV and the tab-separated forms
+// carry the same channels, tones and option flags, and a paste never spills into the next
+// group.
+TEST(CsvRows, CopiedRowsPasteIntoAnotherGroupWithTonesAndFlags) {
+    CodeplugRecord rec = Varied();
+    rec.slot(0, FindSlotByChannelNo(rec, 0, 2)).HiCut = 1;
+    rec.slot(0, FindSlotByChannelNo(rec, 0, 60)).ScanAdd = 0;
+    const std::vector<int> picked{2, 60, 7};
+    const std::string text = csv::ExportChannelRows(rec, kBand28Limits, 0, picked);
+    const std::string tabs = csv::ExportChannelRows(rec, kBand28Limits, 0, picked, '\t');
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], Lines(csv::ExportChannels(rec, kBand28Limits))[0]);
+    EXPECT_EQ(lines[1].substr(0, 30), "2,,28.300000,+,0.100000,Cross,");  // in the order picked
+    EXPECT_EQ(csv::TabsToCsv(tabs), text);
+
+    for (const std::string& pasted : {text, csv::TabsToCsv(tabs)}) {
+        CodeplugRecord into = rec;
+        csv::ImportOptions o;
+        o.placeFrom = std::pair{2, 58};
+        o.withinGroup = true;
+        const auto r = csv::ImportChannels(pasted, into, kBand28Limits, o);
+        ASSERT_TRUE(r.ok) << Errors(r);
+        EXPECT_EQ(r.added, (std::vector<std::string>{"C58", "C59", "C60"}));
+        for (std::size_t i = 0; i < picked.size(); ++i) {
+            ChannelEntry want = rec.slot(0, FindSlotByChannelNo(rec, 0, picked[i]));
+            want.ChannelNo = static_cast<int16_t>(58 + i);
+            ChannelEntry got = into.slot(2, FindSlotByChannelNo(into, 2, 58 + static_cast<int>(i)));
+            // The fine offsets are the slot's own; everything the user sets is the copy's.
+            got.RxFreqFine = want.RxFreqFine;
+            got.TxFreqFine = want.TxFreqFine;
+            EXPECT_EQ(got, want) << i;
+        }
+        // Group A is as it was.
+        EXPECT_EQ(into.ChannelSlots[0], rec.ChannelSlots[0]);
+
+        // One channel further on, the third row would land in group D: refused whole.
+        CodeplugRecord full = rec;
+        o.placeFrom = std::pair{2, 59};
+        const auto refused = csv::ImportChannels(pasted, full, kBand28Limits, o);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(
+            Errors(refused),
+            "line 4, column 1 (Location): the file has 1 row more than the channels from C59 to C60 can take\n");
+        EXPECT_EQ(full, rec);
+    }
+}

@@ -41,7 +41,7 @@ declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [opti
     [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:"
     [saveas]="Save As" [open]="Open" [print]="Print" [selall]="Select All" [compare]="Compare With"
     [export]="Export Channels" [import]="Import Channels" [imported]="Channels imported" [verify]="Verify Writes"
-    [verified]="Verified:" [rx]="RX Frequency")
+    [verified]="Verified:" [rx]="RX Frequency" [undo]="Undo: " [redo]="Redo: " [empty]="empty")
 declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
     [messages]="嵌入信息" [local]="本机信息" [channels]="信道信息" [new]="新建" [exit]="退出" [no]="否" [yes]="是"
     [cancel]="取消" [readdone]="读取数据完成。" [writedone]="写入数据完成。"
@@ -49,7 +49,7 @@ declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数�
     [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份："
     [saveas]="另存为" [open]="打开" [print]="打印" [selall]="选择所有" [compare]="比较"
     [export]="导出信道" [import]="导入信道" [imported]="已导入" [verify]="写入后校验"
-    [verified]="校验通过：" [rx]="接收频率")
+    [verified]="校验通过：" [rx]="接收频率" [undo]="撤销：" [redo]="重做：" [empty]="空")
 
 # Presses the first of the given names that is on the screen: Qt's own button texts are
 # English until its Chinese translation is loaded.
@@ -164,6 +164,31 @@ for lang in "${languages[@]}"; do
         failures=$((failures + 1))
     fi
     shot edited
+    # Edit > Undo names the edit and takes it back; Redo makes it again.
+    a11y press "${t[undo]}A1 RX 28.777000" "menu item"
+    sleep 0.7
+    a11y wait "A1 ${t[rx]} 28.015000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: Undo did not bring channel 1's RX back" >&2; failures=$((failures + 1)); }
+    shot undone
+    a11y press "${t[redo]}A1 RX 28.777000" "menu item"
+    sleep 0.7
+    # Channel 1's row copied (a click on its number) and pasted on channel 2.
+    if one=$(a11y where "A1" "table cell") && two=$(a11y where "A2" "table cell" || a11y where "A2 ${t[empty]}" "table cell"); then
+        # shellcheck disable=SC2086
+        xdotool mousemove $one click 1
+        sleep 0.3
+        xdotool key ctrl+c
+        # shellcheck disable=SC2086
+        xdotool mousemove $two click 1
+        sleep 0.3
+        xdotool key ctrl+v
+        sleep 0.7
+        a11y wait "A2 ${t[rx]} 28.777000" 3 >/dev/null 2>&1 ||
+            { echo "tour[$lang]: the pasted row is not on channel 2" >&2; failures=$((failures + 1)); }
+    else
+        echo "tour[$lang]: no channel number cells to copy from" >&2
+        failures=$((failures + 1))
+    fi
+    shot pasted
     # The edit against the file saved before it.
     a11y press "${t[compare]}" "menu item"
     sleep 1.5

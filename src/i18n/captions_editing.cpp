@@ -1,0 +1,67 @@
+#include "i18n/captions.h"
+
+namespace rq::i18n {
+
+// Undo and redo, rows on the clipboard, deleting and inserting channels, finding a
+// frequency, dropped files and the recent files.
+const std::vector<CaptionEntry> kEditCaptions = {
+    {"mnuEditUndo", "&Undo", "撤销(&U)"},
+    {"mnuEditRedo", "&Redo", "重做(&R)"},
+    {"Undo.Undo", "Undo: %1", "撤销：%1"},
+    {"Undo.Redo", "Redo: %1", "重做：%1"},
+    {"Undo.DeleteChannel", "%1 deleted", "删除 %1"},
+    {"Undo.DeleteChannels", "Delete %1 channels", "删除 %1 个信道"},
+    {"Undo.CutChannels", "Cut %1 channels", "剪切 %1 个信道"},
+    {"Undo.PasteChannels", "Paste %1 channels at %2", "在 %2 粘贴 %1 个信道"},
+    {"Undo.Options", "Options: %1", "可选功能：%1"},
+    {"Undo.MessageLine", "Message line %1", "本机信息第 %1 行"},
+    {"Undo.Emergency", "Emergency channel %1: %2", "紧急信道 %1：%2"},
+    {"Undo.Import", "Import %1", "导入 %1"},
+    {"Grid.Copy", "&Copy", "复制(&C)"},
+    {"Grid.Cut", "Cu&t", "剪切(&T)"},
+    {"Grid.Paste", "&Paste", "粘贴(&P)"},
+    {"Grid.Delete", "&Delete Channels", "删除信道(&D)"},
+    {"Grid.Insert", "&Insert Channel", "插入信道(&I)"},
+    {"Grid.DeleteQuestion", "Delete %1 channels of group %2?", "删除第 %2 组的 %1 个信道？"},
+    {"Grid.DeleteLast", "A group always keeps one channel: not every channel of group %1 can be deleted.",
+     "每组至少保留一个信道：不能删除第 %1 组的全部信道。"},
+    {"Grid.PasteErrors", "Nothing was pasted. The rows have these errors:", "未粘贴任何数据。这些行有以下错误："},
+    {"Grid.GroupFull", "Group %1 has all 60 channels.", "第 %1 组的 60 个信道已全部使用。"},
+    {"Grid.FindLabel", "Find frequency:", "查找频率："},
+    {"Grid.FindNone", "No channel has %1.", "没有信道含有 %1。"},
+    // What each grid column holds, as a tooltip on its header and in the status bar.
+    {"frmCommChInfo.Tip0",
+     "Channel number 1-60. Click here to choose whole rows (Shift and Ctrl choose more): Ctrl+C copies them, Ctrl+X cuts, Ctrl+V pastes, Delete deletes, Insert goes to a free channel.",
+     "信道号 1-60。点击此处选择整行（Shift 和 Ctrl 可多选）：Ctrl+C 复制，Ctrl+X 剪切，Ctrl+V 粘贴，Delete 删除，Insert 转到空闲信道。"},
+    {"frmCommChInfo.Tip1",
+     "Receive frequency in MHz, within the band chosen above. Typed into an empty row it makes the channel; cleared, it deletes the channel.",
+     "接收频率（MHz），须在上面所选频段内。在空行输入即新建信道；清除即删除信道。"},
+    {"frmCommChInfo.Tip2",
+     "Transmit frequency in MHz, within the band. Left empty it is the receive frequency; when both are the same, a new RX moves the TX with it.",
+     "发射频率（MHz），须在频段内。留空即等于接收频率；两者相同时，新的接收频率会带动发射频率。"},
+    {"frmCommChInfo.TipOption", "%1 for this channel: Disable or Enable.", "本信道的 %1：不使用或使用。"},
+    {"frmCommChInfo.Tip9", "Scan: Add puts the channel in the scan list, Del leaves it out.",
+     "扫描：添加即加入扫描列表，删除即不扫描。"},
+    {"frmCommChInfo.Tip10",
+     "Tone the receiver opens on: Off, one of 38 CTCSS tones (67.0-250.3 Hz) or one of 104 DCS codes (D023N-D754N).",
+     "接收解码的亚音：关，38 个 CTCSS 亚音之一（67.0-250.3 Hz）或 104 个 DCS 码之一（D023N-D754N）。"},
+    {"frmCommChInfo.Tip11",
+     "Tone sent with the transmission: Off, one of 38 CTCSS tones (67.0-250.3 Hz) or one of 104 DCS codes (D023N-D754N).",
+     "发射编码的亚音：关，38 个 CTCSS 亚音之一（67.0-250.3 Hz）或 104 个 DCS 码之一（D023N-D754N）。"},
+    // The optional features: each item's range, and the rules between items.
+    {"FrmOptFeatures.TipRange", "%1: %2", "%1：%2"},
+    {"FrmOptFeatures.TipJoin", ", ", "，"},
+    {"FrmOptFeatures.TipCheck", "%1: ticked is on, clear is off.", "%1：勾选为开，不勾选为关。"},
+    {"FrmOptFeatures.TipMode", "At least one mode stays enabled.", "至少保留一种模式。"},
+    {"FrmOptFeatures.TipSingleChange",
+     "Shows the per-channel options BUSY to RB as columns of the channel grid; the common options below are then off.",
+     "在信道表中显示各信道的 BUSY 至 RB 选项列；此时下面的公共选项关闭。"},
+    {"FrmOptFeatures.TipVoxTime", "Only with a Vox level other than Off.", "仅在声控等级不为关时有效。"},
+    {"FrmOptFeatures.TipNoise", "Rx NC and NrBypass exclude each other: turning one on turns the other off.",
+     "接收NC 与降噪NR 互斥：打开一个即关闭另一个。"},
+    {"mnuFileRecent", "Recent &Files", "最近的文件(&F)"},
+    {"Drop.NotADataFile", "Only data files (.dat) and channel lists (.csv) can be dropped here.",
+     "只能拖放数据文件 (.dat) 和信道列表 (.csv)。"},
+};
+
+}  // namespace rq::i18n
