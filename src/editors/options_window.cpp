@@ -8,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QWheelEvent>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <array>
 
@@ -76,6 +79,8 @@ struct OptionsWindow::Impl {
     QGroupBox* frame2 = nullptr;
     QPushButton* close = nullptr;
     QPushButton* help = nullptr;
+    QWidget* content = nullptr;
+    QScrollArea* scroll = nullptr;
 
     using Block = std::array<int16_t, OptionWordCount>;
 
@@ -266,10 +271,29 @@ OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
     right->addStretch();
     right->addLayout(buttons);
 
-    auto* layout = new QHBoxLayout(this);
+    // Everything sits in a scroll area, so a screen too small for the whole window still
+    // reaches every option.
+    d->content = new QWidget;
+    d->content->setObjectName("OptionsContent");
+    auto* layout = new QHBoxLayout(d->content);
     layout->addLayout(main, 3);
     layout->addSpacing(16);
     layout->addLayout(right, 2);
+    d->scroll = new QScrollArea(this);
+    d->scroll->setObjectName("OptionsScroll");
+    d->scroll->setFrameShape(QFrame::NoFrame);
+    d->scroll->setWidgetResizable(true);
+    d->scroll->setWidget(d->content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(d->scroll);
+
+    // The wheel scrolls the window, as in the channel grid; a list changes only when the
+    // user opens it or steps through it with the keys.
+    for (QComboBox* list : d->lists) {
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->installEventFilter(this);
+    }
 
     d->initOptLists();
     d->showOptCaption();
@@ -277,6 +301,22 @@ OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
 }
 
 OptionsWindow::~OptionsWindow() = default;
+
+QSize OptionsWindow::sizeHint() const {
+    // The whole window without scroll bars; the scroll area's own hint is capped small.
+    // The lists' sizes are the style's, known once they are polished.
+    d->content->ensurePolished();
+    const int frame = 2 * d->scroll->frameWidth();
+    return d->content->sizeHint() + QSize(frame, frame);
+}
+
+bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)) {
+        QCoreApplication::sendEvent(d->scroll->viewport(), event);
+        return true;
+    }
+    return EditorWindow::eventFilter(watched, event);
+}
 
 void OptionsWindow::applyLanguage(int language) {
     d->language = language;
