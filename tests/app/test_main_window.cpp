@@ -3,6 +3,12 @@
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -258,6 +264,30 @@ private slots:
         toolbar->trigger();
         QVERIFY(w.findChild<QToolBar*>("tbToolBar")->isVisible());
 
+        // The toolbar's right-click menu holds View's own items, under their captions, so
+        // hiding the toolbar from there unchecks View > Toolbar and the other way round.
+        auto* bar = w.findChild<QToolBar*>("tbToolBar");
+        const QPoint at = bar->geometry().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, w.mapToGlobal(at));
+        QApplication::sendEvent(&w, &click);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(popup);
+        QStringList texts;
+        for (QAction* a : popup->actions()) texts << a->text();
+        QCOMPARE(texts, QStringList({"&Toolbar", "&Status Bar"}));
+        QCOMPARE(bar->windowTitle(), QString("Toolbar"));
+        popup->actions().first()->trigger();
+        popup->close();
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!toolbar->isChecked());
+        toolbar->trigger();
+        QVERIFY(bar->isVisible());
+        QVERIFY(toolbar->isChecked());
+        bar->toggleViewAction()->trigger();  // the toolbar's own way of hiding itself
+        QVERIFY(!toolbar->isChecked());
+        toolbar->trigger();
+        QVERIFY(bar->isVisible());
+
         auto* status = w.findChild<QAction*>("mnuViewStatusBar");
         status->trigger();
         QVERIFY(!w.statusBar()->isVisible());
@@ -315,9 +345,13 @@ private slots:
         AppFixture f;
         {
             app::MainWindow& w = f.window();
-            // Nothing stored yet: 14500 x 10500 twips at (100, 100).
-            QCOMPARE(w.size(), QSize(14500 / 15, 10500 / 15));
-            QCOMPARE(w.pos(), QPoint(100 / 15, 100 / 15));
+            // Nothing stored yet: a size of its own within the screen, at (100, 100) twips
+            // when that keeps it on the screen.
+            const QRect screen = w.screen()->availableGeometry();
+            QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
+            QVERIFY(screen.contains(w.geometry().topLeft()));
+            if (w.width() + 100 / 15 < screen.width() && w.height() + 100 / 15 < screen.height() - 40)
+                QCOMPARE(w.pos(), QPoint(100 / 15, 100 / 15));
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.resize(800, 600);
@@ -338,6 +372,82 @@ private slots:
         QVERIFY(again.close());
         QSettings after(f.ctx.positionStore, QSettings::IniFormat);
         QCOMPARE(after.value("Settings/MainWidth").toString(), QString("12000"));
+    }
+
+    // The first size shows the channel grid with 25 rows and every column, option columns
+    // included, with no horizontal scroll bar, no header and no in-place list cut short;
+    // and the options window inside the child area. A smaller screen gets all the rows
+    // that fit and an options window that scrolls.
+    void windowsFitTheFirstSize_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<bool>("roomy");
+        QTest::newRow("en, 1920x1080") << 1 << QRect(0, 0, 1920, 1080) << true;
+        QTest::newRow("zh, 1920x1080") << 2 << QRect(0, 0, 1920, 1080) << true;
+        QTest::newRow("en, 1366x768 below a panel") << 1 << QRect(0, 28, 1366, 740) << false;
+        QTest::newRow("zh, 1024x600") << 2 << QRect(0, 0, 1024, 600) << false;
+    }
+    void windowsFitTheFirstSize() {
+        QFETCH(int, language);
+        QFETCH(QRect, screen);
+        QFETCH(bool, roomy);
+        AppFixture f(1, LanguageIni(language));
+        app::MainWindow& w = f.window();
+        f.ctx.doc.working.option(FeatureColumnsOn) = 1;
+        f.ctx.doc.saved = f.ctx.doc.working;
+        w.closeAllChildren();
+        w.openOrFocus("frmCommChInfo");
+        w.fitToScreen(screen);
+        QVERIFY(screen.contains(w.geometry()));
+        if (roomy) QVERIFY(w.width() >= 14500 / 15 && w.height() >= 10500 / 15);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(20);
+
+        const QRect area = w.mdiArea()->viewport()->rect();
+        QMdiSubWindow* sub = w.mdiArea()->subWindowList().constFirst();
+        QVERIFY2(area.contains(sub->geometry()),
+                 qPrintable(QString("%1x%2").arg(area.width()).arg(area.height())));
+        auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+        if (roomy) {
+            QVERIFY2(rows >= 25, qPrintable(QString::number(rows)));
+            QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        } else {
+            // All that fit: the window reaches down to the bottom of the child area.
+            QVERIFY(rows >= 5);
+            QCOMPARE(sub->geometry().bottom(), area.bottom());
+        }
+        auto* header = grid->horizontalHeader();
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            QVERIFY(!grid->isColumnHidden(c));
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 8 <= header->sectionSize(c),
+                     qPrintable(title));
+            if (roomy)
+                QVERIFY(grid->columnViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width());
+        }
+        // Every in-place list as wide as its widest entry needs: "Enable" is not cut.
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        for (int c = 3; c < grid->model()->columnCount(); ++c) {
+            grid->setCurrentIndex(grid->model()->index(0, c));
+            auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            if (!list) list = grid->viewport()->findChild<QComboBox*>(QString("Combo8_%1").arg(c - 2));
+            QVERIFY2(list, qPrintable(QString::number(c)));
+            QVERIFY2(list->width() >= list->sizeHint().width(), qPrintable(list->currentText()));
+        }
+
+        w.openOrFocus("FrmOptFeatures");
+        QTest::qWait(20);
+        QMdiSubWindow* options = w.mdiArea()->activeSubWindow();
+        QCOMPARE(options->widget()->objectName(), QString("FrmOptFeatures"));
+        QVERIFY(area.contains(options->geometry()));
+        auto* scroll = options->findChild<QScrollArea*>("OptionsScroll");
+        if (roomy) {
+            QVERIFY(!scroll->verticalScrollBar()->isVisible());
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        }
+        QVERIFY(w.close());
     }
 
     void aboutBoxes_data() {
