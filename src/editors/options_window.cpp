@@ -205,6 +205,8 @@ OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
         d->lists[i] = new QComboBox(this);
         d->lists[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
         d->lists[i]->setMaxVisibleItems(20);
+        // As wide as the longest entry of the language shown, so no entry is cut off.
+        d->lists[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         d->labels[i] = new QLabel(this);
         d->labels[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         d->labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -276,9 +278,11 @@ OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
     d->content = new QWidget;
     d->content->setObjectName("OptionsContent");
     auto* layout = new QHBoxLayout(d->content);
-    layout->addLayout(main, 3);
+    // No stretch factors: they would share the width by ratio and squeeze a list below
+    // its longest entry.
+    layout->addLayout(main);
     layout->addSpacing(16);
-    layout->addLayout(right, 2);
+    layout->addLayout(right);
     d->scroll = new QScrollArea(this);
     d->scroll->setObjectName("OptionsScroll");
     d->scroll->setFrameShape(QFrame::NoFrame);
