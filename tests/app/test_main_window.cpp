@@ -446,6 +446,8 @@ private slots:
         if (roomy) {
             QVERIFY(!scroll->verticalScrollBar()->isVisible());
             QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+            for (auto* list : scroll->widget()->findChildren<QComboBox*>())
+                QVERIFY2(list->width() >= list->sizeHint().width(), qPrintable(list->currentText()));
         }
         QVERIFY(w.close());
     }
