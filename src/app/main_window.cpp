@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -438,16 +439,33 @@ void MainWindow::fitToScreen(const QRect& available) {
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     if (options) children = children.expandedTo(options->sizeHint() + frame + QSize(step, step));
 
-    const int mdiFrame = 2 * mdi_->frameWidth();
-    const QSize chrome(kPanelWidth + splitter_->handleWidth() + mdiFrame,
-                       menuBar()->sizeHint().height() + tbToolBar_->sizeHint().height() +
-                           statusBar()->sizeHint().height() + mdiFrame);
-    // The traditional first size, 14500 x 10500 twips, stays the least.
-    const QSize least(14500 * logicalDpiX() / 1440, 10500 * logicalDpiY() / 1440);
     // The window manager's title bar and border come on top of the window's own size.
     const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
     const QSize decoration(2 * border, step + 2 * border);
     const QSize room = available.size() - decoration;
+
+    const int mdiFrame = 2 * mdi_->frameWidth();
+    // On a narrow screen the navigation panel gives up width down to what its tree needs.
+    int panel = kPanelWidth;
+    const int spare = room.width() - children.width() - splitter_->handleWidth() - mdiFrame;
+    if (spare < panel) {
+        int tree = 0;
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+            int depth = 1;  // the root's own branch mark
+            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+            tree =
+                qMax(tree, tree_->fontMetrics().horizontalAdvance((*it)->text(0)) + depth * tree_->indentation());
+        }
+        tree += 2 * tree_->frameWidth() + 2 * frame1_->frameWidth() + tree_->fontMetrics().averageCharWidth() * 2;
+        panel = qBound(kMinPanelWidth, spare, kPanelWidth);
+        panel = qMax(panel, qMin(tree, kPanelWidth));
+        splitter_->setSizes({panel, 10000});
+    }
+    const QSize chrome(panel + splitter_->handleWidth() + mdiFrame,
+                       menuBar()->sizeHint().height() + tbToolBar_->sizeHint().height() +
+                           statusBar()->sizeHint().height() + mdiFrame);
+    // The traditional first size, 14500 x 10500 twips, stays the least.
+    const QSize least(14500 * logicalDpiX() / 1440, 10500 * logicalDpiY() / 1440);
     const QSize size = (children + chrome).expandedTo(least).boundedTo(room);
     resize(size);
     // Kept on the screen, at the traditional place when it fits there.

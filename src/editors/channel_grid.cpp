@@ -294,7 +294,7 @@ void ChannelGrid::fitColumns() {
     for (int c = 0; c < kGridColumns; ++c) {
         int width = kColumnTwips[c] * logicalDpiX() / 1440;
         const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        width = std::max(width, headerFont.horizontalAdvance(title) + headerMargin + pad);
+        width = std::max(width, headerFont.horizontalAdvance(title) + headerMargin + pad / 2);
         const int field = FieldOfColumn(c);
         if (IsFrequencyField(field)) {
             width = std::max(width, fontMetrics().horizontalAdvance(QLatin1String(kWidestFrequency)) + pad);

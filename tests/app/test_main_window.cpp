@@ -381,16 +381,19 @@ private slots:
     void windowsFitTheFirstSize_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QRect>("screen");
-        QTest::addColumn<bool>("roomy");
-        QTest::newRow("en, 1920x1080") << 1 << QRect(0, 0, 1920, 1080) << true;
-        QTest::newRow("zh, 1920x1080") << 2 << QRect(0, 0, 1920, 1080) << true;
-        QTest::newRow("en, 1366x768 below a panel") << 1 << QRect(0, 28, 1366, 740) << false;
-        QTest::newRow("zh, 1024x600") << 2 << QRect(0, 0, 1024, 600) << false;
+        QTest::addColumn<bool>("wide");  // every column fits side by side
+        QTest::addColumn<bool>("tall");  // 25 rows and the whole options window fit
+        QTest::newRow("en, 1920x1080") << 1 << QRect(0, 0, 1920, 1080) << true << true;
+        QTest::newRow("zh, 1920x1080") << 2 << QRect(0, 0, 1920, 1080) << true << true;
+        QTest::newRow("en, 1280x800") << 1 << QRect(0, 0, 1280, 800) << true << false;
+        QTest::newRow("en, 1366x768 below a panel") << 1 << QRect(0, 28, 1366, 740) << true << false;
+        QTest::newRow("zh, 1024x600") << 2 << QRect(0, 0, 1024, 600) << false << false;
     }
     void windowsFitTheFirstSize() {
         QFETCH(int, language);
         QFETCH(QRect, screen);
-        QFETCH(bool, roomy);
+        QFETCH(bool, wide);
+        QFETCH(bool, tall);
         AppFixture f(1, LanguageIni(language));
         app::MainWindow& w = f.window();
         f.ctx.doc.working.option(FeatureColumnsOn) = 1;
@@ -399,7 +402,7 @@ private slots:
         w.openOrFocus("frmCommChInfo");
         w.fitToScreen(screen);
         QVERIFY(screen.contains(w.geometry()));
-        if (roomy) QVERIFY(w.width() >= 14500 / 15 && w.height() >= 10500 / 15);
+        if (tall) QVERIFY(w.width() >= 14500 / 15 && w.height() >= 10500 / 15);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(20);
@@ -410,21 +413,19 @@ private slots:
                  qPrintable(QString("%1x%2").arg(area.width()).arg(area.height())));
         auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
         const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
-        if (roomy) {
-            QVERIFY2(rows >= 25, qPrintable(QString::number(rows)));
-            QVERIFY(!grid->horizontalScrollBar()->isVisible());
-        } else {
-            // All that fit: the window reaches down to the bottom of the child area.
-            QVERIFY(rows >= 5);
-            QCOMPARE(sub->geometry().bottom(), area.bottom());
-        }
+        if (wide) QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        if (tall) QVERIFY2(rows >= 25, qPrintable(QString::number(rows)));
+        // Fewer rows only when they are all that fit: the window reaches down to the
+        // bottom of the child area.
+        QVERIFY(rows >= 5);
+        if (rows < 25) QCOMPARE(sub->geometry().bottom(), area.bottom());
         auto* header = grid->horizontalHeader();
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             QVERIFY(!grid->isColumnHidden(c));
             const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
             QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 8 <= header->sectionSize(c),
                      qPrintable(title));
-            if (roomy)
+            if (wide)
                 QVERIFY(grid->columnViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width());
         }
         // Every in-place list as wide as its widest entry needs: "Enable" is not cut.
@@ -443,7 +444,7 @@ private slots:
         QCOMPARE(options->widget()->objectName(), QString("FrmOptFeatures"));
         QVERIFY(area.contains(options->geometry()));
         auto* scroll = options->findChild<QScrollArea*>("OptionsScroll");
-        if (roomy) {
+        if (tall) {
             QVERIFY(!scroll->verticalScrollBar()->isVisible());
             QVERIFY(!scroll->horizontalScrollBar()->isVisible());
             for (auto* list : scroll->widget()->findChildren<QComboBox*>())
