@@ -41,7 +41,7 @@ void DocumentCommands::startUntitledDocument(TemplateKind kind) {
     w_.applyLanguage();
     w_.openOrFocus("frmCommChInfo");
     w_.showDocumentTitle();
-    w_.mdiArea()->cascadeSubWindows();
+    w_.cascade();
 }
 
 bool DocumentCommands::saveChangesFirst() {
@@ -62,7 +62,7 @@ void DocumentCommands::initialSetting() {
     StartFromTemplate(ctx_.doc, TemplateKind::Initialise, ctx_.paths.dataFolder().toStdString());
     w_.history().startNew();
     w_.openOrFocus("frmCommChInfo");
-    w_.mdiArea()->cascadeSubWindows();
+    w_.cascade();
 }
 
 void DocumentCommands::onNewDocumentRequested(int bandIndex) {
@@ -92,7 +92,9 @@ QString DocumentCommands::fileFilter() const { return w_.message(int(Msg::DataFi
 
 void DocumentCommands::fileOpen() {
     if (!saveChangesFirst()) return;
-    const QString path = w_.chooseOpenFile(fileFilter(), QString::fromStdString(ctx_.doc.fileName));
+    // A data file copied under another name can still be opened; the load checks it.
+    const QString filter = fileFilter() + ";;" + w_.caption("AllFilesFilter") + " (*)";
+    const QString path = w_.chooseOpenFile(QString(), filter, QString::fromStdString(ctx_.doc.fileName));
     if (path.isEmpty()) return;
     loadDataFile(path);
 }
@@ -125,7 +127,7 @@ void DocumentCommands::loadDataFile(const QString& path) {
     w_.openOrFocus("frmCommChInfo");
     w_.showDocumentTitle();
     w_.applyLanguage();
-    w_.mdiArea()->cascadeSubWindows();
+    w_.cascade();
 }
 
 bool DocumentCommands::saveToCurrentFile() {
@@ -151,8 +153,14 @@ bool DocumentCommands::fileSave() {
 
 bool DocumentCommands::fileSaveAs() {
     w_.commitPendingEdits();
-    const QString path = w_.chooseSaveFile(fileFilter(), QString::fromStdString(ctx_.doc.fileName));
-    if (path.isEmpty()) return false;
+    const QString chosen = w_.chooseSaveFile(QString(), fileFilter(), QString::fromStdString(ctx_.doc.fileName));
+    if (chosen.isEmpty()) return false;
+    const QString path = WithSuffix(chosen, "dat");
+    // A dialog that did not add the extension itself has not asked about that file.
+    if (path != chosen && QFileInfo::exists(path) &&
+        ui::ask(&w_, "\"" + QFileInfo(path).fileName() + "\"" + w_.message(int(Msg::OverwriteQuestion)),
+                ui::Ok | ui::Cancel, ui::Icon::Question) != ui::Ok)
+        return false;
     const std::string previous = ctx_.doc.fileName;
     ctx_.doc.fileName = path.toStdString();
     if (!saveToCurrentFile()) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -151,7 +152,8 @@ bool AskImportOptions(MainWindow& w, csv::ImportOptions& options) {
 
 void ImportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
-    const QString path = w.chooseOpenFile(csvFilter(w), besideDocument(w, ".csv"));
+    const QString path =
+        w.chooseOpenFile(caption(w, "Interchange.ImportTitle"), csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
     ImportChannelsFile(w, path);
 }
@@ -201,15 +203,27 @@ void ImportChannelsFile(MainWindow& w, const QString& path) {
 
 void ExportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
-    const QString path = w.chooseSaveFile(csvFilter(w), besideDocument(w, ".csv"));
-    if (path.isEmpty()) return;
+    const QString chosen =
+        w.chooseSaveFile(caption(w, "Interchange.ExportTitle"), csvFilter(w), besideDocument(w, ".csv"));
+    if (chosen.isEmpty()) return;
+    const int language = w.context().settings.CurrentLanguage;
+    const QString path = WithSuffix(chosen, "csv");
+    // A dialog that did not add the extension itself has not asked about that file.
+    if (path != chosen && QFileInfo::exists(path) &&
+        ui::ask(&w,
+                "\"" + QFileInfo(path).fileName() + "\"" +
+                    QString::fromStdString(i18n::Text(i18n::Msg::OverwriteQuestion, language)),
+                ui::Ok | ui::Cancel, ui::Icon::Question) != ui::Ok)
+        return;
     const Document& doc = w.context().doc;
     const std::string text = csv::ExportChannels(doc.working, doc.band);
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!WriteFileAtomically(path.toStdString(), std::span<const std::uint8_t>(p, text.size())))
-        ui::inform(&w,
-                   QString::fromStdString(i18n::Text(i18n::Msg::FileError, w.context().settings.CurrentLanguage)),
+    if (!WriteFileAtomically(path.toStdString(), std::span<const std::uint8_t>(p, text.size()))) {
+        ui::inform(&w, QString::fromStdString(i18n::Text(i18n::Msg::FileError, language)) + "\n" + path,
                    ui::Icon::Critical);
+        return;
+    }
+    w.showStatus(caption(w, "Interchange.Exported").arg(QDir::toNativeSeparators(path)));
 }
 
 void CompareCommand(MainWindow& w) {
@@ -217,7 +231,8 @@ void CompareCommand(MainWindow& w) {
     AppContext& ctx = w.context();
     const int language = ctx.settings.CurrentLanguage;
     const QString path =
-        w.chooseOpenFile(QString::fromStdString(i18n::Text(i18n::Msg::DataFileLabel, language)) + " (*.dat)",
+        w.chooseOpenFile(caption(w, "Interchange.CompareTitle"),
+                         QString::fromStdString(i18n::Text(i18n::Msg::DataFileLabel, language)) + " (*.dat)",
                          QString::fromStdString(ctx.doc.fileName));
     if (path.isEmpty()) return;
     Document other;

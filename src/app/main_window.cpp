@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -28,7 +29,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/document_commands.h"
 #include "app/interchange.h"
@@ -52,6 +55,8 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 // The navigation panel is never narrower than this, nor wider than the window.
 constexpr int kMinPanelWidth = 20;
+// The navigation panel's first width.
+constexpr int kPanelWidth = 200;
 
 using i18n::Msg;
 
@@ -65,6 +70,19 @@ QString withoutMnemonic(QString text) {
 
 }  // namespace
 
+QString FirstSuffixOf(const QString& filter) {
+    const int star = filter.indexOf("*.");
+    if (star < 0) return {};
+    int end = star + 2;
+    while (end < filter.size() && filter.at(end).isLetterOrNumber()) ++end;
+    return filter.mid(star + 2, end - star - 2);
+}
+
+QString WithSuffix(const QString& path, const QString& suffix) {
+    if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+    return path.endsWith('.') ? path + suffix : path + '.' + suffix;
+}
+
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent),
       ctx_(ctx),
@@ -74,11 +92,17 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     setObjectName("frmMain");
     setWindowIcon(QIcon(ui::ProgramIcon(32)));
 
-    chooseOpenFile = [this](const QString& filter, const QString& current) {
-        return QFileDialog::getOpenFileName(this, QString(), QFileInfo(current).absolutePath(), filter);
+    chooseOpenFile = [this](const QString& title, const QString& filter, const QString& current) {
+        return QFileDialog::getOpenFileName(this, title, QFileInfo(current).absolutePath(), filter);
     };
-    chooseSaveFile = [this](const QString& filter, const QString& current) {
-        return QFileDialog::getSaveFileName(this, QString(), current, filter);
+    chooseSaveFile = [this](const QString& title, const QString& filter, const QString& current) {
+        QFileDialog dialog(this, title, current, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // Added before the dialog's own overwrite question, so that question names the
+        // file that will be written.
+        dialog.setDefaultSuffix(FirstSuffixOf(filter));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().constFirst();
     };
     startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
     endProgram = [] { QCoreApplication::exit(0); };
@@ -106,6 +130,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     applyCaptions();
     rebuildTree();
     documents_->startInitialDocument();
+    if (firstRun_) fitToScreen(screen()->availableGeometry());
 }
 
 MainWindow::~MainWindow() = default;
@@ -182,7 +207,7 @@ void MainWindow::buildPanel() {
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     splitter_->handle(1)->setObjectName("CommandMove");
-    splitter_->setSizes({200, 10000});
+    splitter_->setSizes({kPanelWidth, 10000});
     setCentralWidget(splitter_);
 }
 
@@ -221,6 +246,13 @@ void MainWindow::updatePortPanel() {
     panels_[2]->setText(text);
 }
 
+void MainWindow::showStatus(const QString& text) {
+    panels_[0]->setText(text);
+    QTimer::singleShot(10000, panels_[0], [label = panels_[0], text] {
+        if (label->text() == text) label->clear();
+    });
+}
+
 // ----------------------------------------------------------------------------- captions
 
 void MainWindow::applyCaptions() {
@@ -233,6 +265,8 @@ void MainWindow::applyCaptions() {
     for (auto& [name, a] : actions_) a->setText(caption(name.toUtf8().constData()));
     label1_->setText(caption("Label1"));
     history_->applyLanguage();
+    // The name a screen reader or a window manager gives the toolbar.
+    tbToolBar_->setWindowTitle(withoutMnemonic(caption("mnuViewToolbar")));
     const std::pair<const char*, const char*> tips[] = {{"新建", "mnuFileNew"},
                                                         {"打开", "mnuFileOpen"},
                                                         {"保存", "mnuFileSave"},
@@ -335,7 +369,7 @@ QWidget* MainWindow::openOrFocus(const QString& name) {
     sub->setWindowIcon(windowIcon());
     w->show();
     sub->show();
-    mdi_->cascadeSubWindows();
+    cascade();
     mdi_->setActiveSubWindow(sub);
     return w;
 }
@@ -388,6 +422,11 @@ bool MainWindow::event(QEvent* e) {
         panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
+    if (e->type() == QEvent::Show && !shownOnce_) {
+        shownOnce_ = true;
+        // Once the window has its real size, after the layout has settled.
+        QTimer::singleShot(0, this, &MainWindow::fitChildrenToArea);
+    }
     return QMainWindow::event(e);
 }
 
@@ -398,7 +437,7 @@ void MainWindow::onActivated() {
     applyLanguage();
     closeAllChildren();
     openOrFocus("frmCommChInfo");
-    mdi_->cascadeSubWindows();
+    cascade();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
@@ -438,8 +477,80 @@ void MainWindow::restorePosition() {
     };
     const int left = twips("MainLeft", 100), top = twips("MainTop", 100);
     const int width = twips("MainWidth", 14500), height = twips("MainHeight", 10500);
+    firstRun_ = !store.contains("MainWidth") || !store.contains("MainHeight");
     move(left / kTwipsPerPixel, top / kTwipsPerPixel);
     resize(qMax(width / kTwipsPerPixel, 200), qMax(height / kTwipsPerPixel, 150));
+}
+
+void MainWindow::fitToScreen(const QRect& available) {
+    // Room the child windows ask for: the grid at the top left, the options window one
+    // cascade step further in, each in its sub-window frame.
+    QSize children;
+    QSize frame;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        children = children.expandedTo(sub->sizeHint());
+        if (sub->widget()) frame = sub->sizeHint() - sub->widget()->sizeHint();
+    }
+    const std::unique_ptr<QWidget> options(
+        editors::CreateEditor("FrmOptFeatures", ctx_.doc, ctx_.settings.CurrentLanguage, nullptr));
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (options) children = children.expandedTo(options->sizeHint() + frame + QSize(step, step));
+
+    // The window manager's title bar and border come on top of the window's own size.
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize decoration(2 * border, step + 2 * border);
+    const QSize room = available.size() - decoration;
+
+    const int mdiFrame = 2 * mdi_->frameWidth();
+    // On a narrow screen the navigation panel gives up width down to what its tree needs.
+    int panel = kPanelWidth;
+    const int spare = room.width() - children.width() - splitter_->handleWidth() - mdiFrame;
+    if (spare < panel) {
+        int tree = 0;
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+            int depth = 1;  // the root's own branch mark
+            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+            tree =
+                qMax(tree, tree_->fontMetrics().horizontalAdvance((*it)->text(0)) + depth * tree_->indentation());
+        }
+        tree += 2 * tree_->frameWidth() + 2 * frame1_->frameWidth() + tree_->fontMetrics().averageCharWidth() * 2;
+        panel = qBound(kMinPanelWidth, spare, kPanelWidth);
+        panel = qMax(panel, qMin(tree, kPanelWidth));
+        splitter_->setSizes({panel, 10000});
+    }
+    const QSize chrome(panel + splitter_->handleWidth() + mdiFrame,
+                       menuBar()->sizeHint().height() + tbToolBar_->sizeHint().height() +
+                           statusBar()->sizeHint().height() + mdiFrame);
+    // The traditional first size, 14500 x 10500 twips, stays the least.
+    const QSize least(14500 * logicalDpiX() / 1440, 10500 * logicalDpiY() / 1440);
+    const QSize size = (children + chrome).expandedTo(least).boundedTo(room);
+    resize(size);
+    // Kept on the screen, at the traditional place when it fits there.
+    const int x = qBound(available.left(), pos().x(), available.right() + 1 - size.width() - decoration.width());
+    const int y = qBound(available.top(), pos().y(), available.bottom() + 1 - size.height() - decoration.height());
+    move(x, y);
+}
+
+void MainWindow::cascade() {
+    // A window just opened settles its layout first, so it is cascaded at its real size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    mdi_->cascadeSubWindows();
+    fitChildrenToArea();
+}
+
+void MainWindow::fitChildrenToArea() {
+    // The whole area, as it is once the child windows fit and its scroll bars are gone.
+    const QRect area(QPoint(0, 0), mdi_->contentsRect().size());
+    // Before the window is first shown the area has no size of its own yet.
+    if (!isVisible() || area.isEmpty()) return;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        QRect g = sub->geometry();
+        if (g.top() < area.top() || g.left() < area.left()) continue;
+        const QSize least = sub->minimumSizeHint();
+        if (g.bottom() > area.bottom()) g.setBottom(qMax(area.bottom(), g.top() + least.height() - 1));
+        if (g.right() > area.right()) g.setRight(qMax(area.right(), g.left() + least.width() - 1));
+        if (g != sub->geometry()) sub->setGeometry(g);
+    }
 }
 
 void MainWindow::savePosition() {

@@ -26,6 +26,11 @@ class DocumentCommands;
 class DocumentHistory;
 class RadioCommands;
 
+// The extension of a file dialog filter's first entry: "dat" for "Data File (*.dat)".
+QString FirstSuffixOf(const QString& filter);
+// `path` with ".suffix" added when its file name has no extension of its own.
+QString WithSuffix(const QString& path, const QString& suffix);
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -34,8 +39,11 @@ public:
 
     // Places that would show a modal system dialog or leave the process; tests replace
     // them so nothing blocks. A chooser returns the chosen path, or empty when cancelled.
-    std::function<QString(const QString& filter, const QString& current)> chooseOpenFile;
-    std::function<QString(const QString& filter, const QString& current)> chooseSaveFile;
+    // An empty title leaves the toolkit's own ("Open", "Save As"); `filter` holds one or
+    // more "Label (*.ext)" entries separated by ";;", and the save dialog adds the first
+    // entry's extension to a name typed without one.
+    std::function<QString(const QString& title, const QString& filter, const QString& current)> chooseOpenFile;
+    std::function<QString(const QString& title, const QString& filter, const QString& current)> chooseSaveFile;
     std::function<bool(const QString& program)> startProgram;
     std::function<void()> endProgram;
 
@@ -48,6 +56,8 @@ public:
     void loadBackground();
     void showDocumentTitle();
     void updatePortPanel();
+    // A short confirmation in the status bar's first panel, gone after a while.
+    void showStatus(const QString& text);
 
     // Commands of the window itself.
     void printList();
@@ -69,9 +79,21 @@ public:
     // Splitter: widens the navigation panel by dx pixels when the result is allowed.
     void dragSplitter(int dx);
 
+    // Cascades the child windows, each no larger than the child area.
+    void cascade();
+    // The first size, when none is stored: room for the channel grid and the options
+    // window as they ask to be, never less than the traditional first size, and all of it
+    // within `available` (the screen less its panels).
+    void fitToScreen(const QRect& available);
+    // Shrinks child windows that reach past the child area, so a small screen shows as
+    // many rows as fit and a scroll bar, rather than a window cut off at the edge.
+    void fitChildrenToArea();
+
     AppContext& context() { return ctx_; }
     QString caption(const char* key) const;
     QString message(int msg) const;
+
+    QMenu* createPopupMenu() override;
 
 protected:
     bool event(QEvent* e) override;
@@ -114,6 +136,9 @@ private:
     QLabel* panels_[5] = {};
     QList<QAction*> windowListActions_;
     QTimer* clock_ = nullptr;
+    // No size was stored: the first size comes from the windows' needs and the screen.
+    bool firstRun_ = false;
+    bool shownOnce_ = false;
 };
 
 }  // namespace rq::app

@@ -43,7 +43,7 @@ void MainWindow::buildMenus() {
     QMenu* file = addMenu("mnuFile");
     addItem(file, "mnuFileNew", [this] { documents_->fileNew(); })->setShortcut(QKeySequence("Ctrl+N"));
     addItem(file, "mnuFileOpen", [this] { documents_->fileOpen(); })->setShortcut(QKeySequence("Ctrl+O"));
-    addItem(file, "mnuFileSave", [this] { documents_->fileSave(); });
+    addItem(file, "mnuFileSave", [this] { documents_->fileSave(); })->setShortcut(QKeySequence("Ctrl+S"));
     addItem(file, "mnuFileSaveAs", [this] { documents_->fileSaveAs(); });
     file->addSeparator();
     addItem(file, "mnuFileImportCsv", [this] { ImportChannelsCommand(*this); });
@@ -57,7 +57,8 @@ void MainWindow::buildMenus() {
     menus_["mnuFileRecent"] = recent;
     connect(recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     file->addSeparator();
-    addItem(file, "mnuFileExit", [this] { close(); });
+    // Exit closes the window, so unsaved changes are asked about as for the close box.
+    addItem(file, "mnuFileExit", [this] { close(); })->setShortcut(QKeySequence("Ctrl+Q"));
 
     QMenu* edit = addMenu("mnuEdit");
     edit->addAction(history_->undoAction());
@@ -118,7 +119,7 @@ void MainWindow::buildMenus() {
     }
 
     QMenu* window = addMenu("mnuWindow");
-    addItem(window, "mnuWindowCascade", [this] { mdi_->cascadeSubWindows(); });
+    addItem(window, "mnuWindowCascade", [this] { cascade(); });
     addItem(
         window, "mnuWindowTile", [this] { mdi_->tileSubWindows(); }, false);
     addItem(window, "mnuWindowArrange", nullptr, false);
@@ -130,7 +131,16 @@ void MainWindow::buildMenus() {
     QMenu* help = addMenu("mnuHelp");
     addItem(help, "mnuHelpContents", nullptr, false);
     help->addSeparator();
-    addItem(help, "mnuHelpAbout", &MainWindow::about);
+    addItem(help, "mnuHelpAbout", &MainWindow::about)->setShortcut(QKeySequence(Qt::Key_F1));
+
+    // The print list has no menu item of its own (only the toolbar button), so its
+    // shortcut belongs to the window.
+    auto* print = new QAction(this);
+    print->setObjectName("PrintShortcut");
+    print->setShortcut(QKeySequence("Ctrl+P"));
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this, &MainWindow::printList);
+    addAction(print);
 }
 
 void MainWindow::fillRecentMenu() {
@@ -146,8 +156,11 @@ void MainWindow::fillRecentMenu() {
 }
 
 void MainWindow::buildToolbar() {
-    tbToolBar_ = addToolBar("tbToolBar");
+    tbToolBar_ = addToolBar(QString());
     tbToolBar_->setObjectName("tbToolBar");
+    // However the toolbar was hidden, View > Toolbar's check mark says so.
+    connect(tbToolBar_, &QToolBar::visibilityChanged, this,
+            [this](bool visible) { action("mnuViewToolbar")->setChecked(visible); });
     tbToolBar_->setMovable(false);
     tbToolBar_->setIconSize(QSize(24, 24));
     struct Button {
@@ -186,6 +199,15 @@ void MainWindow::buildToolbar() {
         }
         a->setProperty("index", index);
     }
+}
+
+// The right-click menu of the toolbar and the status bar: the View menu's own items, so
+// both places show and change the same state.
+QMenu* MainWindow::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("ToolbarPopup");
+    for (const char* name : {"mnuViewToolbar", "mnuViewStatusBar"}) menu->addAction(action(name));
+    return menu;
 }
 
 }  // namespace rq::app

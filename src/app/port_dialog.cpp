@@ -44,7 +44,10 @@ PortDialog::PortDialog(AppSettings& settings, QString iniPath, int language, QWi
     combo_->setObjectName("Combo1");
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
-    combo_->setMinimumWidth(220);
+    // Room for a device path such as /dev/serial/by-id/..., and more when a longer one is
+    // listed, so the port is read whole.
+    combo_->setMinimumContentsLength(32);
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo_->lineEdit()->setPlaceholderText(caption("FrmComSet.DeviceLabel"));
     combo_->setProperty("simCaption", caption("FrmComSet.SimulatedRadio"));
     label1->setBuddy(combo_);

@@ -1,6 +1,10 @@
 #include "app/progress_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,6 +15,16 @@
 #include "ui/prompter.h"
 
 namespace rq::app {
+
+namespace {
+// Room for `title` in a window manager's title bar: the text in the title font, and the
+// icon and the buttons beside it.
+int TitleWidth(const QString& title) {
+    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return metrics.horizontalAdvance(title) * 11 / 10 + 5 * qMax(bar, metrics.height());
+}
+}  // namespace
 
 ProgressDialog::ProgressDialog(ExchangeMode mode, int language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -54,7 +68,9 @@ ProgressDialog::ProgressDialog(ExchangeMode mode, int language, QWidget* parent)
     layout->addLayout(row);
     layout->addWidget(bar_);
     layout->addLayout(buttons);
-    setMinimumWidth(420);
+    // The port search puts a long text in the title; the window is wide enough for it
+    // from the start, so the title is never cut off and the window does not jump.
+    setMinimumWidth(qMax(420, TitleWidth(searchCaption_)));
 }
 
 void ProgressDialog::cancel() {

@@ -173,7 +173,7 @@ void RadioCommands::onExchangeFinished(bool ok) {
         ctx_.doc.untitled = true;
         w_.applyLanguage();
         w_.openOrFocus("frmCommChInfo");
-        w_.mdiArea()->cascadeSubWindows();
+        w_.cascade();
     } else if (ok && mode == ExchangeMode::IdentityArea) {
         identityRead_ = true;
         auto* emg = new editors::IdentityWindow(ctx_.doc.identity, QString::fromStdString(ctx_.doc.CurrentBand),

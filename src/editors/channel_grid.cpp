@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QStatusTipEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "codeplug/channels.h"
 #include "codeplug/csv.h"
@@ -20,6 +23,12 @@ namespace rq::editors {
 namespace {
 // Set on an in-place list once the user has chosen an entry in it.
 constexpr const char* kChosen = "rqChosen";
+
+// Least column widths in twips (1/1440 inch); the option columns 3-8 are hidden while
+// FeatureColumnsOn is off.
+constexpr int kColumnTwips[kGridColumns] = {500, 1200, 1200, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1150, 1150};
+// The widest text a frequency cell holds.
+constexpr const char* kWidestFrequency = "00.000000";
 
 // The list entry equal to `text`, else the first entry.
 int MatchListItem(const QComboBox* list, const QString& text) {
@@ -318,15 +327,59 @@ ChannelGrid::ChannelGrid(ChannelModel* model, int language, QWidget* parent)
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setCornerButtonEnabled(false);
+    // Rows tall enough for a list editor.
+    QComboBox probe;
+    probe.ensurePolished();
+    const int rowHeight = std::max(probe.sizeHint().height(), fontMetrics().height() + 8);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(model, &ChannelModel::warning, this, [this](rq::i18n::Msg m) {
         warnings_ << m;
         if (!committing_) showWarnings();
     });
+    fitColumns();
 }
 
 void ChannelGrid::setLanguage(int language) {
     language_ = language;
     delegate_->setLanguage(language);
+    fitColumns();
+    updateGeometry();
+}
+
+void ChannelGrid::fitColumns() {
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics headerFont = header->fontMetrics();
+    const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int pad = fontMetrics().averageCharWidth() * 2;
+    for (int c = 0; c < kGridColumns; ++c) {
+        int width = kColumnTwips[c] * logicalDpiX() / 1440;
+        const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        width = std::max(width, headerFont.horizontalAdvance(title) + headerMargin + pad / 2);
+        const int field = FieldOfColumn(c);
+        if (IsFrequencyField(field)) {
+            width = std::max(width, fontMetrics().horizontalAdvance(QLatin1String(kWidestFrequency)) + pad);
+        } else if (IsListField(field)) {
+            // The list as the editor shows it in the cell: widest entry, frame and arrow.
+            QComboBox probe;
+            probe.setFont(font());
+            probe.ensurePolished();
+            for (const auto& t : ListTexts(field, language_)) probe.addItem(QString::fromStdString(t));
+            // The editor fills the cell inside its grid line.
+            width = std::max(width, probe.sizeHint().width() + (showGrid() ? 1 : 0));
+        }
+        columnWidths_[c] = width;
+        // A hidden column keeps the width for when it is shown again.
+        header->resizeSection(c, width);
+    }
+}
+
+QSize ChannelGrid::sizeHint() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int w : columnWidths_) width += w;
+    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                       kShownRows * verticalHeader()->defaultSectionSize();
+    return {width, height};
 }
 
 void ChannelGrid::showWarnings() {

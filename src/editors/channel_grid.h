@@ -19,7 +19,8 @@ struct Document;
 
 namespace rq::editors {
 
-inline constexpr int kGridRows = 60;  // channel numbers 1-60, one per row
+inline constexpr int kGridRows = 60;   // channel numbers 1-60, one per row
+inline constexpr int kShownRows = 25;  // channel rows the grid asks room for
 
 // The grid's columns: the channel number, then one column per channel field.
 enum GridColumn : int {
@@ -118,6 +119,9 @@ public:
     ChannelGrid(ChannelModel* model, int language, QWidget* parent);
 
     void setLanguage(int language);
+    // Every column, option columns included, side by side with only the rows scrolling,
+    // and 25 channel rows.
+    QSize sizeHint() const override;
     ChannelModel* channelModel() const { return model_; }
     CellDelegate* cellDelegate() const { return delegate_; }
     // The open in-place editor, if any.
@@ -185,6 +189,9 @@ private:
     // Takes out the selected channels; `asked` puts the question first.
     bool removeSelected(bool asked, const QString& stepKey);
 
+    // Each column as wide as its minimum, its header and its in-place editor's widest
+    // entry in the current language need.
+    void fitColumns();
     int nextVisibleColumn(int column, int step) const;
     void showWarnings();
 
@@ -197,6 +204,7 @@ private:
     bool rowDrag_ = false;
     QList<rq::i18n::Msg> warnings_;
     int language_;
+    int columnWidths_[kGridColumns] = {};
 };
 
 }  // namespace rq::editors

@@ -24,9 +24,6 @@
 namespace rq::editors {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
-// Column widths in twips; the option columns 3-8 are 0 while FeatureColumnsOn is off.
-constexpr int kColumnTwips[kGridColumns] = {500, 1200, 1200, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1150, 1150};
 const char* const kGroupNames[GroupCount] = {"A", "B", "C", "D", "E", "F"};
 }  // namespace
 
@@ -258,13 +255,7 @@ ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
     layout->addWidget(d->grid, 1);
     layout->addLayout(bottom);
 
-    // Rows tall enough for a list editor; 25 channel rows in view.
-    QComboBox probe;
-    const int rowHeight = std::max(probe.sizeHint().height(), d->grid->fontMetrics().height() + 8);
-    d->grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    d->grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    const int gridHeight = rowHeight * 25 + d->grid->horizontalHeader()->sizeHint().height() + 4;
-    resize(12560 / kTwipsPerPixel, gridHeight + 90);
+    // The window's size is its layout's: the grid asks for every column and 25 rows.
 
     connect(d->combo6, &QComboBox::activated, this, [this](int i) { d->groupChosen(i); });
     connect(d->combo2, &QComboBox::activated, this, [this](int i) { d->bandChosen(i); });
@@ -307,20 +298,6 @@ void ChannelWindow::applyLanguage(int language) {
     d->findLabel->setText(Cap("Grid.FindLabel", language));
     NameFromLabel(d->findLabel, d->findText);
     d->help->setText(Cap("editors.CommandHelp", language));
-    auto* header = d->grid->horizontalHeader();
-    for (int c = 0; c < kGridColumns; ++c) {
-        const int text = header->fontMetrics().horizontalAdvance(
-            d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-        header->resizeSection(c, std::max(kColumnTwips[c] / kTwipsPerPixel, text + 12));
-    }
-    if (!isVisible()) {
-        // Wide enough for every column, so only the channel rows ever scroll.
-        int width = 0;
-        for (int c = 0; c < kGridColumns; ++c) width += header->sectionSize(c);
-        width += d->grid->verticalScrollBar()->sizeHint().width() + 2 * d->grid->frameWidth();
-        const QMargins m = layout()->contentsMargins();
-        resize(width + m.left() + m.right(), height());
-    }
     d->updateCaption();
 }
 

@@ -73,10 +73,14 @@ class OptionsWindow : public EditorWindow {
 public:
     OptionsWindow(rq::Document& doc, int language, QWidget* parent = nullptr);
     ~OptionsWindow() override;
+    QSize sizeHint() const override;
 public slots:
     void applyLanguage(int language) override;
     void commitPendingEdit() override;
     void reloadFromDocument() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Impl;

@@ -8,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QWheelEvent>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <array>
 
@@ -77,6 +80,8 @@ struct OptionsWindow::Impl {
     QGroupBox* frame2 = nullptr;
     QPushButton* close = nullptr;
     QPushButton* help = nullptr;
+    QWidget* content = nullptr;
+    QScrollArea* scroll = nullptr;
 
     using Block = std::array<int16_t, OptionWordCount>;
 
@@ -247,6 +252,8 @@ OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
         d->lists[i] = new QComboBox(this);
         d->lists[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
         d->lists[i]->setMaxVisibleItems(20);
+        // As wide as the longest entry of the language shown, so no entry is cut off.
+        d->lists[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         d->labels[i] = new QLabel(this);
         d->labels[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         d->labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -313,10 +320,31 @@ OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
     right->addStretch();
     right->addLayout(buttons);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(main, 3);
+    // Everything sits in a scroll area, so a screen too small for the whole window still
+    // reaches every option.
+    d->content = new QWidget;
+    d->content->setObjectName("OptionsContent");
+    auto* layout = new QHBoxLayout(d->content);
+    // No stretch factors: they would share the width by ratio and squeeze a list below
+    // its longest entry.
+    layout->addLayout(main);
     layout->addSpacing(16);
-    layout->addLayout(right, 2);
+    layout->addLayout(right);
+    d->scroll = new QScrollArea(this);
+    d->scroll->setObjectName("OptionsScroll");
+    d->scroll->setFrameShape(QFrame::NoFrame);
+    d->scroll->setWidgetResizable(true);
+    d->scroll->setWidget(d->content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(d->scroll);
+
+    // The wheel scrolls the window, as in the channel grid; a list changes only when the
+    // user opens it or steps through it with the keys.
+    for (QComboBox* list : d->lists) {
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->installEventFilter(this);
+    }
 
     d->initOptLists();
     d->showOptCaption();
@@ -324,6 +352,22 @@ OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
 }
 
 OptionsWindow::~OptionsWindow() = default;
+
+QSize OptionsWindow::sizeHint() const {
+    // The whole window without scroll bars; the scroll area's own hint is capped small.
+    // The lists' sizes are the style's, known once they are polished.
+    d->content->ensurePolished();
+    const int frame = 2 * d->scroll->frameWidth();
+    return d->content->sizeHint() + QSize(frame, frame);
+}
+
+bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)) {
+        QCoreApplication::sendEvent(d->scroll->viewport(), event);
+        return true;
+    }
+    return EditorWindow::eventFilter(watched, event);
+}
 
 void OptionsWindow::applyLanguage(int language) {
     d->language = language;

@@ -19,6 +19,8 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"Interchange.CsvFilter", "Channel List", "信道列表"},
     {"Interchange.Imported", "Channels imported: ", "已导入信道数："},
     {"Interchange.ImportTitle", "Import Channels", "导入信道"},
+    {"Interchange.ExportTitle", "Export Channels", "导出信道"},
+    {"Interchange.Exported", "Channels exported to %1", "信道已导出到 %1"},
     {"Interchange.ReplaceGroups", "Replace whole groups", "替换整组信道"},
     {"Interchange.PlaceFrom", "Place from channel...", "从指定信道起放置..."},
     {"Interchange.PlaceFromBad", "Type a channel such as A1 (groups A-F, channels 1-60).",
@@ -76,6 +78,7 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"CommandClose", "&Close", "关闭(&C)"},
     {"CommandHelp", "&Help", "帮助(&H)"},
     {"ProgramMissing", "The program file does not exist:", "程序文件不存在："},
+    {"AllFilesFilter", "All files", "所有文件"},
 
     // Port dialog.
     {"FrmComSet", "Communication Port", "通信端口"},

@@ -41,9 +41,10 @@ struct AppFixture {
     ui::ScriptedPrompter prompter;
     app::AppContext ctx;
     std::unique_ptr<app::MainWindow> main;
-    // What the file dialogs answer (empty: cancelled) and what they were offered.
+    // What the file dialogs answer (empty: cancelled) and what they were offered, with
+    // the title each was given (empty: the toolkit's own).
     QString openAnswer, saveAnswer;
-    QStringList dialogs;
+    QStringList dialogs, dialogTitles;
     QStringList started;
     int ended = 0;
 
@@ -65,12 +66,14 @@ struct AppFixture {
     app::MainWindow& window() {
         if (!main) {
             main = std::make_unique<app::MainWindow>(ctx);
-            main->chooseOpenFile = [this](const QString& filter, const QString& current) {
+            main->chooseOpenFile = [this](const QString& title, const QString& filter, const QString& current) {
                 dialogs << "open:" + filter + ":" + current;
+                dialogTitles << title;
                 return openAnswer;
             };
-            main->chooseSaveFile = [this](const QString& filter, const QString& current) {
+            main->chooseSaveFile = [this](const QString& title, const QString& filter, const QString& current) {
                 dialogs << "save:" + filter + ":" + current;
+                dialogTitles << title;
                 return saveAnswer;
             };
             main->startProgram = [this](const QString& program) {

@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "app_fixture.h"
+#include "codeplug/channels.h"
 #include "codeplug/datafile.h"
 #include "codeplug/defaults.h"
 
@@ -398,6 +399,127 @@ private slots:
         QCOMPARE(f.prompter.texts, QStringList({"file error."}));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.root() + "/b.dat");
         QVERIFY(RecordIsModified(f.ctx.doc));
+    }
+
+    // A name typed without an extension gets ".dat"; a name with one keeps it. A file the
+    // added extension would overwrite is asked about, as the dialog never saw that name.
+    void saveAsAddsTheExtension_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bare name") << "radio"
+                                   << "radio.dat";
+        QTest::newRow("trailing dot") << "radio."
+                                      << "radio.dat";
+        QTest::newRow("own extension") << "radio.bak"
+                                       << "radio.bak";
+        QTest::newRow("dat already") << "radio.dat"
+                                     << "radio.dat";
+        QTest::newRow("dotted folder") << "my.files/radio"
+                                       << "my.files/radio.dat";
+    }
+    void saveAsAddsTheExtension() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        QDir(f.root()).mkpath("my.files");
+        f.saveAnswer = f.root() + "/" + typed;
+        QVERIFY(w.documents().fileSaveAs());
+        QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.root() + "/" + written);
+        QCOMPARE(QFileInfo(f.root() + "/" + written).size(), qint64(kDataFileSize));
+        QCOMPARE(QFileInfo::exists(f.root() + "/" + typed), typed == written);
+        QVERIFY(f.prompter.texts.isEmpty());
+        QCOMPARE(f.dialogs, QStringList({"save:Data File (*.dat):new.dat"}));
+    }
+
+    void saveAsAsksBeforeOverwritingTheNameWithTheExtension() {
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        const QString existing = f.root() + "/radio.dat";
+        test::WriteText(existing, "kept");
+        Modify(f.ctx.doc);
+        f.saveAnswer = f.root() + "/radio";
+        f.prompter.answers = {ui::Cancel};
+        QVERIFY(!w.documents().fileSaveAs());
+        QCOMPARE(f.prompter.texts, QStringList({"\"radio.dat\"file will be Overwrite,Continue?"}));
+        QCOMPARE(test::ReadText(existing), QByteArray("kept"));
+        QVERIFY(f.ctx.doc.untitled);
+        f.prompter.answers = {ui::Ok};
+        QVERIFY(w.documents().fileSaveAs());
+        QCOMPARE(QFileInfo(existing).size(), qint64(kDataFileSize));
+        QVERIFY(!RecordIsModified(f.ctx.doc));
+    }
+
+    void openOffersDataFilesAndAllFiles() {
+        for (int language : {1, 2}) {
+            AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n");
+            app::MainWindow& w = f.window();
+            w.documents().fileOpen();
+            QCOMPARE(f.dialogs.size(), 1);
+            QCOMPARE(f.dialogs[0].section(':', 0, 1), language == 1
+                                                          ? QString("open:Data File (*.dat);;All files (*)")
+                                                          : QString("open:数据文件 (*.dat);;所有文件 (*)"));
+            // The toolkit's own title, in the toolkit's language.
+            QCOMPARE(f.dialogTitles, QStringList({QString()}));
+        }
+    }
+
+    // The keys people expect, and the ones the menus already had. Each one is pressed in
+    // the running window: Ctrl+S saves even while a frequency is being typed in the grid,
+    // and Ctrl+Q goes through the same question as the close box.
+    void keyboardShortcuts() {
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        const std::pair<const char*, QKeySequence> keys[] = {{"mnuFileNew", QKeySequence("Ctrl+N")},
+                                                             {"mnuFileOpen", QKeySequence("Ctrl+O")},
+                                                             {"mnuFileSave", QKeySequence("Ctrl+S")},
+                                                             {"mnuFileExit", QKeySequence("Ctrl+Q")},
+                                                             {"mnuHelpAbout", QKeySequence(Qt::Key_F1)}};
+        for (const auto& [name, key] : keys) QCOMPARE(w.findChild<QAction*>(name)->shortcut(), key);
+        QCOMPARE(w.findChild<QAction*>("PrintShortcut")->shortcut(), QKeySequence("Ctrl+P"));
+
+        const QString path = f.root() + "/keys.dat";
+        f.saveAnswer = path;
+        QVERIFY(w.documents().fileSaveAs());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(4, 1)).center());
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+        QTest::keyClicks(box, "29.5");
+        f.prompter.answers = {ui::Ok};
+        QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.prompter.texts, QStringList({"\"keys.dat\"file will be Overwrite,Continue?"}));
+        QVERIFY(!RecordIsModified(f.ctx.doc));
+        Document reread;
+        QVERIFY(LoadDataFile(reread, path.toStdString(), f.ctx.versions).ok());
+        const int slot = ChannelStore(reread.working, reread.band).FindSlot(0, 5);
+        QVERIFY(slot > 0);
+        QCOMPARE(QString::fromStdString(reread.working.slot(0, slot).RxFreq.raw()), QString("29500000"));
+
+        Modify(f.ctx.doc);
+        f.prompter.texts.clear();
+        f.prompter.answers = {ui::Cancel};
+        QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(f.prompter.texts, QStringList({kSaveQuestion}));
+        QVERIFY(w.isVisible());
+
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.dialogs.last().left(5), QString("open:"));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QWidget* about = QApplication::activeModalWidget();
+        QVERIFY(about);
+        QCOMPARE(about->objectName(), QString("FrmAbout2"));
+        about->close();
+        QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+        QWidget* print = QApplication::activeModalWidget();
+        QVERIFY(print);
+        QCOMPARE(print->objectName(), QString("FrmPrintList"));
+        print->close();
+        f.prompter.answers = {ui::No};
+        QVERIFY(w.close());
     }
 
     void saveQuestionInChinese() {

@@ -1,6 +1,8 @@
 // File menu: import and export of channel lists, comparing with another data file; the
 // print list dialog's actions; Setup > Verify Writes and the backups of a write.
 #include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -93,6 +95,33 @@ private slots:
         const int shown = f.prompter.texts.size();
         Action(w, "mnuFileImportCsv")->trigger();
         QCOMPARE(f.prompter.texts.size(), shown);
+    }
+
+    // The file dialogs say what they are for and suggest a CSV name; a name typed without
+    // an extension gets ".csv"; the status bar confirms where the list went.
+    void exportAndImportDialogs() {
+        for (int language : {1, 2}) {
+            AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n");
+            app::MainWindow& w = f.window();
+            const bool en = language == 1;
+            f.saveAnswer = f.root() + "/list";
+            Action(w, "mnuFileExportCsv")->trigger();
+            QCOMPARE(f.dialogs.last().section(':', 0, 1),
+                     en ? QString("save:Channel List (*.csv)") : QString("save:信道列表 (*.csv)"));
+            QVERIFY(f.dialogs.last().endsWith("new.csv"));
+            QCOMPARE(f.dialogTitles.last(), en ? QString("Export Channels") : QString("导出信道"));
+            QVERIFY(test::ReadText(f.root() + "/list.csv").startsWith("Location,Name,Frequency,"));
+            QVERIFY(!QFileInfo::exists(f.root() + "/list"));
+            const QString shown = w.statusBar()->findChild<QLabel*>("Panel1")->text();
+            QCOMPARE(shown, (en ? QString("Channels exported to ") : QString("信道已导出到 ")) +
+                                QDir::toNativeSeparators(f.root() + "/list.csv"));
+
+            f.openAnswer.clear();
+            Action(w, "mnuFileImportCsv")->trigger();
+            QCOMPARE(f.dialogs.last().section(':', 0, 1),
+                     en ? QString("open:Channel List (*.csv)") : QString("open:信道列表 (*.csv)"));
+            QCOMPARE(f.dialogTitles.last(), en ? QString("Import Channels") : QString("导入信道"));
+        }
     }
 
     void importDialogChoosesHowTheFileIsTaken() {

@@ -4,6 +4,12 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -303,6 +309,30 @@ private slots:
         toolbar->trigger();
         QVERIFY(w.findChild<QToolBar*>("tbToolBar")->isVisible());
 
+        // The toolbar's right-click menu holds View's own items, under their captions, so
+        // hiding the toolbar from there unchecks View > Toolbar and the other way round.
+        auto* bar = w.findChild<QToolBar*>("tbToolBar");
+        const QPoint at = bar->geometry().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, w.mapToGlobal(at));
+        QApplication::sendEvent(&w, &click);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(popup);
+        QStringList texts;
+        for (QAction* a : popup->actions()) texts << a->text();
+        QCOMPARE(texts, QStringList({"&Toolbar", "&Status Bar"}));
+        QCOMPARE(bar->windowTitle(), QString("Toolbar"));
+        popup->actions().first()->trigger();
+        popup->close();
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!toolbar->isChecked());
+        toolbar->trigger();
+        QVERIFY(bar->isVisible());
+        QVERIFY(toolbar->isChecked());
+        bar->toggleViewAction()->trigger();  // the toolbar's own way of hiding itself
+        QVERIFY(!toolbar->isChecked());
+        toolbar->trigger();
+        QVERIFY(bar->isVisible());
+
         auto* status = w.findChild<QAction*>("mnuViewStatusBar");
         status->trigger();
         QVERIFY(!w.statusBar()->isVisible());
@@ -360,9 +390,13 @@ private slots:
         AppFixture f;
         {
             app::MainWindow& w = f.window();
-            // Nothing stored yet: 14500 x 10500 twips at (100, 100).
-            QCOMPARE(w.size(), QSize(14500 / 15, 10500 / 15));
-            QCOMPARE(w.pos(), QPoint(100 / 15, 100 / 15));
+            // Nothing stored yet: a size of its own within the screen, at (100, 100) twips
+            // when that keeps it on the screen.
+            const QRect screen = w.screen()->availableGeometry();
+            QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
+            QVERIFY(screen.contains(w.geometry().topLeft()));
+            if (w.width() + 100 / 15 < screen.width() && w.height() + 100 / 15 < screen.height() - 40)
+                QCOMPARE(w.pos(), QPoint(100 / 15, 100 / 15));
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.resize(800, 600);
@@ -383,6 +417,85 @@ private slots:
         QVERIFY(again.close());
         QSettings after(f.ctx.positionStore, QSettings::IniFormat);
         QCOMPARE(after.value("Settings/MainWidth").toString(), QString("12000"));
+    }
+
+    // The first size shows the channel grid with 25 rows and every column, option columns
+    // included, with no horizontal scroll bar, no header and no in-place list cut short;
+    // and the options window inside the child area. A smaller screen gets all the rows
+    // that fit and an options window that scrolls.
+    void windowsFitTheFirstSize_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<bool>("wide");  // every column fits side by side
+        QTest::addColumn<bool>("tall");  // 25 rows and the whole options window fit
+        QTest::newRow("en, 1920x1080") << 1 << QRect(0, 0, 1920, 1080) << true << true;
+        QTest::newRow("zh, 1920x1080") << 2 << QRect(0, 0, 1920, 1080) << true << true;
+        QTest::newRow("en, 1280x800") << 1 << QRect(0, 0, 1280, 800) << true << false;
+        QTest::newRow("en, 1366x768 below a panel") << 1 << QRect(0, 28, 1366, 740) << true << false;
+        QTest::newRow("zh, 1024x600") << 2 << QRect(0, 0, 1024, 600) << false << false;
+    }
+    void windowsFitTheFirstSize() {
+        QFETCH(int, language);
+        QFETCH(QRect, screen);
+        QFETCH(bool, wide);
+        QFETCH(bool, tall);
+        AppFixture f(1, LanguageIni(language));
+        app::MainWindow& w = f.window();
+        f.ctx.doc.working.option(FeatureColumnsOn) = 1;
+        f.ctx.doc.saved = f.ctx.doc.working;
+        w.closeAllChildren();
+        w.openOrFocus("frmCommChInfo");
+        w.fitToScreen(screen);
+        QVERIFY(screen.contains(w.geometry()));
+        if (tall) QVERIFY(w.width() >= 14500 / 15 && w.height() >= 10500 / 15);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(20);
+
+        const QRect area = w.mdiArea()->viewport()->rect();
+        QMdiSubWindow* sub = w.mdiArea()->subWindowList().constFirst();
+        QVERIFY2(area.contains(sub->geometry()),
+                 qPrintable(QString("%1x%2").arg(area.width()).arg(area.height())));
+        auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+        if (wide) QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        if (tall) QVERIFY2(rows >= 25, qPrintable(QString::number(rows)));
+        // Fewer rows only when they are all that fit: the window reaches down to the
+        // bottom of the child area.
+        QVERIFY(rows >= 5);
+        if (rows < 25) QCOMPARE(sub->geometry().bottom(), area.bottom());
+        auto* header = grid->horizontalHeader();
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            QVERIFY(!grid->isColumnHidden(c));
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 8 <= header->sectionSize(c),
+                     qPrintable(title));
+            if (wide)
+                QVERIFY(grid->columnViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width());
+        }
+        // Every in-place list as wide as its widest entry needs: "Enable" is not cut.
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        for (int c = 3; c < grid->model()->columnCount(); ++c) {
+            grid->setCurrentIndex(grid->model()->index(0, c));
+            auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            if (!list) list = grid->viewport()->findChild<QComboBox*>(QString("Combo8_%1").arg(c - 2));
+            QVERIFY2(list, qPrintable(QString::number(c)));
+            QVERIFY2(list->width() >= list->sizeHint().width(), qPrintable(list->currentText()));
+        }
+
+        w.openOrFocus("FrmOptFeatures");
+        QTest::qWait(20);
+        QMdiSubWindow* options = w.mdiArea()->activeSubWindow();
+        QCOMPARE(options->widget()->objectName(), QString("FrmOptFeatures"));
+        QVERIFY(area.contains(options->geometry()));
+        auto* scroll = options->findChild<QScrollArea*>("OptionsScroll");
+        if (tall) {
+            QVERIFY(!scroll->verticalScrollBar()->isVisible());
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+            for (auto* list : scroll->widget()->findChildren<QComboBox*>())
+                QVERIFY2(list->width() >= list->sizeHint().width(), qPrintable(list->currentText()));
+        }
+        QVERIFY(w.close());
     }
 
     void aboutBoxes_data() {

@@ -249,7 +249,9 @@ private slots:
         f.ctx.settings.comPort = f.root() + "/no-such-device";
         w.radio().readFromRadio();
         QCOMPARE(f.prompter.texts.size(), 1);
-        QVERIFY(f.prompter.texts[0].startsWith("Cannot Open Communication Port."));
+        // The second line names the port, before the system's reason.
+        QVERIFY(
+            f.prompter.texts[0].startsWith("Cannot Open Communication Port.\n" + f.ctx.settings.comPort + ": "));
         QVERIFY(!w.radio().session());
         QVERIFY(!w.radio().progressWindow());
     }

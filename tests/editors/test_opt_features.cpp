@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableView>
 #include <QtTest>
 
@@ -266,6 +269,30 @@ private slots:
         QVERIFY(box(12)->isEnabled() && box(12)->isChecked());
         QCOMPARE(word(CommonHiCut), int16_t(1));
         for (int c = 3; c <= 8; ++c) QVERIFY(view->isColumnHidden(c));
+    }
+
+    // In a window too short for every option, the wheel over a list scrolls the window
+    // and leaves the list's value, and the record, as they were.
+    void wheelOverAListScrollsTheWindow() {
+        open();
+        win->resize(win->sizeHint().width(), win->sizeHint().height() / 3);
+        QCoreApplication::processEvents();
+        auto* bar = win->findChild<QScrollArea*>("OptionsScroll")->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QComboBox* tot = list(0);
+        const int before = tot->currentIndex();
+        const QPoint at = tot->rect().center();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(at, tot->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tot, &wheel);
+        }
+        QCOMPARE(tot->currentIndex(), before);
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(doc->working, doc->saved);
+        // The keys still step through the list.
+        choose(0, "600");
+        QCOMPARE(word(Tot), int16_t(20));
     }
 
     void chineseCaptionsAndEntries() {

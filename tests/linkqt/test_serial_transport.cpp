@@ -136,7 +136,7 @@ private slots:
         const QString busy = rq::linkqt::OpenFailureDetail(radio.path(), QStringLiteral("Permission denied"), true,
                                                            rq::i18n::English);
         if (::geteuid() == 0 || ::access(radio.path().toLocal8Bit().constData(), R_OK | W_OK) == 0) {
-            QVERIFY(busy.startsWith(QStringLiteral("Permission denied\n")));
+            QVERIFY(busy.startsWith(radio.path() + QStringLiteral(": Permission denied\n")));
             QVERIFY(busy.contains(QStringLiteral("in use by another program")));
         }
         if (::geteuid() == 0) QSKIP("root may use every device; the group advice needs another user");

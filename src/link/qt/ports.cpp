@@ -65,7 +65,11 @@ QString OpenFailureDetail(const QString& port, const QString& reason, bool permi
     const auto caption = [language](const char* key) {
         return QString::fromStdString(i18n::Caption(key, language));
     };
-    QString text = reason.isEmpty() ? caption("Ports.NoPort") : reason;
+    // The port is named: the user may not know which one the settings hold, and the
+    // system's reason ("No such file or directory") does not say.
+    QString text = port.trimmed().isEmpty() ? caption("Ports.NoPort")
+                   : reason.isEmpty()       ? port.trimmed()
+                                            : port.trimmed() + ": " + reason;
     if (!permissionError) return text;
     const QString path = devicePath(port);
     const QFileInfo info(QFileInfo(path).canonicalFilePath().isEmpty() ? path

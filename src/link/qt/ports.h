@@ -32,8 +32,8 @@ QStringList SystemPorts();
 // (QSerialPort adds /dev/), anything with a folder becomes an absolute path.
 QString SystemLocation(const QString& port);
 
-// The second line and beyond of "Cannot Open Communication Port.": the system's reason,
-// and on a permission problem how to fix it, in the given language.
+// The second line and beyond of "Cannot Open Communication Port.": the port and the
+// system's reason, and on a permission problem how to fix it, in the given language.
 QString OpenFailureDetail(const QString& port, const QString& reason, bool permissionError,
                           i18n::Language language);
 
