@@ -97,7 +97,7 @@ void DocumentCommands::loadDataFile(const QString& path) {
     // The file is checked before anything is closed, so a refused file leaves the
     // windows as they were.
     const LoadResult r = LoadDataFile(ctx_.doc, path.toStdString(), ctx_.versions);
-    const int lang = ctx_.settings.CurrentLanguage;
+    const i18n::Language lang = ctx_.settings.CurrentLanguage;
     switch (r.status) {
     case LoadResult::Status::Loaded: break;
     case LoadResult::Status::Incompatible:

@@ -67,7 +67,7 @@ std::function<bool(QDialog& dialog)> RunImportOptions = [](QDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
 };
 
-QString ImportSummaryText(const csv::ImportResult& r, int language) {
+QString ImportSummaryText(const csv::ImportResult& r, i18n::Language language) {
     if (language == 1) return QString::fromStdString(r.Summary());
     const auto names = [](const std::vector<std::string>& list) {
         QStringList l;
@@ -152,7 +152,7 @@ void ImportChannelsCommand(MainWindow& w) {
     const QString path = w.chooseOpenFile(csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
     Document& doc = w.context().doc;
-    const int language = w.context().settings.CurrentLanguage;
+    const i18n::Language language = w.context().settings.CurrentLanguage;
     const auto bytes = ReadFileBytes(path.toStdString());
     if (!bytes) {
         ui::inform(&w, QString::fromStdString(i18n::Text(i18n::Msg::FileError, language)) + "\n" + path,
@@ -202,7 +202,7 @@ void ExportChannelsCommand(MainWindow& w) {
 void CompareCommand(MainWindow& w) {
     w.commitPendingEdits();
     AppContext& ctx = w.context();
-    const int language = ctx.settings.CurrentLanguage;
+    const i18n::Language language = ctx.settings.CurrentLanguage;
     const QString path =
         w.chooseOpenFile(QString::fromStdString(i18n::Text(i18n::Msg::DataFileLabel, language)) + " (*.dat)",
                          QString::fromStdString(ctx.doc.fileName));

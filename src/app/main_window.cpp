@@ -412,7 +412,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::printList() {
-    auto* dlg = new PrintListDialog(this);
+    auto* dlg = new PrintListDialog(ctx_.settings.CurrentLanguage, this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     ConnectPrintList(*dlg, *this, radio_->identityRead());
     dlg->open();

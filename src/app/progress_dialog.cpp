@@ -12,7 +12,7 @@
 
 namespace rq::app {
 
-ProgressDialog::ProgressDialog(ExchangeMode mode, int language, QWidget* parent)
+ProgressDialog::ProgressDialog(ExchangeMode mode, i18n::Language language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mode_(mode),
       language_(language) {

@@ -35,7 +35,7 @@ std::string Escaped(const uint8_t* p, std::size_t n) {
 std::string GroupName(int g) { return std::string(1, static_cast<char>('A' + g)); }
 
 std::string CellOf(const ChannelEntry& ch, const ChannelFieldDef& f, const BandLimits& band) {
-    const CellText c = ChannelCellText(ch, f.field, 1, band);
+    const CellText c = ChannelCellText(ch, f.field, i18n::English, band);
     if (f.storage == FieldStorage::Frequency) {
         const std::string raw = CutText((f.field == FieldRx ? ch.RxFreq : ch.TxFreq).raw());
         if (c.text.empty()) return "none";

@@ -28,10 +28,10 @@ int MatchListItem(const QComboBox* list, const QString& text) {
 
 // ---- model ----------------------------------------------------------------------
 
-ChannelModel::ChannelModel(rq::Document& doc, int language, QObject* parent)
+ChannelModel::ChannelModel(rq::Document& doc, i18n::Language language, QObject* parent)
     : QAbstractTableModel(parent), doc_(&doc), language_(language) {}
 
-void ChannelModel::setLanguage(int language) {
+void ChannelModel::setLanguage(i18n::Language language) {
     language_ = language;
     refreshAll();
     emit headerDataChanged(Qt::Horizontal, 0, kGridColumns - 1);
@@ -119,7 +119,7 @@ bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 // ---- delegate -------------------------------------------------------------------
 
-CellDelegate::CellDelegate(ChannelGrid* grid, int language)
+CellDelegate::CellDelegate(ChannelGrid* grid, i18n::Language language)
     : QStyledItemDelegate(grid), grid_(grid), language_(language) {}
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -244,7 +244,7 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- view -----------------------------------------------------------------------
 
-ChannelGrid::ChannelGrid(ChannelModel* model, int language, QWidget* parent)
+ChannelGrid::ChannelGrid(ChannelModel* model, i18n::Language language, QWidget* parent)
     : QTableView(parent), model_(model), delegate_(new CellDelegate(this, language)), language_(language) {
     setObjectName("MSFlexGrid1");
     setModel(model);
@@ -263,7 +263,7 @@ ChannelGrid::ChannelGrid(ChannelModel* model, int language, QWidget* parent)
     });
 }
 
-void ChannelGrid::setLanguage(int language) {
+void ChannelGrid::setLanguage(i18n::Language language) {
     language_ = language;
     delegate_->setLanguage(language);
 }

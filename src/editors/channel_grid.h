@@ -51,9 +51,9 @@ constexpr int FieldOfColumn(int column) {
 class ChannelModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    ChannelModel(rq::Document& doc, int language, QObject* parent);
+    ChannelModel(rq::Document& doc, i18n::Language language, QObject* parent);
 
-    void setLanguage(int language);
+    void setLanguage(i18n::Language language);
     int group() const;
     // Redraws every row, or one row, from the record.
     void refreshAll();
@@ -78,7 +78,7 @@ private:
     void fillRow(int row, bool& notNumeric);
 
     rq::Document* doc_;
-    int language_;
+    i18n::Language language_;
     QString cells_[kGridRows][kGridColumns];
 };
 
@@ -89,8 +89,8 @@ class ChannelGrid;
 class CellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    CellDelegate(ChannelGrid* grid, int language);
-    void setLanguage(int language) { language_ = language; }
+    CellDelegate(ChannelGrid* grid, i18n::Language language);
+    void setLanguage(i18n::Language language) { language_ = language; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -104,15 +104,15 @@ protected:
 
 private:
     ChannelGrid* grid_;
-    int language_;
+    i18n::Language language_;
 };
 
 class ChannelGrid : public QTableView {
     Q_OBJECT
 public:
-    ChannelGrid(ChannelModel* model, int language, QWidget* parent);
+    ChannelGrid(ChannelModel* model, i18n::Language language, QWidget* parent);
 
-    void setLanguage(int language);
+    void setLanguage(i18n::Language language);
     ChannelModel* channelModel() const { return model_; }
     CellDelegate* cellDelegate() const { return delegate_; }
     // The open in-place editor, if any.
@@ -159,7 +159,7 @@ private:
     QPersistentModelIndex editorIndex_;
     bool committing_ = false;
     QList<rq::i18n::Msg> warnings_;
-    int language_;
+    i18n::Language language_;
 };
 
 }  // namespace rq::editors

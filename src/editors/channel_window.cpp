@@ -32,7 +32,7 @@ const char* const kGroupNames[GroupCount] = {"A", "B", "C", "D", "E", "F"};
 struct ChannelWindow::Impl {
     ChannelWindow* q;
     rq::Document* doc;
-    int language = 1;
+    i18n::Language language = i18n::English;
     int currentChannel = 1;
     bool firstShow = true;
 
@@ -145,7 +145,7 @@ struct ChannelWindow::Impl {
     }
 };
 
-ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
+ChannelWindow::ChannelWindow(rq::Document& doc, i18n::Language language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -236,7 +236,7 @@ ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
 
 ChannelWindow::~ChannelWindow() = default;
 
-void ChannelWindow::applyLanguage(int language) {
+void ChannelWindow::applyLanguage(i18n::Language language) {
     d->language = language;
     d->model->setLanguage(language);
     d->grid->setLanguage(language);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "i18n/language.h"
+
 namespace rq {
 struct Document;
 }
@@ -15,7 +17,7 @@ struct Document;
 namespace rq::editors {
 
 // The caption of `key` in `language` (1 English, 2 Chinese; anything else gives empty).
-QString Cap(std::string_view key, int language);
+QString Cap(std::string_view key, i18n::Language language);
 
 // Bytes of a fixed text field as shown on screen: one byte, one character.
 QString FromBytes(std::string_view bytes);

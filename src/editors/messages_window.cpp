@@ -29,7 +29,7 @@ void StoreLine(FixedText<kLineLength>& line, const QString& text) {
 struct MessagesWindow::Impl : QObject {
     MessagesWindow* q;
     rq::Document* doc;
-    int language = 1;
+    i18n::Language language = i18n::English;
     QLineEdit* lines[2]{};
     QPushButton* close = nullptr;
     QPushButton* help = nullptr;
@@ -54,7 +54,7 @@ struct MessagesWindow::Impl : QObject {
     }
 };
 
-MessagesWindow::MessagesWindow(rq::Document& doc, int language, QWidget* parent)
+MessagesWindow::MessagesWindow(rq::Document& doc, i18n::Language language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -88,7 +88,7 @@ MessagesWindow::MessagesWindow(rq::Document& doc, int language, QWidget* parent)
 
 MessagesWindow::~MessagesWindow() = default;
 
-void MessagesWindow::applyLanguage(int language) {
+void MessagesWindow::applyLanguage(i18n::Language language) {
     d->language = language;
     setWindowTitle(Cap("FrmEmbMsg.Caption", language));
     d->close->setText(Cap("editors.CommandClose", language));

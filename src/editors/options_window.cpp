@@ -52,7 +52,7 @@ const Controls& Bound() {
 }
 
 // The entries of a word's list, in list order, for a language.
-QStringList Entries(int word, int language) {
+QStringList Entries(int word, i18n::Language language) {
     const OptionDef& o = OptionOf(word);
     QStringList out;
     for (int v = o.min; v <= o.max; ++v) out << QString::fromStdString(OptionEntryText(word, v, language));
@@ -68,7 +68,7 @@ constexpr int kSecondColumn[] = {22, 23, 24, 25, 26};
 struct OptionsWindow::Impl {
     OptionsWindow* q;
     rq::Document* doc;
-    int language = 1;
+    i18n::Language language = i18n::English;
     QComboBox* lists[kListCount]{};
     QLabel* labels[kListCount]{};
     QCheckBox* checks[kCheckCount]{};
@@ -189,7 +189,7 @@ struct OptionsWindow::Impl {
     }
 };
 
-OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
+OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -278,7 +278,7 @@ OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
 
 OptionsWindow::~OptionsWindow() = default;
 
-void OptionsWindow::applyLanguage(int language) {
+void OptionsWindow::applyLanguage(i18n::Language language) {
     d->language = language;
     d->initOptLists();
     d->showOptCaption();

@@ -18,11 +18,11 @@ const std::unordered_map<std::string_view, const CaptionEntry*>& index() {
 }
 }  // namespace
 
-std::string Caption(std::string_view key, int language) {
+std::string Caption(std::string_view key, Language language) {
     auto it = index().find(key);
     if (it == index().end()) return {};
-    if (language == 1) return it->second->en;
-    if (language == 2) return it->second->zh;
+    if (language == English) return it->second->en;
+    if (language == Chinese) return it->second->zh;
     return {};
 }
 

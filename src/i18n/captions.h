@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/language.h"
+
 namespace rq::i18n {
 
 struct CaptionEntry {
@@ -14,9 +16,8 @@ struct CaptionEntry {
     const char* zh;
 };
 
-// Look-up by key and language index (1 English, 2 Chinese); empty for an unknown key
-// or a language other than 1 or 2.
-std::string Caption(std::string_view key, int language);
+// Look-up by key; empty for an unknown key or a value outside the enum.
+std::string Caption(std::string_view key, Language language);
 
 // `text` with %1 and %2 replaced by `first` and `second`.
 std::string Fill(std::string text, std::string_view first, std::string_view second = {});

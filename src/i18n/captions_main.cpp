@@ -99,7 +99,7 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"About.cmdOK", "&OK", "确定(&O)"},
     {"About.cmdSysInfo", "&System Info...", "系统信息(&S)..."},
 
-    // Print list dialog: fixed design texts, shown in Chinese whatever the language.
+    // Print list dialog.
     {"FrmPrintList", "Print List", "打印列表"},
     {"FrmPrintList.Check1_0", "Channel Information - Group 1", "信道信息-组1"},
     {"FrmPrintList.Check1_1", "Channel Information - Group 2", "信道信息-组2"},

@@ -54,7 +54,7 @@ struct AppFixture {
         app::StartupOptions o;
         o.programDir = programDir();
         o.rootOverride = root();
-        o.systemLanguage = systemLanguage;
+        o.systemLanguage = i18n::LanguageOf(systemLanguage);
         app::Startup(ctx, o);
         ctx.simMemoryPath = root() + "/sim-radio.bin";
     }

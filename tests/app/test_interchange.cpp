@@ -196,7 +196,7 @@ private slots:
         test::WriteText(other, "not a data file");
         Action(w, "mnuFileCompare")->trigger();
         QCOMPARE(f.prompter.texts.last(),
-                 QString::fromStdString(i18n::Text(i18n::Msg::UnknownDataFileVersion, 1)));
+                 QString::fromStdString(i18n::Text(i18n::Msg::UnknownDataFileVersion, i18n::English)));
     }
 
     void printListDialogPrintsTheChosenSections() {
@@ -276,7 +276,7 @@ private slots:
         w.radio().writeToRadio();
         QVERIFY(done.wait(60000));
         QCOMPARE(done.at(0).at(1).toBool(), true);
-        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, 1)) +
+        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, i18n::English)) +
                                               "\nVerified: the radio holds exactly what was written.");
         const QStringList kept =
             QDir(f.root() + "/backups/simulated").entryList({"*.dat"}, QDir::Files, QDir::Name);

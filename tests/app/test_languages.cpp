@@ -32,13 +32,13 @@ private slots:
                 QVERIFY2(*e.en, e.key);
                 QVERIFY2(*e.zh, e.key);
             }
-            QCOMPARE(i18n::Caption(e.key, 1), std::string(e.en));
-            QCOMPARE(i18n::Caption(e.key, 2), std::string(e.zh));
+            QCOMPARE(i18n::Caption(e.key, i18n::English), std::string(e.en));
+            QCOMPARE(i18n::Caption(e.key, i18n::Chinese), std::string(e.zh));
             // No language, no text.
-            QCOMPARE(i18n::Caption(e.key, 0), std::string());
-            QCOMPARE(i18n::Caption(e.key, 3), std::string());
+            QCOMPARE(i18n::Caption(e.key, static_cast<i18n::Language>(0)), std::string());
+            QCOMPARE(i18n::Caption(e.key, static_cast<i18n::Language>(3)), std::string());
         }
-        QCOMPARE(i18n::Caption("no such key", 1), std::string());
+        QCOMPARE(i18n::Caption("no such key", i18n::English), std::string());
     }
 
     void mainWindowTextsComeFromTheTables() {
@@ -50,12 +50,12 @@ private slots:
                 if (!name.startsWith("mnu") && !name.startsWith("Mnu")) continue;
                 const QString text = a->menu() ? a->menu()->title() : a->text();
                 QVERIFY2(!text.isEmpty(), qPrintable(name));
-                QCOMPARE(text, QString::fromStdString(i18n::Caption(name.toStdString(), language)));
+                QCOMPARE(text, QString::fromStdString(i18n::Caption(name.toStdString(), i18n::LanguageOf(language))));
             }
             // A Chinese interface shows no English menu caption and the other way round.
             for (QAction* a : w.menuBar()->actions()) {
                 const QString other =
-                    QString::fromStdString(i18n::Caption(a->objectName().toStdString(), 3 - language));
+                    QString::fromStdString(i18n::Caption(a->objectName().toStdString(), i18n::LanguageOf(3 - language)));
                 QVERIFY(a->menu()->title() != other);
             }
         }
@@ -87,9 +87,9 @@ private slots:
     // both ways, without a restart.
     void theToolkitSpeaksTheInterfaceLanguage() {
         const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
-        ui::SetToolkitLanguage(2);
+        ui::SetToolkitLanguage(i18n::Chinese);
         QVERIFY2(yes() != "&Yes", "Qt's Chinese translation (qt6-translations-l10n) is not loaded");
-        ui::SetToolkitLanguage(1);
+        ui::SetToolkitLanguage(i18n::English);
         QCOMPARE(yes(), QString("&Yes"));
     }
 };
