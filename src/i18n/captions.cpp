@@ -5,7 +5,8 @@
 namespace rq::i18n {
 
 namespace {
-const std::vector<CaptionEntry>* const kTables[] = {&kMainCaptions, &kEditorCaptions, &kLinkCaptions};
+const std::vector<CaptionEntry>* const kTables[] = {&kMainCaptions, &kEditorCaptions, &kLinkCaptions,
+                                                    &kFileCaptions};
 
 const std::unordered_map<std::string_view, const CaptionEntry*>& index() {
     static const auto table = [] {
@@ -26,12 +27,12 @@ std::string Caption(std::string_view key, Language language) {
     return {};
 }
 
-std::string Fill(std::string text, std::string_view first, std::string_view second) {
+std::string Fill(std::string text, std::string_view first, std::string_view second, std::string_view third) {
     // One pass, so a %1 or %2 inside a filled-in value stays as it is.
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-            out += text[i + 1] == '1' ? first : second;
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '3') {
+            out += text[i + 1] == '1' ? first : text[i + 1] == '2' ? second : third;
             ++i;
         } else {
             out += text[i];

@@ -19,8 +19,9 @@ struct CaptionEntry {
 // Look-up by key; empty for an unknown key or a value outside the enum.
 std::string Caption(std::string_view key, Language language);
 
-// `text` with %1 and %2 replaced by `first` and `second`.
-std::string Fill(std::string text, std::string_view first, std::string_view second = {});
+// `text` with %1, %2 and %3 replaced by `first`, `second` and `third`.
+std::string Fill(std::string text, std::string_view first, std::string_view second = {},
+                 std::string_view third = {});
 
 // Every entry of every table, for the completeness test.
 std::vector<CaptionEntry> AllCaptions();
@@ -29,5 +30,6 @@ std::vector<CaptionEntry> AllCaptions();
 extern const std::vector<CaptionEntry> kMainCaptions;    // main window, dialogs, progress, about
 extern const std::vector<CaptionEntry> kEditorCaptions;  // channel grid, options, messages, record
 extern const std::vector<CaptionEntry> kLinkCaptions;    // link, backups, ports, report, channel cells
+extern const std::vector<CaptionEntry> kFileCaptions;    // comparing data files, CSV import errors
 
 }  // namespace rq::i18n
