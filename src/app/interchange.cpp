@@ -149,7 +149,7 @@ bool AskImportOptions(MainWindow& w, csv::ImportOptions& options) {
 
 void ImportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
-    const QString path = w.chooseOpenFile(csvFilter(w), besideDocument(w, ".csv"));
+    const QString path = w.chooseOpenFile(caption(w, "Interchange.ImportTitle"), csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
     Document& doc = w.context().doc;
     const i18n::Language language = w.context().settings.CurrentLanguage;
@@ -168,7 +168,7 @@ void ImportChannelsCommand(MainWindow& w) {
         QString text = caption(w, "Interchange.ImportErrors") + "\n";
         const int n = static_cast<int>(r.errors.size());
         for (int i = 0; i < n && i < kShownErrors; ++i)
-            text += "\n" + QString::fromStdString(r.errors[static_cast<std::size_t>(i)].Text());
+            text += "\n" + QString::fromStdString(r.errors[static_cast<std::size_t>(i)].Text(language));
         if (n > kShownErrors) text += "\n... +" + QString::number(n - kShownErrors);
         if (r.suggestPlacement) text += "\n\n" + caption(w, "Interchange.PlacementHint");
         ui::inform(&w, text, ui::Icon::Critical);
@@ -188,7 +188,7 @@ void ImportChannelsCommand(MainWindow& w) {
 
 void ExportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
-    const QString path = w.chooseSaveFile(csvFilter(w), besideDocument(w, ".csv"));
+    const QString path = w.chooseSaveFile(caption(w, "Interchange.ExportTitle"), csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
     const Document& doc = w.context().doc;
     const std::string text = csv::ExportChannels(doc.working, doc.band);
@@ -204,7 +204,8 @@ void CompareCommand(MainWindow& w) {
     AppContext& ctx = w.context();
     const i18n::Language language = ctx.settings.CurrentLanguage;
     const QString path =
-        w.chooseOpenFile(QString::fromStdString(i18n::Text(i18n::Msg::DataFileLabel, language)) + " (*.dat)",
+        w.chooseOpenFile(caption(w, "Interchange.CompareChoose"),
+                         QString::fromStdString(i18n::Text(i18n::Msg::DataFileLabel, language)) + " (*.dat)",
                          QString::fromStdString(ctx.doc.fileName));
     if (path.isEmpty()) return;
     Document other;
@@ -214,7 +215,7 @@ void CompareCommand(MainWindow& w) {
         ui::inform(&w, QString::fromStdString(loaded.MessageText(language)), ui::Icon::Warning);
         return;
     }
-    const auto diffs = diff::Compare(other.working, other.band, ctx.doc.working, ctx.doc.band);
+    const auto diffs = diff::Compare(other.working, other.band, ctx.doc.working, ctx.doc.band, language);
 
     auto* dlg = new QDialog(&w);
     dlg->setObjectName("FrmCompare");
@@ -227,9 +228,10 @@ void CompareCommand(MainWindow& w) {
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     QStringList lines;
     if (diffs.empty()) lines << caption(w, "Interchange.NoDifferences");
-    for (const auto& d : diffs) lines << QString::fromLatin1(d.Text().c_str());
+    for (const auto& d : diffs) lines << QString::fromStdString(d.Text());
     text->setPlainText(lines.join("\n"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dlg);
+    buttons->button(QDialogButtonBox::Close)->setText(caption(w, "CommandClose"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::close);
     auto* layout = new QVBoxLayout(dlg);
     layout->addWidget(text);

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -48,13 +49,20 @@ constexpr int kMinPanelWidth = 20;
 
 using i18n::Msg;
 
-// Mnemonic markers mean nothing in a tree or a tooltip.
-QString withoutMnemonic(QString text) {
+}  // namespace
+
+// Mnemonic markers mean nothing in a tree, a tooltip or a title; a Chinese caption's
+// marker comes with its letter in brackets ("信道信息(&C)"), which goes with it.
+QString WithoutMnemonic(QString text) {
+    static const QRegularExpression bracketed(QStringLiteral("\\(&[^&]\\)"));
+    text.remove(bracketed);
     text.replace("&&", QString(QChar(0x1)));
     text.remove('&');
     text.replace(QChar(0x1), "&");
     return text;
 }
+
+namespace {
 
 }  // namespace
 
@@ -66,11 +74,11 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     setObjectName("frmMain");
     setWindowIcon(QIcon(ui::ProgramIcon(32)));
 
-    chooseOpenFile = [this](const QString& filter, const QString& current) {
-        return QFileDialog::getOpenFileName(this, QString(), QFileInfo(current).absolutePath(), filter);
+    chooseOpenFile = [this](const QString& title, const QString& filter, const QString& current) {
+        return QFileDialog::getOpenFileName(this, title, QFileInfo(current).absolutePath(), filter);
     };
-    chooseSaveFile = [this](const QString& filter, const QString& current) {
-        return QFileDialog::getSaveFileName(this, QString(), current, filter);
+    chooseSaveFile = [this](const QString& title, const QString& filter, const QString& current) {
+        return QFileDialog::getSaveFileName(this, title, current, filter);
     };
     startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
     endProgram = [] { QCoreApplication::exit(0); };
@@ -212,6 +220,8 @@ void MainWindow::applyCaptions() {
     for (auto& [name, m] : menus_) m->setTitle(caption(name.toUtf8().constData()));
     for (auto& [name, a] : actions_) a->setText(caption(name.toUtf8().constData()));
     label1_->setText(caption("Label1"));
+    if (QAction* a = action(ctx_.settings.CurrentLanguage == i18n::Chinese ? "mnuLanguageChinese" : "mnuLanguageEnglish"))
+        a->setChecked(true);
     const std::pair<const char*, const char*> tips[] = {{"新建", "mnuFileNew"},
                                                         {"打开", "mnuFileOpen"},
                                                         {"保存", "mnuFileSave"},
@@ -222,7 +232,7 @@ void MainWindow::applyCaptions() {
                                                         {"About", "mnuHelpAbout"}};
     for (const auto& [key, menu] : tips)
         for (QAction* a : tbToolBar_->actions())
-            if (a->objectName() == QString::fromUtf8(key)) a->setToolTip(withoutMnemonic(caption(menu)));
+            if (a->objectName() == QString::fromUtf8(key)) a->setToolTip(WithoutMnemonic(caption(menu)));
     for (QAction* a : toolbar1_->actions())
         if (a->objectName() == QString::fromUtf8("删除")) a->setToolTip(caption("Toolbar1.tooltip"));
 }
@@ -234,7 +244,7 @@ void MainWindow::rebuildTree() {
     const std::pair<const char*, const char*> nodes[] = {
         {"N1", "mnuChannelInfo"}, {"N2", "mnuOptFeature"}, {"N8", "mnuEmbeddedMsg"}, {"N9", "mnuEMG"}};
     for (const auto& [key, menu] : nodes) {
-        auto* item = new QTreeWidgetItem(root, QStringList(withoutMnemonic(caption(menu))));
+        auto* item = new QTreeWidgetItem(root, QStringList(WithoutMnemonic(caption(menu))));
         item->setData(0, Qt::UserRole, key);
     }
     root->setExpanded(true);
@@ -357,9 +367,21 @@ bool MainWindow::event(QEvent* e) {
 }
 
 void MainWindow::onActivated() {
-    AppSettings& s = ctx_.settings;
-    if (s.CurrentLanguage == s.lastAppliedLanguage) return;
-    s.lastAppliedLanguage = s.CurrentLanguage;
+    const AppSettings& s = ctx_.settings;
+    if (s.CurrentLanguage != s.lastAppliedLanguage) showLanguage();
+}
+
+void MainWindow::chooseLanguage(i18n::Language language) {
+    ctx_.settings.CurrentLanguage = language;
+    SaveLanguage(ctx_.paths.settingsFile(), ctx_.settings);
+    if (language != ctx_.settings.lastAppliedLanguage) showLanguage();
+}
+
+void MainWindow::showLanguage() {
+    ctx_.settings.lastAppliedLanguage = ctx_.settings.CurrentLanguage;
+    // The editors hold nothing of their own once their pending edit is stored, so
+    // reopening them loses nothing and leaves the document as modified as it was.
+    commitPendingEdits();
     applyLanguage();
     closeAllChildren();
     openOrFocus("frmCommChInfo");

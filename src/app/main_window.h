@@ -25,6 +25,9 @@ namespace rq::app {
 class DocumentCommands;
 class RadioCommands;
 
+// A caption as plain text: "&Open" gives "Open", "打开(&O)" gives "打开".
+QString WithoutMnemonic(QString text);
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -32,9 +35,10 @@ public:
     ~MainWindow() override;
 
     // Places that would show a modal system dialog or leave the process; tests replace
-    // them so nothing blocks. A chooser returns the chosen path, or empty when cancelled.
-    std::function<QString(const QString& filter, const QString& current)> chooseOpenFile;
-    std::function<QString(const QString& filter, const QString& current)> chooseSaveFile;
+    // them so nothing blocks. A chooser returns the chosen path, or empty when cancelled;
+    // its title says what the file is for, in the interface language.
+    std::function<QString(const QString& title, const QString& filter, const QString& current)> chooseOpenFile;
+    std::function<QString(const QString& title, const QString& filter, const QString& current)> chooseSaveFile;
     std::function<bool(const QString& program)> startProgram;
     std::function<void()> endProgram;
 
@@ -43,6 +47,8 @@ public:
 
     // Captions, menus, tree and background in the interface language in force.
     void applyLanguage();
+    // Setup > Language: stores the choice in the settings file and shows it at once.
+    void chooseLanguage(i18n::Language language);
     void loadBackground();
     void showDocumentTitle();
     void updatePortPanel();
@@ -78,6 +84,10 @@ protected:
 
 private:
     void buildMenus();
+    void buildLanguageMenu(QMenu* setup);
+    // The language in force on the whole window: captions, Qt's own texts, and the child
+    // windows opened anew on the same document, the edit in progress kept.
+    void showLanguage();
     void buildToolbar();
     void buildPanel();
     void buildStatusBar();

@@ -103,6 +103,14 @@ void SavePort(const QString& iniPath, const AppSettings& s) {
     ini.sync();
 }
 
+void SaveLanguage(const QString& iniPath, const AppSettings& s) {
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.beginGroup("language");
+    ini.setValue("CurrentLanguage", QString::number(s.CurrentLanguage));
+    ini.endGroup();
+    ini.sync();
+}
+
 void SaveLinkSettings(const QString& iniPath, const AppSettings& s) {
     SavePort(iniPath, s);
     QSettings ini(iniPath, QSettings::IniFormat);

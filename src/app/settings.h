@@ -66,6 +66,8 @@ AppSettings LoadStartupSettings(const QString& iniPath, i18n::Language systemLan
 
 // Writes "comPort", "Handshaking" and "StopBit".
 void SaveLinkSettings(const QString& iniPath, const AppSettings& s);
+// Writes "CurrentLanguage" only (Setup > Language).
+void SaveLanguage(const QString& iniPath, const AppSettings& s);
 // Writes "comPort" only; the port dialog changes nothing else.
 void SavePort(const QString& iniPath, const AppSettings& s);
 

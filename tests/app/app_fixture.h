@@ -44,6 +44,7 @@ struct AppFixture {
     // What the file dialogs answer (empty: cancelled) and what they were offered.
     QString openAnswer, saveAnswer;
     QStringList dialogs;
+    QStringList titles;  // the file dialogs' titles, in the same order
     QStringList started;
     int ended = 0;
 
@@ -65,11 +66,13 @@ struct AppFixture {
     app::MainWindow& window() {
         if (!main) {
             main = std::make_unique<app::MainWindow>(ctx);
-            main->chooseOpenFile = [this](const QString& filter, const QString& current) {
+            main->chooseOpenFile = [this](const QString& title, const QString& filter, const QString& current) {
+                titles << title;
                 dialogs << "open:" + filter + ":" + current;
                 return openAnswer;
             };
-            main->chooseSaveFile = [this](const QString& filter, const QString& current) {
+            main->chooseSaveFile = [this](const QString& title, const QString& filter, const QString& current) {
+                titles << title;
                 dialogs << "save:" + filter + ":" + current;
                 return saveAnswer;
             };

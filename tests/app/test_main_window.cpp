@@ -70,7 +70,7 @@ private slots:
             {"mnuFileSave", "&Save", "保存(&S)"},
             {"mnuFileSaveAs", "Save &As", "另存为(&A)"},
             {"mnuFileExit", "E&xit", "退出(&X)"},
-            {"mnuEdit", "&Edit", "编辑(E)"},
+            {"mnuEdit", "&Edit", "编辑(&E)"},
             {"mnuChannelInfo", "&Channel Information", "信道信息(&C)"},
             {"mnuOptFeature", "&Option Features", "可选功能(&O)"},
             {"mnuEmbeddedMsg", "Local &Information", "本机信息(&I)"},
@@ -155,19 +155,19 @@ private slots:
                                   "WriteRadio", "",     "MWriteRadio", "", "About"};
         const QStringList images = {"New",  "Open",  "Save", "",       "Print", "",    "Read",
                                     "Comm", "Write", "",     "MWrite", "",      "Help"};
-        const QStringList tips = {"新建(N)",
-                                  "打开(O)",
-                                  "保存(S)",
+        const QStringList tips = {"新建",
+                                  "打开",
+                                  "保存",
                                   "",
-                                  "打印(P)",
+                                  "打印",
                                   "",
-                                  "从对讲机读取数据(R)",
-                                  "通讯端口(C)",
-                                  "向对讲机写入数据(W)",
+                                  "从对讲机读取数据",
+                                  "通讯端口",
+                                  "向对讲机写入数据",
                                   "",
                                   "",
                                   "",
-                                  "关于 Omvarde(A)"};
+                                  "关于 Omvarde"};
         for (int i = 0; i < 13; ++i) {
             QAction* a = actions[i];
             QCOMPARE(a->property("index").toInt(), i + 1);

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(QDir().mkpath(dir.path() + "/home"));
         {
             app::MainWindow w(ctx);
-            w.chooseSaveFile = [&](const QString&, const QString&) { return saved; };
+            w.chooseSaveFile = [&](const QString&, const QString&, const QString&) { return saved; };
             w.show();
             QSignalSpy done(&w.radio(), &app::RadioCommands::exchangeFinished);
             w.findChild<QAction*>("mnuReadFromRadio")->trigger();
