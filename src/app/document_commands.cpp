@@ -88,7 +88,8 @@ QString DocumentCommands::fileFilter() const { return w_.message(int(Msg::DataFi
 
 void DocumentCommands::fileOpen() {
     if (!saveChangesFirst()) return;
-    const QString path = w_.chooseOpenFile(WithoutMnemonic(w_.caption("mnuFileOpen")), fileFilter(), QString::fromStdString(ctx_.doc.fileName));
+    const QString path = w_.chooseOpenFile(WithoutMnemonic(w_.caption("mnuFileOpen")), fileFilter(),
+                                           QString::fromStdString(ctx_.doc.fileName));
     if (path.isEmpty()) return;
     loadDataFile(path);
 }
@@ -138,7 +139,8 @@ bool DocumentCommands::fileSave() {
 
 bool DocumentCommands::fileSaveAs() {
     w_.commitPendingEdits();
-    const QString path = w_.chooseSaveFile(WithoutMnemonic(w_.caption("mnuFileSaveAs")), fileFilter(), QString::fromStdString(ctx_.doc.fileName));
+    const QString path = w_.chooseSaveFile(WithoutMnemonic(w_.caption("mnuFileSaveAs")), fileFilter(),
+                                           QString::fromStdString(ctx_.doc.fileName));
     if (path.isEmpty()) return false;
     const std::string previous = ctx_.doc.fileName;
     ctx_.doc.fileName = path.toStdString();

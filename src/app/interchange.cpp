@@ -149,7 +149,8 @@ bool AskImportOptions(MainWindow& w, csv::ImportOptions& options) {
 
 void ImportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
-    const QString path = w.chooseOpenFile(caption(w, "Interchange.ImportTitle"), csvFilter(w), besideDocument(w, ".csv"));
+    const QString path =
+        w.chooseOpenFile(caption(w, "Interchange.ImportTitle"), csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
     Document& doc = w.context().doc;
     const i18n::Language language = w.context().settings.CurrentLanguage;
@@ -188,7 +189,8 @@ void ImportChannelsCommand(MainWindow& w) {
 
 void ExportChannelsCommand(MainWindow& w) {
     w.commitPendingEdits();
-    const QString path = w.chooseSaveFile(caption(w, "Interchange.ExportTitle"), csvFilter(w), besideDocument(w, ".csv"));
+    const QString path =
+        w.chooseSaveFile(caption(w, "Interchange.ExportTitle"), csvFilter(w), besideDocument(w, ".csv"));
     if (path.isEmpty()) return;
     const Document& doc = w.context().doc;
     const std::string text = csv::ExportChannels(doc.working, doc.band);

@@ -62,9 +62,7 @@ QString WithoutMnemonic(QString text) {
     return text;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent),
@@ -220,7 +218,8 @@ void MainWindow::applyCaptions() {
     for (auto& [name, m] : menus_) m->setTitle(caption(name.toUtf8().constData()));
     for (auto& [name, a] : actions_) a->setText(caption(name.toUtf8().constData()));
     label1_->setText(caption("Label1"));
-    if (QAction* a = action(ctx_.settings.CurrentLanguage == i18n::Chinese ? "mnuLanguageChinese" : "mnuLanguageEnglish"))
+    if (QAction* a =
+            action(ctx_.settings.CurrentLanguage == i18n::Chinese ? "mnuLanguageChinese" : "mnuLanguageEnglish"))
         a->setChecked(true);
     const std::pair<const char*, const char*> tips[] = {{"新建", "mnuFileNew"},
                                                         {"打开", "mnuFileOpen"},

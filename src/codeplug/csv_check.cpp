@@ -188,7 +188,8 @@ private:
             const bool ok =
                 pol.size() == 2 && (pol[0] == 'N' || pol[0] == 'R') && (pol[1] == 'N' || pol[1] == 'R');
             if (!ok) Error("DtcsPolarity", "Csv.NotPolarity", {pol});
-            else if (pol[static_cast<std::size_t>(polarityPos)] != 'N') Error("DtcsPolarity", "Csv.Reversed", {pol});
+            else if (pol[static_cast<std::size_t>(polarityPos)] != 'N')
+                Error("DtcsPolarity", "Csv.Reversed", {pol});
         }
         return d;
     }
@@ -346,10 +347,12 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         const auto key = *place;
         if (auto it = seen.find(key); it != seen.end()) {
             const int col = checker.Has("Channel") ? checker.ColumnOf("Channel") : checker.ColumnOf("Location");
-            result.errors.push_back({row.line, col, std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
-                                     "Csv.Repeated",
-                                     {std::string(1, char('A' + key.first)), std::to_string(key.second),
-                                      std::to_string(it->second)}});
+            result.errors.push_back(
+                {row.line,
+                 col,
+                 std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
+                 "Csv.Repeated",
+                 {std::string(1, char('A' + key.first)), std::to_string(key.second), std::to_string(it->second)}});
             continue;
         }
         seen[key] = row.line;
@@ -357,10 +360,12 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     }
     if (rowsNotFitting) {
         // Half a list is no good to anyone: the whole file is refused.
-        result.errors.push_back({firstRowNotFitting, checker.ColumnOf("Location"), "Location",
-                                 rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
-                                 {std::to_string(rowsNotFitting),
-                                  ChannelName(options.placeFrom->first, options.placeFrom->second)}});
+        result.errors.push_back(
+            {firstRowNotFitting,
+             checker.ColumnOf("Location"),
+             "Location",
+             rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
+             {std::to_string(rowsNotFitting), ChannelName(options.placeFrom->first, options.placeFrom->second)}});
         std::stable_sort(result.errors.begin(), result.errors.end(),
                          [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
     }

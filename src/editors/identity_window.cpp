@@ -68,8 +68,8 @@ struct IdentityWindow::Impl {
 IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, i18n::Language language, QWidget* parent)
     : IdentityWindow(record, QString(), language, parent) {}
 
-IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText, i18n::Language language,
-                               QWidget* parent)
+IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText,
+                               i18n::Language language, QWidget* parent)
     : QDialog(parent), d(new Impl) {
     setObjectName("FrmEMG");
     setModal(true);

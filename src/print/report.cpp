@@ -19,7 +19,9 @@ namespace rq::print {
 
 namespace {
 
-QString Caption(const char* key, i18n::Language language) { return QString::fromStdString(i18n::Caption(key, language)); }
+QString Caption(const char* key, i18n::Language language) {
+    return QString::fromStdString(i18n::Caption(key, language));
+}
 
 // Record text is single-byte; each byte stands for its Latin-1 character.
 QString RecordText(const std::string& s) {
@@ -155,7 +157,8 @@ std::optional<ChannelRange> ParseChannelRange(std::string_view from, std::string
     return r;
 }
 
-QString ReportHtml(const Document& doc, const Selection& sel, const ManufacturingRecord* identity, i18n::Language language) {
+QString ReportHtml(const Document& doc, const Selection& sel, const ManufacturingRecord* identity,
+                   i18n::Language language) {
     QString html = "<html><head><meta charset=\"utf-8\"></head><body>";
     const QString file = QString::fromStdString(doc.fileName).toHtmlEscaped();
     html += "<h1>" + QString::fromStdString(doc.CurrentModel).toHtmlEscaped() + "</h1>";

@@ -276,8 +276,9 @@ private slots:
         w.radio().writeToRadio();
         QVERIFY(done.wait(60000));
         QCOMPARE(done.at(0).at(1).toBool(), true);
-        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, i18n::English)) +
-                                              "\nVerified: the radio holds exactly what was written.");
+        QCOMPARE(f.prompter.texts.last(),
+                 QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, i18n::English)) +
+                     "\nVerified: the radio holds exactly what was written.");
         const QStringList kept =
             QDir(f.root() + "/backups/simulated").entryList({"*.dat"}, QDir::Files, QDir::Name);
         QCOMPARE(kept.size(), 2);

@@ -71,12 +71,13 @@ private slots:
                 if (!name.startsWith("mnu") && !name.startsWith("Mnu")) continue;
                 const QString text = a->menu() ? a->menu()->title() : a->text();
                 QVERIFY2(!text.isEmpty(), qPrintable(name));
-                QCOMPARE(text, QString::fromStdString(i18n::Caption(name.toStdString(), i18n::LanguageOf(language))));
+                QCOMPARE(text,
+                         QString::fromStdString(i18n::Caption(name.toStdString(), i18n::LanguageOf(language))));
             }
             // A Chinese interface shows no English menu caption and the other way round.
             for (QAction* a : w.menuBar()->actions()) {
-                const QString other =
-                    QString::fromStdString(i18n::Caption(a->objectName().toStdString(), i18n::LanguageOf(3 - language)));
+                const QString other = QString::fromStdString(
+                    i18n::Caption(a->objectName().toStdString(), i18n::LanguageOf(3 - language)));
                 QVERIFY(a->menu()->title() != other);
             }
         }
@@ -109,11 +110,21 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
-        QTest::newRow("open") << "mnuFileOpen" << "Open" << "打开";
-        QTest::newRow("save as") << "mnuFileSaveAs" << "Save As" << "另存为";
-        QTest::newRow("import") << "mnuFileImportCsv" << "Import Channels" << "导入信道";
-        QTest::newRow("export") << "mnuFileExportCsv" << "Export Channels" << "导出信道";
-        QTest::newRow("compare") << "mnuFileCompare" << "Compare With" << "选择要比较的文件";
+        QTest::newRow("open") << "mnuFileOpen"
+                              << "Open"
+                              << "打开";
+        QTest::newRow("save as") << "mnuFileSaveAs"
+                                 << "Save As"
+                                 << "另存为";
+        QTest::newRow("import") << "mnuFileImportCsv"
+                                << "Import Channels"
+                                << "导入信道";
+        QTest::newRow("export") << "mnuFileExportCsv"
+                                << "Export Channels"
+                                << "导出信道";
+        QTest::newRow("compare") << "mnuFileCompare"
+                                 << "Compare With"
+                                 << "选择要比较的文件";
     }
     void fileDialogTitles() {
         QFETCH(QString, action);
@@ -174,10 +185,12 @@ private slots:
         Action(w, "mnuFileImportCsv")->trigger();
         const QStringList lines = f.prompter.texts.last().split('\n');
         QCOMPARE(lines.first(), QString("未导入任何数据。文件有以下错误："));
-        QVERIFY2(lines.contains("第 2 行，第 3 列（Skip）：\"X\" 不是跳过标记（\"\" 或 S）"), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains("第 2 行，第 3 列（Skip）：\"X\" 不是跳过标记（\"\" 或 S）"),
+                 qPrintable(lines.join('\n')));
         QVERIFY2(lines.contains("第 3 行，第 2 列（Frequency）：35.000000 MHz 超出频段 28.000000 - 29.700000 MHz"),
                  qPrintable(lines.join('\n')));
-        QVERIFY2(lines.contains("第 4 行，第 1 列（Location）：组 A 信道 1 已在第 2 行出现"), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains("第 4 行，第 1 列（Location）：组 A 信道 1 已在第 2 行出现"),
+                 qPrintable(lines.join('\n')));
         QVERIFY(f.ctx.doc.working == kept);
     }
 
@@ -209,7 +222,8 @@ private slots:
         // An edit still in its cell is kept through the switch and leaves the document modified.
         auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(4, 1)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(4, 1)).center());
         QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QTest::keyClicks(box, "29.5");

@@ -34,7 +34,9 @@ using rq::test::AppFixture;
 
 namespace {
 
-QString MsgText(i18n::Msg m, i18n::Language language = i18n::English) { return QString::fromStdString(i18n::Text(m, language)); }
+QString MsgText(i18n::Msg m, i18n::Language language = i18n::English) {
+    return QString::fromStdString(i18n::Text(m, language));
+}
 
 // Runs one command that starts an exchange and waits for its end; records every
 // percentage the progress window showed.
@@ -186,7 +188,8 @@ private slots:
         QCOMPARE(x.mode, 2);
         QCOMPARE(x.caption, QString("向对讲机写入数据"));
         QCOMPARE(x.shown.last(), 100);
-        QCOMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::WriteQuestion, i18n::Chinese), "写入数据完成。"}));
+        QCOMPARE(f.prompter.texts,
+                 QStringList({MsgText(i18n::Msg::WriteQuestion, i18n::Chinese), "写入数据完成。"}));
 
         // Changed again here, the read brings the written channel back once the change
         // may go.

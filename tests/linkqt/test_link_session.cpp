@@ -40,7 +40,9 @@ public:
     }
 };
 
-QString msg(i18n::Msg m, i18n::Language language = i18n::English) { return QString::fromStdString(i18n::Text(m, language)); }
+QString msg(i18n::Msg m, i18n::Language language = i18n::English) {
+    return QString::fromStdString(i18n::Text(m, language));
+}
 
 Document freshDocument() {
     Document doc;
