@@ -47,8 +47,8 @@ void UseLoadedRecord(const Document& doc) {
     for (int g = 0; g < GroupCount; ++g)
         for (int s = 1; s <= rec.occupied(g); ++s)
             for (int field = 0; field < ChannelFieldEnd; ++field) {
-                (void)ChannelCellText(rec.slot(g, s), field, 1, doc.band);
-                (void)ChannelCellText(rec.slot(g, s), field, 2, doc.band);
+                (void)ChannelCellText(rec.slot(g, s), field, i18n::English, doc.band);
+                (void)ChannelCellText(rec.slot(g, s), field, i18n::Chinese, doc.band);
             }
     RQ_FUZZ_CHECK(!RecordIsModified(doc));
 
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Document doc = BaseDocument();
     const Document before = doc;
     const LoadResult r = LoadDataFile(doc, ScratchPath(), versions);
-    (void)r.MessageText(1);
-    (void)r.MessageText(2);
+    (void)r.MessageText(i18n::English);
+    (void)r.MessageText(i18n::Chinese);
     if (!r.ok()) {
         // A refused file changes nothing at all.
         RQ_FUZZ_CHECK(SameDocument(doc, before));

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const VersionPair& p : t.pairs) {
         (void)IsVersionTag(p.accepted);
         (void)VersionDisplayForm(p.accepted);
-        (void)IncompatibilityQuestion(p.release, p.accepted, DataFileVersionKind, 2);
+        (void)IncompatibilityQuestion(p.release, p.accepted, DataFileVersionKind, i18n::Chinese);
         RQ_FUZZ_CHECK(t.IsCompatible(p.release, p.accepted));
     }
     (void)ReleaseProgramPath(t, "V100", "/opt/rq/bin", "rq7700");

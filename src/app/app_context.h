@@ -27,7 +27,7 @@ inline constexpr const char* kApplicationTitle = "RQ-7700 Programmer";
 struct StartupOptions {
     QString programDir;    // the folder of the executable
     QString rootOverride;  // --root DIR
-    int systemLanguage = 1;
+    i18n::Language systemLanguage = i18n::English;
 };
 
 // The start-up steps before any window: the version table, the settings file with its

@@ -94,7 +94,7 @@ void DocumentCommands::fileOpen() {
     if (!saveChangesFirst()) return;
     // A data file copied under another name can still be opened; the load checks it.
     const QString filter = fileFilter() + ";;" + w_.caption("AllFilesFilter") + " (*)";
-    const QString path = w_.chooseOpenFile(QString(), filter, QString::fromStdString(ctx_.doc.fileName));
+    const QString path = w_.chooseOpenFile(WithoutMnemonic(w_.caption("mnuFileOpen")), filter, QString::fromStdString(ctx_.doc.fileName));
     if (path.isEmpty()) return;
     loadDataFile(path);
 }
@@ -108,7 +108,7 @@ void DocumentCommands::loadDataFile(const QString& path) {
     // The file is checked before anything is closed, so a refused file leaves the
     // windows as they were.
     const LoadResult r = LoadDataFile(ctx_.doc, path.toStdString(), ctx_.versions);
-    const int lang = ctx_.settings.CurrentLanguage;
+    const i18n::Language lang = ctx_.settings.CurrentLanguage;
     switch (r.status) {
     case LoadResult::Status::Loaded: break;
     case LoadResult::Status::Incompatible:
@@ -153,7 +153,7 @@ bool DocumentCommands::fileSave() {
 
 bool DocumentCommands::fileSaveAs() {
     w_.commitPendingEdits();
-    const QString chosen = w_.chooseSaveFile(QString(), fileFilter(), QString::fromStdString(ctx_.doc.fileName));
+    const QString chosen = w_.chooseSaveFile(WithoutMnemonic(w_.caption("mnuFileSaveAs")), fileFilter(), QString::fromStdString(ctx_.doc.fileName));
     if (chosen.isEmpty()) return false;
     const QString path = WithSuffix(chosen, "dat");
     // A dialog that did not add the extension itself has not asked about that file.

@@ -70,7 +70,7 @@ std::function<bool(QDialog& dialog)> RunImportOptions = [](QDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
 };
 
-QString ImportSummaryText(const csv::ImportResult& r, int language) {
+QString ImportSummaryText(const csv::ImportResult& r, i18n::Language language) {
     if (language == 1) return QString::fromStdString(r.Summary());
     const auto names = [](const std::vector<std::string>& list) {
         QStringList l;
@@ -161,7 +161,7 @@ void ImportChannelsCommand(MainWindow& w) {
 void ImportChannelsFile(MainWindow& w, const QString& path) {
     w.commitPendingEdits();
     Document& doc = w.context().doc;
-    const int language = w.context().settings.CurrentLanguage;
+    const i18n::Language language = w.context().settings.CurrentLanguage;
     const auto bytes = ReadFileBytes(path.toStdString());
     if (!bytes) {
         ui::inform(&w, QString::fromStdString(i18n::Text(i18n::Msg::FileError, language)) + "\n" + path,
@@ -177,7 +177,7 @@ void ImportChannelsFile(MainWindow& w, const QString& path) {
         QString text = caption(w, "Interchange.ImportErrors") + "\n";
         const int n = static_cast<int>(r.errors.size());
         for (int i = 0; i < n && i < kShownErrors; ++i)
-            text += "\n" + QString::fromStdString(r.errors[static_cast<std::size_t>(i)].Text());
+            text += "\n" + QString::fromStdString(r.errors[static_cast<std::size_t>(i)].Text(language));
         if (n > kShownErrors) text += "\n... +" + QString::number(n - kShownErrors);
         if (r.suggestPlacement) text += "\n\n" + caption(w, "Interchange.PlacementHint");
         ui::inform(&w, text, ui::Icon::Critical);
@@ -192,7 +192,7 @@ void ImportChannelsFile(MainWindow& w, const QString& path) {
         ui::inform(&w, caption(w, "Interchange.ImportErrors"), ui::Icon::Critical);
         return;
     }
-    w.history().record(*change, [name = QFileInfo(path).fileName()](int lang) {
+    w.history().record(*change, [name = QFileInfo(path).fileName()](i18n::Language lang) {
         return QString::fromStdString(i18n::Caption("Undo.Import", lang)).replace("%1", name);
     });
     // The editors show the old lists: open the grid again on the new ones.
@@ -206,7 +206,7 @@ void ExportChannelsCommand(MainWindow& w) {
     const QString chosen =
         w.chooseSaveFile(caption(w, "Interchange.ExportTitle"), csvFilter(w), besideDocument(w, ".csv"));
     if (chosen.isEmpty()) return;
-    const int language = w.context().settings.CurrentLanguage;
+    const i18n::Language language = w.context().settings.CurrentLanguage;
     const QString path = WithSuffix(chosen, "csv");
     // A dialog that did not add the extension itself has not asked about that file.
     if (path != chosen && QFileInfo::exists(path) &&
@@ -229,9 +229,9 @@ void ExportChannelsCommand(MainWindow& w) {
 void CompareCommand(MainWindow& w) {
     w.commitPendingEdits();
     AppContext& ctx = w.context();
-    const int language = ctx.settings.CurrentLanguage;
+    const i18n::Language language = ctx.settings.CurrentLanguage;
     const QString path =
-        w.chooseOpenFile(caption(w, "Interchange.CompareTitle"),
+        w.chooseOpenFile(caption(w, "Interchange.CompareChoose"),
                          QString::fromStdString(i18n::Text(i18n::Msg::DataFileLabel, language)) + " (*.dat)",
                          QString::fromStdString(ctx.doc.fileName));
     if (path.isEmpty()) return;
@@ -242,7 +242,7 @@ void CompareCommand(MainWindow& w) {
         ui::inform(&w, QString::fromStdString(loaded.MessageText(language)), ui::Icon::Warning);
         return;
     }
-    const auto diffs = diff::Compare(other.working, other.band, ctx.doc.working, ctx.doc.band);
+    const auto diffs = diff::Compare(other.working, other.band, ctx.doc.working, ctx.doc.band, language);
 
     auto* dlg = new QDialog(&w);
     dlg->setObjectName("FrmCompare");
@@ -255,9 +255,10 @@ void CompareCommand(MainWindow& w) {
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     QStringList lines;
     if (diffs.empty()) lines << caption(w, "Interchange.NoDifferences");
-    for (const auto& d : diffs) lines << QString::fromLatin1(d.Text().c_str());
+    for (const auto& d : diffs) lines << QString::fromStdString(d.Text());
     text->setPlainText(lines.join("\n"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dlg);
+    buttons->button(QDialogButtonBox::Close)->setText(caption(w, "CommandClose"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::close);
     auto* layout = new QVBoxLayout(dlg);
     layout->addWidget(text);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "i18n/language.h"
+
 class QDialog;
 
 namespace rq::csv {
@@ -32,7 +34,7 @@ void ImportChannelsFile(MainWindow& w, const QString& path);
 // "chkPlaceFrom", "txtPlaceFrom"); true on OK. Tests replace it to answer it.
 extern std::function<bool(QDialog& dialog)> RunImportOptions;
 // What the import did, in the interface language.
-QString ImportSummaryText(const csv::ImportResult& r, int language);
+QString ImportSummaryText(const csv::ImportResult& r, i18n::Language language);
 // File > Export Channels...: the document's channels as a CSV channel list.
 void ExportChannelsCommand(MainWindow& w);
 // File > Compare With...: every difference between another data file (old) and the

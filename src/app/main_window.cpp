@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -60,15 +61,20 @@ constexpr int kPanelWidth = 200;
 
 using i18n::Msg;
 
-// Mnemonic markers mean nothing in a tree or a tooltip.
-QString withoutMnemonic(QString text) {
+}  // namespace
+
+// Mnemonic markers mean nothing in a tree, a tooltip or a title; a Chinese caption's
+// marker comes with its letter in brackets ("信道信息(&C)"), which goes with it.
+QString WithoutMnemonic(QString text) {
+    static const QRegularExpression bracketed(QStringLiteral("\\(&[^&]\\)"));
+    text.remove(bracketed);
     text.replace("&&", QString(QChar(0x1)));
     text.remove('&');
     text.replace(QChar(0x1), "&");
     return text;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 QString FirstSuffixOf(const QString& filter) {
     const int star = filter.indexOf("*.");
@@ -266,7 +272,10 @@ void MainWindow::applyCaptions() {
     label1_->setText(caption("Label1"));
     history_->applyLanguage();
     // The name a screen reader or a window manager gives the toolbar.
-    tbToolBar_->setWindowTitle(withoutMnemonic(caption("mnuViewToolbar")));
+    tbToolBar_->setWindowTitle(WithoutMnemonic(caption("mnuViewToolbar")));
+    if (QAction* a =
+            action(ctx_.settings.CurrentLanguage == i18n::Chinese ? "mnuLanguageChinese" : "mnuLanguageEnglish"))
+        a->setChecked(true);
     const std::pair<const char*, const char*> tips[] = {{"新建", "mnuFileNew"},
                                                         {"打开", "mnuFileOpen"},
                                                         {"保存", "mnuFileSave"},
@@ -280,7 +289,7 @@ void MainWindow::applyCaptions() {
         for (QAction* a : tbToolBar_->actions())
             if (a->objectName() == QString::fromUtf8(key)) {
                 // Icon-only buttons: the text is not drawn, but screen readers announce it.
-                a->setText(withoutMnemonic(caption(menu)));
+                a->setText(WithoutMnemonic(caption(menu)));
                 a->setToolTip(a->text());
             }
     for (QAction* a : toolbar1_->actions())
@@ -297,7 +306,7 @@ void MainWindow::rebuildTree() {
     const std::pair<const char*, const char*> nodes[] = {
         {"N1", "mnuChannelInfo"}, {"N2", "mnuOptFeature"}, {"N8", "mnuEmbeddedMsg"}, {"N9", "mnuEMG"}};
     for (const auto& [key, menu] : nodes) {
-        auto* item = new QTreeWidgetItem(root, QStringList(withoutMnemonic(caption(menu))));
+        auto* item = new QTreeWidgetItem(root, QStringList(WithoutMnemonic(caption(menu))));
         item->setData(0, Qt::UserRole, key);
     }
     root->setExpanded(true);
@@ -431,9 +440,21 @@ bool MainWindow::event(QEvent* e) {
 }
 
 void MainWindow::onActivated() {
-    AppSettings& s = ctx_.settings;
-    if (s.CurrentLanguage == s.lastAppliedLanguage) return;
-    s.lastAppliedLanguage = s.CurrentLanguage;
+    const AppSettings& s = ctx_.settings;
+    if (s.CurrentLanguage != s.lastAppliedLanguage) showLanguage();
+}
+
+void MainWindow::chooseLanguage(i18n::Language language) {
+    ctx_.settings.CurrentLanguage = language;
+    SaveLanguage(ctx_.paths.settingsFile(), ctx_.settings);
+    if (language != ctx_.settings.lastAppliedLanguage) showLanguage();
+}
+
+void MainWindow::showLanguage() {
+    ctx_.settings.lastAppliedLanguage = ctx_.settings.CurrentLanguage;
+    // The editors hold nothing of their own once their pending edit is stored, so
+    // reopening them loses nothing and leaves the document as modified as it was.
+    commitPendingEdits();
     applyLanguage();
     closeAllChildren();
     openOrFocus("frmCommChInfo");
@@ -580,7 +601,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::printList() {
-    auto* dlg = new PrintListDialog(this);
+    auto* dlg = new PrintListDialog(ctx_.settings.CurrentLanguage, this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     ConnectPrintList(*dlg, *this, radio_->identityRead());
     dlg->open();

@@ -30,6 +30,8 @@ class RadioCommands;
 QString FirstSuffixOf(const QString& filter);
 // `path` with ".suffix" added when its file name has no extension of its own.
 QString WithSuffix(const QString& path, const QString& suffix);
+// A caption as plain text: "&Open" gives "Open", "打开(&O)" gives "打开".
+QString WithoutMnemonic(QString text);
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -38,9 +40,9 @@ public:
     ~MainWindow() override;
 
     // Places that would show a modal system dialog or leave the process; tests replace
-    // them so nothing blocks. A chooser returns the chosen path, or empty when cancelled.
-    // An empty title leaves the toolkit's own ("Open", "Save As"); `filter` holds one or
-    // more "Label (*.ext)" entries separated by ";;", and the save dialog adds the first
+    // them so nothing blocks. A chooser returns the chosen path, or empty when cancelled;
+    // its title says what the file is for, in the interface language. `filter` holds one
+    // or more "Label (*.ext)" entries separated by ";;", and the save dialog adds the first
     // entry's extension to a name typed without one.
     std::function<QString(const QString& title, const QString& filter, const QString& current)> chooseOpenFile;
     std::function<QString(const QString& title, const QString& filter, const QString& current)> chooseSaveFile;
@@ -53,6 +55,8 @@ public:
 
     // Captions, menus, tree and background in the interface language in force.
     void applyLanguage();
+    // Setup > Language: stores the choice in the settings file and shows it at once.
+    void chooseLanguage(i18n::Language language);
     void loadBackground();
     void showDocumentTitle();
     void updatePortPanel();
@@ -105,6 +109,10 @@ protected:
 
 private:
     void buildMenus();
+    void buildLanguageMenu(QMenu* setup);
+    // The language in force on the whole window: captions, Qt's own texts, and the child
+    // windows opened anew on the same document, the edit in progress kept.
+    void showLanguage();
     void buildToolbar();
     void buildPanel();
     void buildStatusBar();

@@ -1,6 +1,7 @@
 // The menus and the toolbar of the main window; each item runs a command of the window
 // or of its document and radio commands.
 #include <QAction>
+#include <QActionGroup>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -97,6 +98,7 @@ void MainWindow::buildMenus() {
     });
     backup->setCheckable(true);
     backup->setChecked(BackupBeforeWriting(ctx_.positionStore));
+    buildLanguageMenu(set);
 
     QMenu* tools = addMenu("mnuTools");
     addItem(tools, "mnuRadioInfo", nullptr, false);
@@ -153,6 +155,26 @@ void MainWindow::fillRecentMenu() {
         connect(a, &QAction::triggered, this, [this, path] { documents_->openRecent(path); });
     }
     recent->setEnabled(true);
+}
+
+void MainWindow::buildLanguageMenu(QMenu* setup) {
+    setup->addSeparator();
+    QMenu* menu = setup->addMenu("mnuLanguage");
+    menu->setObjectName("mnuLanguage");
+    menu->menuAction()->setObjectName("mnuLanguage");
+    menus_["mnuLanguage"] = menu;
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    const std::pair<const char*, i18n::Language> choices[] = {{"mnuLanguageEnglish", i18n::English},
+                                                              {"mnuLanguageChinese", i18n::Chinese}};
+    for (const auto& [name, language] : choices) {
+        QAction* a = menu->addAction(name);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        a->setActionGroup(group);
+        connect(a, &QAction::triggered, this, [this, language = language] { chooseLanguage(language); });
+        actions_[name] = a;
+    }
 }
 
 void MainWindow::buildToolbar() {

@@ -31,7 +31,7 @@ QStringList systemPorts() {
 void PortDialog::setPortLister(PortLister lister) { g_lister = std::move(lister); }
 QStringList PortDialog::listPorts() { return g_lister ? g_lister() : systemPorts(); }
 
-PortDialog::PortDialog(AppSettings& settings, QString iniPath, int language, QWidget* parent)
+PortDialog::PortDialog(AppSettings& settings, QString iniPath, i18n::Language language, QWidget* parent)
     : QDialog(parent), settings_(settings), iniPath_(std::move(iniPath)) {
     auto caption = [language](const char* key) { return QString::fromStdString(i18n::Caption(key, language)); };
     auto message = [language](i18n::Msg m) { return QString::fromStdString(i18n::Text(m, language)); };

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/settings.h"
+#include "i18n/language.h"
 
 class QComboBox;
 class QLabel;
@@ -23,7 +24,7 @@ public:
     static QStringList listPorts();
 
     // `settings` is changed and `iniPath` written only when OK is pressed.
-    PortDialog(AppSettings& settings, QString iniPath, int language, QWidget* parent = nullptr);
+    PortDialog(AppSettings& settings, QString iniPath, i18n::Language language, QWidget* parent = nullptr);
 
     QString selectedPort() const { return selected_; }
     void refreshPorts();  // what the timer does every second

@@ -11,13 +11,9 @@
 #include "i18n/captions.h"
 
 namespace rq::app {
-namespace {
-// The dialog's texts never follow the interface language.
-constexpr int kDesignLanguage = 2;
-QString text(const char* key) { return QString::fromStdString(i18n::Caption(key, kDesignLanguage)); }
-}  // namespace
 
-PrintListDialog::PrintListDialog(QWidget* parent) : QDialog(parent) {
+PrintListDialog::PrintListDialog(i18n::Language language, QWidget* parent) : QDialog(parent) {
+    const auto text = [language](const char* key) { return QString::fromStdString(i18n::Caption(key, language)); };
     setObjectName("FrmPrintList");
     setWindowTitle(text("FrmPrintList"));
 

@@ -26,7 +26,7 @@ int TitleWidth(const QString& title) {
 }
 }  // namespace
 
-ProgressDialog::ProgressDialog(ExchangeMode mode, int language, QWidget* parent)
+ProgressDialog::ProgressDialog(ExchangeMode mode, i18n::Language language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mode_(mode),
       language_(language) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "app/radio_commands.h"
+#include "i18n/language.h"
 
 class QLabel;
 class QProgressBar;
@@ -18,7 +19,7 @@ class ProgressDialog final : public QDialog {
     Q_OBJECT
 public:
     // Of a read or a write.
-    ProgressDialog(ExchangeMode mode, int language, QWidget* parent = nullptr);
+    ProgressDialog(ExchangeMode mode, i18n::Language language, QWidget* parent = nullptr);
 
     void setPercent(int percent);
     int percent() const { return percent_; }
@@ -49,7 +50,7 @@ private:
     QProgressBar* bar_;
     QPushButton* cancel_;
     ExchangeMode mode_;
-    int language_;
+    i18n::Language language_;
     int percent_ = 0;
     int highest_ = 0;
     bool closable_ = false;

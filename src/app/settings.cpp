@@ -43,10 +43,12 @@ QString ResolveSettingsRoot(const QString& programDir, const QString& rootOverri
     return user.isEmpty() ? parent : user;
 }
 
-int SystemLanguageOf(const QLocale& locale) {
+i18n::Language SystemLanguageOf(const QLocale& locale) {
     const bool simplified =
         locale.script() == QLocale::SimplifiedHanScript || locale.script() == QLocale::AnyScript;
-    return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China && simplified ? 2 : 1;
+    return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China && simplified
+               ? i18n::Chinese
+               : i18n::English;
 }
 
 namespace {
@@ -63,7 +65,7 @@ std::optional<int> readInt(QSettings& ini, const char* key) {
 
 }  // namespace
 
-AppSettings LoadStartupSettings(const QString& iniPath, int systemLanguage) {
+AppSettings LoadStartupSettings(const QString& iniPath, i18n::Language systemLanguage) {
     AppSettings s;
     s.CurrentLanguage = s.lastAppliedLanguage = systemLanguage;
 
@@ -84,7 +86,7 @@ AppSettings LoadStartupSettings(const QString& iniPath, int systemLanguage) {
         ini.setValue("IsFirstRun", "0");
     } else {
         const auto lang = readInt(ini, "CurrentLanguage");
-        s.CurrentLanguage = (lang && (*lang == 1 || *lang == 2)) ? *lang : systemLanguage;
+        s.CurrentLanguage = lang ? i18n::LanguageOf(*lang, systemLanguage) : systemLanguage;
     }
     ini.setValue("comPort", SettingFromPort(s.comPort));
     ini.setValue("CurrentLanguage", QString::number(s.CurrentLanguage));
@@ -97,6 +99,14 @@ void SavePort(const QString& iniPath, const AppSettings& s) {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.beginGroup("language");
     ini.setValue("comPort", SettingFromPort(s.comPort));
+    ini.endGroup();
+    ini.sync();
+}
+
+void SaveLanguage(const QString& iniPath, const AppSettings& s) {
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.beginGroup("language");
+    ini.setValue("CurrentLanguage", QString::number(s.CurrentLanguage));
     ini.endGroup();
     ini.sync();
 }

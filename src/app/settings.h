@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "i18n/language.h"
+
 class QLocale;
 
 namespace rq::app {
@@ -38,11 +40,11 @@ QString ResolveSettingsRoot(const QString& programDir, const QString& rootOverri
 QString ParentFolder(const QString& dir);
 
 // 2 (Simplified Chinese) for a zh_CN locale, otherwise 1.
-int SystemLanguageOf(const QLocale& locale);
+i18n::Language SystemLanguageOf(const QLocale& locale);
 
 struct AppSettings {
-    int CurrentLanguage = 1;
-    int lastAppliedLanguage = 1;
+    i18n::Language CurrentLanguage = i18n::English;
+    i18n::Language lastAppliedLanguage = i18n::English;
     bool IsFirstRun = true;
     // The port: "COM" + number (kept as the number in "comPort"), a system port name such
     // as ttyUSB0, a device path, "sim" for the built-in simulated radio, or empty when
@@ -60,10 +62,12 @@ QString SettingFromPort(const QString& port);
 // "IsFirstRun", "comPort" and "CurrentLanguage" written back. A missing or unreadable file
 // or key keeps the system values and counts as a first run; a language other than 1 or 2
 // falls back to the system language.
-AppSettings LoadStartupSettings(const QString& iniPath, int systemLanguage);
+AppSettings LoadStartupSettings(const QString& iniPath, i18n::Language systemLanguage);
 
 // Writes "comPort", "Handshaking" and "StopBit".
 void SaveLinkSettings(const QString& iniPath, const AppSettings& s);
+// Writes "CurrentLanguage" only (Setup > Language).
+void SaveLanguage(const QString& iniPath, const AppSettings& s);
 // Writes "comPort" only; the port dialog changes nothing else.
 void SavePort(const QString& iniPath, const AppSettings& s);
 

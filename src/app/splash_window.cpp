@@ -8,7 +8,7 @@
 
 namespace rq::app {
 
-SplashWindow::SplashWindow(const QString& programDir, int language, QWidget* parent)
+SplashWindow::SplashWindow(const QString& programDir, i18n::Language language, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName("frmSplash");
     setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "i18n/language.h"
+
 class QLabel;
 class QTimer;
 
@@ -12,7 +14,7 @@ class SplashWindow final : public QWidget {
     Q_OBJECT
 public:
     // Loads programDir + "/StartE.jpg" (language 1) or "/StartC.jpg" (language 2).
-    SplashWindow(const QString& programDir, int language, QWidget* parent = nullptr);
+    SplashWindow(const QString& programDir, i18n::Language language, QWidget* parent = nullptr);
 
     QTimer* timer() const { return timer_; }
 

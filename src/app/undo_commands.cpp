@@ -28,7 +28,7 @@ public:
         }
         history_.show(change_, true);
     }
-    QString name(int language) const { return name_ ? name_(language) : QString(); }
+    QString name(i18n::Language language) const { return name_ ? name_(language) : QString(); }
 
 private:
     DocumentHistory& history_;
@@ -88,14 +88,14 @@ QString DocumentHistory::stepName(int index) const {
 }
 
 QString DocumentHistory::undoText() const {
-    const int language = ctx_.settings.CurrentLanguage;
+    const i18n::Language language = ctx_.settings.CurrentLanguage;
     if (!stack_->canUndo()) return w_.caption("mnuEditUndo");
     return QString::fromStdString(i18n::Caption("Undo.Undo", language))
         .replace("%1", stepName(stack_->index() - 1));
 }
 
 QString DocumentHistory::redoText() const {
-    const int language = ctx_.settings.CurrentLanguage;
+    const i18n::Language language = ctx_.settings.CurrentLanguage;
     if (!stack_->canRedo()) return w_.caption("mnuEditRedo");
     return QString::fromStdString(i18n::Caption("Undo.Redo", language)).replace("%1", stepName(stack_->index()));
 }

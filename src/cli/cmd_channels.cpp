@@ -32,7 +32,7 @@ int runChannels(const std::vector<std::string>& args) {
 
     // Option and scan columns in English: their Chinese texts do not line up in a table.
     const auto cell = [&](const ChannelEntry& ch, int field) {
-        const CellText t = ChannelCellText(ch, field, 1, doc.band);
+        const CellText t = ChannelCellText(ch, field, i18n::English, doc.band);
         // A stored frequency that is not a number is shown as stored, in quotes, not as
         // the band edge the grid puts in its place.
         if (t.notNumeric) {

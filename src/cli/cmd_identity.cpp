@@ -17,7 +17,7 @@ std::string shown(const FixedText<N>& t) {
     return raw.substr(0, raw.find('\0'));
 }
 
-void printRecord(const ManufacturingRecord& r, int language) {
+void printRecord(const ManufacturingRecord& r, i18n::Language language) {
     const auto line = [language](const char* key, const std::string& value) {
         std::cout << i18n::Caption(std::string("FrmEMG.") + key, language) << ": " << value << "\n";
     };

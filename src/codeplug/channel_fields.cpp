@@ -7,17 +7,24 @@ namespace {
 using E = ChannelEntry;
 
 constexpr std::array<ChannelFieldDef, 11> kFields{{
-    {FieldRx, "RX", nullptr, nullptr, 0, FieldStorage::Frequency, {}},
-    {FieldTx, "TX", nullptr, nullptr, 0, FieldStorage::Frequency, {}},
-    {FieldDecode, "Decode", nullptr, nullptr, 0, FieldStorage::Tone, {}},
-    {FieldEncode, "Encode", nullptr, nullptr, 0, FieldStorage::Tone, {}},
-    {FieldScan, "Scan", nullptr, &E::ScanAdd, 1, FieldStorage::ScanBitmap, {}},
-    {FieldBusy, "Busy", "Busy", &E::Busy, 0, FieldStorage::BlockBits, {10, 1, 1}},
-    {FieldEcho, "Echo", "Echo", &E::Echo, 1, FieldStorage::BlockBits, {10, 3, 1}},
-    {FieldHiCut, "HiCut", "HiCut", &E::HiCut, 0, FieldStorage::BlockBits, {10, 4, 1}},
-    {FieldPlus10k, "Plus10k", "Plus10k", &E::Plus10k, 0, FieldStorage::BlockBits, {10, 5, 1}},
-    {FieldNbAnl, "NbAnl", "NbAnl", &E::NbAnl, 0, FieldStorage::BlockBits, {10, 6, 1}},
-    {FieldRb, "Rb", "Rb", &E::Rb, 0, FieldStorage::BlockBits, {10, 7, 1}},
+    {FieldRx, "RX", nullptr, nullptr, 0, FieldStorage::Frequency, {}, "frmCommChInfo.Col1"},
+    {FieldTx, "TX", nullptr, nullptr, 0, FieldStorage::Frequency, {}, "frmCommChInfo.Col2"},
+    {FieldDecode, "Decode", nullptr, nullptr, 0, FieldStorage::Tone, {}, "frmCommChInfo.Col10"},
+    {FieldEncode, "Encode", nullptr, nullptr, 0, FieldStorage::Tone, {}, "frmCommChInfo.Col11"},
+    {FieldScan, "Scan", nullptr, &E::ScanAdd, 1, FieldStorage::ScanBitmap, {}, "frmCommChInfo.Col9"},
+    {FieldBusy, "Busy", "Busy", &E::Busy, 0, FieldStorage::BlockBits, {10, 1, 1}, "frmCommChInfo.Col3"},
+    {FieldEcho, "Echo", "Echo", &E::Echo, 1, FieldStorage::BlockBits, {10, 3, 1}, "frmCommChInfo.Col4"},
+    {FieldHiCut, "HiCut", "HiCut", &E::HiCut, 0, FieldStorage::BlockBits, {10, 4, 1}, "frmCommChInfo.Col5"},
+    {FieldPlus10k,
+     "Plus10k",
+     "Plus10k",
+     &E::Plus10k,
+     0,
+     FieldStorage::BlockBits,
+     {10, 5, 1},
+     "frmCommChInfo.Col6"},
+    {FieldNbAnl, "NbAnl", "NbAnl", &E::NbAnl, 0, FieldStorage::BlockBits, {10, 6, 1}, "frmCommChInfo.Col7"},
+    {FieldRb, "Rb", "Rb", &E::Rb, 0, FieldStorage::BlockBits, {10, 7, 1}, "frmCommChInfo.Col8"},
 }};
 
 constexpr std::array<TonePart, 6> kToneParts{{

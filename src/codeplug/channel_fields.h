@@ -49,12 +49,13 @@ struct BlockBits {
 
 struct ChannelFieldDef {
     ChannelField field;
-    const char* name;             // as differences name it: "RX", "Busy", "Scan", "Decode"
+    const char* name;             // as differences name it in English: "RX", "Busy", "Scan", "Decode"
     const char* csvColumn;        // its own 0/1 CSV column; null when a standard column carries it
     int16_t ChannelEntry::*flag;  // the 0/1 word of a switch or the scan mark; null otherwise
     int16_t newChannel;           // what `flag` holds in a channel just added
     FieldStorage storage;
-    BlockBits bits;  // where, for BlockBits storage
+    BlockBits bits;          // where, for BlockBits storage
+    const char* captionKey;  // its column heading in the channel window, for other languages
 };
 
 // Every field, in the order differences are listed.

@@ -33,7 +33,7 @@ bool SameFrequency(const FixedText<8>& a, const FixedText<8>& b, const BandLimit
 
 }  // namespace
 
-std::vector<std::string> ListTexts(int field, int language) {
+std::vector<std::string> ListTexts(int field, i18n::Language language) {
     if (language != i18n::English && language != i18n::Chinese) return {};
     if (field >= FieldBusy && field <= FieldRb)
         return {i18n::Caption("frmCommChInfo.Option0", language), i18n::Caption("frmCommChInfo.Option1", language)};
@@ -50,7 +50,7 @@ int ChannelListPosition(const ChannelEntry& ch, int field) {
     return -1;
 }
 
-CellText ChannelCellText(const ChannelEntry& ch, int field, int language, const BandLimits& band) {
+CellText ChannelCellText(const ChannelEntry& ch, int field, i18n::Language language, const BandLimits& band) {
     if (field == FieldRx || field == FieldTx) {
         auto d = ToDisplayFrequency(field == FieldRx ? ch.RxFreq.raw() : ch.TxFreq.raw(), band);
         // A channel exists only with a receive frequency: a blank one is damage, shown

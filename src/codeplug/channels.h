@@ -22,7 +22,7 @@ namespace rq {
 // Entries of the list of a list field, in list order; the list position is the stored
 // value. Switches: "Disable", "Enable"; scan: "Del", "Add"; the two tones: the 143-entry
 // tone list. Empty for other fields or languages.
-std::vector<std::string> ListTexts(int field, int language);
+std::vector<std::string> ListTexts(int field, i18n::Language language);
 
 // What one field of a channel shows. A stored frequency that is not a number, and
 // a blank RX (an occupied channel always has one), shows the band's lower limit and sets
@@ -32,7 +32,7 @@ struct CellText {
     std::string text;
     bool notNumeric = false;
 };
-CellText ChannelCellText(const ChannelEntry& ch, int field, int language, const BandLimits& band);
+CellText ChannelCellText(const ChannelEntry& ch, int field, i18n::Language language, const BandLimits& band);
 
 // The list position a list field of a channel stands at; -1 when the stored value is
 // outside the list.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "codeplug/csv_rows.h"
+#include "i18n/captions.h"
 
 namespace rq::csv {
 
@@ -97,13 +98,15 @@ std::optional<int> ParseDcs(std::string_view t) {
 
 using namespace detail;
 
-std::string ImportError::Text() const {
-    std::string s = "line " + std::to_string(line);
+std::string ImportError::Text(i18n::Language language) const {
+    const auto cap = [language](const char* key) { return i18n::Caption(key, language); };
+    std::string s = i18n::Fill(cap("Csv.Line"), std::to_string(line));
     if (column > 0) {
-        s += ", column " + std::to_string(column);
-        if (!header.empty()) s += " (" + header + ")";
+        s += i18n::Fill(cap("Csv.Column"), std::to_string(column));
+        if (!header.empty()) s += i18n::Fill(cap("Csv.Header"), header);
     }
-    return s + ": " + message;
+    const auto value = [this](std::size_t i) { return i < values.size() ? std::string_view(values[i]) : ""; };
+    return s + cap("Csv.Colon") + i18n::Fill(cap(reason), value(0), value(1), value(2));
 }
 
 bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, int& badColumn) {

@@ -12,6 +12,7 @@
 
 #include "codeplug/codecs.h"
 #include "codeplug/record.h"
+#include "i18n/language.h"
 
 namespace rq::csv {
 
@@ -32,9 +33,10 @@ struct ImportError {
     int line = 0;
     int column = 0;
     std::string header;
-    std::string message;
+    const char* reason = "";          // caption key of what is wrong: "Csv.NotFrequency"
+    std::vector<std::string> values;  // what fills the reason's %1, %2 and %3
     // "line 7, column 3 (Frequency): ..."
-    std::string Text() const;
+    std::string Text(i18n::Language language = i18n::English) const;
 };
 
 // Which channels an import touches and where its rows go.

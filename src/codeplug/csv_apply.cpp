@@ -82,7 +82,7 @@ ImportResult ImportChannels(std::string_view text, CodeplugRecord& rec, const Ba
     ImportResult result = CheckImport(text, rec, band, options, plan);
     if (result.ok && !ApplyImport(plan, rec, band)) {
         result.ok = false;
-        result.errors.push_back({0, 0, {}, "the channels could not be stored"});
+        result.errors.push_back({0, 0, {}, "Csv.NotStored", {}});
     }
     return result;
 }

@@ -33,9 +33,8 @@ public:
         placed_ = false;
         const std::size_t before = errors.size();
         if (row.cells.size() < header_.size()) {
-            Error(static_cast<int>(row.cells.size()) + 1, "the row has " + std::to_string(row.cells.size()) +
-                                                              " cells, the header " +
-                                                              std::to_string(header_.size()));
+            Error(static_cast<int>(row.cells.size()) + 1, "Csv.ShortRow",
+                  {std::to_string(row.cells.size()), std::to_string(header_.size())});
             return std::nullopt;
         }
         Planned p;
@@ -79,27 +78,30 @@ private:
         return std::string(Trim(row_->cells[static_cast<std::size_t>(it->second)]));
     }
 
-    void Error(int column, std::string message) {
+    void Error(int column, const char* reason, std::vector<std::string> values = {}) {
         ImportError e;
         e.line = row_->line;
         e.column = column;
         if (column >= 1 && column <= static_cast<int>(header_.size()))
             e.header = std::string(Trim(header_[static_cast<std::size_t>(column - 1)]));
-        e.message = std::move(message);
+        e.reason = reason;
+        e.values = std::move(values);
         errors_->push_back(std::move(e));
     }
-    void Error(const char* name, std::string message) { Error(ColumnOf(name), std::move(message)); }
+    void Error(const char* name, const char* reason, std::vector<std::string> values = {}) {
+        Error(ColumnOf(name), reason, std::move(values));
+    }
 
     bool InBand(long long hz) const { return hz >= MHzToHz(band_.low) && hz <= MHzToHz(band_.high); }
     std::string BandText() const { return FormatMHz(band_.low) + " - " + FormatMHz(band_.high) + " MHz"; }
 
     bool Frequency(const char* name, const std::string& text, long long& hz) {
         if (!ParseFrequencyHz(text, hz)) {
-            Error(name, "\"" + text + "\" is not a frequency");
+            Error(name, "Csv.NotFrequency", {text});
             return false;
         }
         if (!InBand(hz)) {
-            Error(name, FormatHz(hz) + " MHz is outside the band " + BandText());
+            Error(name, "Csv.OutsideBand", {FormatHz(hz), BandText()});
             return false;
         }
         return true;
@@ -111,13 +113,13 @@ private:
         if (!g.empty()) {
             const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(g[0])));
             if (g.size() == 1 && c >= 'A' && c <= 'F') group = c - 'A';
-            else Error("Group", "\"" + g + "\" is not a group A-F");
+            else Error("Group", "Csv.NotGroup", {g});
         }
         const std::string n = Cell("Channel");
         if (!n.empty()) {
             const auto v = ParseCount(n);
             if (v && *v >= 1 && *v <= ChannelsPerGroup) channel = static_cast<int>(*v);
-            else Error("Channel", "\"" + n + "\" is not a channel number 1-60");
+            else Error("Channel", "Csv.NotChannel", {n});
         }
         if (!g.empty() && !n.empty()) {
             p.group = group.value_or(0);
@@ -128,7 +130,7 @@ private:
         const auto v = ParseCount(loc);
         if (!v || *v < 1 || *v > GroupCount * ChannelsPerGroup) {
             if (v) badLocation_ = true;
-            Error("Location", "\"" + loc + "\" is not a location 1-360");
+            Error("Location", "Csv.NotLocation", {loc});
             return;
         }
         p.group = group.value_or(static_cast<int>((*v - 1) / ChannelsPerGroup));
@@ -144,51 +146,50 @@ private:
             return;
         }
         if (duplex != "+" && duplex != "-" && duplex != "split") {
-            Error("Duplex", "\"" + Cell("Duplex") + "\" is not a duplex (\"\", +, -, split or off)");
+            Error("Duplex", "Csv.NotDuplex", {Cell("Duplex")});
             return;
         }
         long long off = 0;
         if (!(offset.empty() && duplex != "split") && !ParseFrequencyHz(offset, off)) {
-            Error(Has("Offset") ? "Offset" : "Duplex", "\"" + offset + "\" is not an offset");
+            Error(Has("Offset") ? "Offset" : "Duplex", "Csv.NotOffset", {offset});
             return;
         }
         if (p.rxHz < 0) return;  // already refused
         p.tx = Planned::Tx::Hz;
         p.txHz = duplex == "split" ? off : duplex == "+" ? p.rxHz + off : p.rxHz - off;
         if (!InBand(p.txHz))
-            Error(Has("Offset") ? "Offset" : "Duplex",
-                  "transmit frequency " + FormatHz(p.txHz) + " MHz is outside the band " + BandText());
+            Error(Has("Offset") ? "Offset" : "Duplex", "Csv.TransmitOutsideBand", {FormatHz(p.txHz), BandText()});
     }
 
     // The CTCSS tone of one side; `primary` is the column that normally holds it.
     std::optional<int> CtcssFrom(const char* primary, const char* other) {
         const char* name = Has(primary) ? primary : Has(other) ? other : nullptr;
         if (!name) {
-            Error("Tone", std::string("a CTCSS tone needs a ") + primary + " column");
+            Error("Tone", "Csv.CtcssColumn", {primary});
             return std::nullopt;
         }
         const std::string text = Cell(name);
         const auto t = ParseCtcss(text);
-        if (!t) Error(name, "\"" + text + "\" is not a CTCSS tone of the radio");
+        if (!t) Error(name, "Csv.NotCtcss", {text});
         return t;
     }
 
     std::optional<int> DcsFrom(const char* primary, int polarityPos) {
         const char* name = Has(primary) ? primary : Has("DtcsCode") ? "DtcsCode" : nullptr;
         if (!name) {
-            Error("Tone", "a DCS code needs a DtcsCode column");
+            Error("Tone", "Csv.DcsColumn");
             return std::nullopt;
         }
         const std::string text = Cell(name);
         const auto d = ParseDcs(text);
-        if (!d) Error(name, "\"" + text + "\" is not a DCS code of the radio");
+        if (!d) Error(name, "Csv.NotDcs", {text});
         const std::string pol = Cell("DtcsPolarity");
         if (!pol.empty()) {
             const bool ok =
                 pol.size() == 2 && (pol[0] == 'N' || pol[0] == 'R') && (pol[1] == 'N' || pol[1] == 'R');
-            if (!ok) Error("DtcsPolarity", "\"" + pol + "\" is not a polarity (NN, NR, RN or RR)");
+            if (!ok) Error("DtcsPolarity", "Csv.NotPolarity", {pol});
             else if (pol[static_cast<std::size_t>(polarityPos)] != 'N')
-                Error("DtcsPolarity", "the radio has no reversed DCS codes (\"" + pol + "\")");
+                Error("DtcsPolarity", "Csv.Reversed", {pol});
         }
         return d;
     }
@@ -207,7 +208,7 @@ private:
             if (tx) p.encode = {Tone::Dcs, *tx};
             const std::string pol = Cell("DtcsPolarity");
             if (tx && (pol.size() != 2 || pol[1] == 'N')) p.decode = p.encode;
-            else if (tx) Error("DtcsPolarity", "the radio has no reversed DCS codes (\"" + pol + "\")");
+            else if (tx) Error("DtcsPolarity", "Csv.Reversed", {pol});
         } else if (mode == "cross") {
             std::string cross = Has("CrossMode") ? Cell("CrossMode") : "Tone->Tone";
             if (cross.empty()) cross = "Tone->Tone";
@@ -216,7 +217,7 @@ private:
             const std::string rxSide = arrow == std::string::npos ? "?" : Lower(Trim(cross.substr(arrow + 2)));
             const auto known = [](const std::string& s) { return s.empty() || s == "tone" || s == "dtcs"; };
             if (!known(txSide) || !known(rxSide) || (txSide.empty() && rxSide.empty())) {
-                Error("CrossMode", "\"" + cross + "\" is not a cross mode");
+                Error("CrossMode", "Csv.NotCrossMode", {cross});
                 return;
             }
             if (txSide == "tone") {
@@ -230,7 +231,7 @@ private:
                 if (auto t = DcsFrom("RxDtcsCode", 1)) p.decode = {Tone::Dcs, *t};
             }
         } else {
-            Error("Tone", "\"" + Cell("Tone") + "\" is not a tone mode (\"\", Tone, TSQL, DTCS or Cross)");
+            Error("Tone", "Csv.NotToneMode", {Cell("Tone")});
         }
     }
 
@@ -239,14 +240,14 @@ private:
             const std::string s = Cell("Skip");
             if (s.empty() || s == "P" || s == "p") p.scan = 1;
             else if (s == "S" || s == "s") p.scan = 0;
-            else Error("Skip", "\"" + s + "\" is not a skip mark (\"\" or S)");
+            else Error("Skip", "Csv.NotSkip", {s});
         }
         for (std::size_t i = 0; i < OwnColumnFields().size(); ++i) {
             const char* column = OwnColumnFields()[i]->csvColumn;
             const std::string s = Cell(column);
             if (s.empty()) continue;
             if (s == "0" || s == "1") p.options[i] = s == "1";
-            else Error(column, "\"" + s + "\" is not 0 or 1");
+            else Error(column, "Csv.NotSwitch", {s});
         }
     }
 
@@ -280,7 +281,7 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     std::vector<CsvRow> rows;
     int badLine = 0, badColumn = 0;
     if (!ParseCsv(text, rows, badLine, badColumn)) {
-        result.errors.push_back({badLine, badColumn, {}, "a quoted cell is never closed"});
+        result.errors.push_back({badLine, badColumn, {}, "Csv.OpenQuote", {}});
         return result;
     }
 
@@ -298,19 +299,18 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     // Our files and the other tools' begin the header with Location; one that has it
     // elsewhere is taken as well, since columns are matched by name.
     if (k == rows.size()) {
-        result.errors.push_back({1, 1, {}, "the file has no header line"});
+        result.errors.push_back({1, 1, {}, "Csv.NoHeader", {}});
         return result;
     }
     const std::vector<std::string> header = rows[k].cells;
     const bool placing = options.placeFrom.has_value();
     RowChecker checker(header, band, placing);
     if (!checker.Has("Location")) {
-        result.errors.push_back({rows[k].line, 1, {}, "the header line has no Location column"});
+        result.errors.push_back({rows[k].line, 1, {}, "Csv.NoLocation", {}});
         return result;
     }
     if (!checker.Has("Frequency")) {
-        result.errors.push_back(
-            {rows[k].line, static_cast<int>(header.size()) + 1, {}, "the header has no Frequency column"});
+        result.errors.push_back({rows[k].line, static_cast<int>(header.size()) + 1, {}, "Csv.NoFrequency", {}});
         return result;
     }
 
@@ -349,10 +349,12 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         const auto key = *place;
         if (auto it = seen.find(key); it != seen.end()) {
             const int col = checker.Has("Channel") ? checker.ColumnOf("Channel") : checker.ColumnOf("Location");
-            result.errors.push_back({row.line, col, std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
-                                     std::string("group ") + char('A' + key.first) + " channel " +
-                                         std::to_string(key.second) + " is already on line " +
-                                         std::to_string(it->second)});
+            result.errors.push_back(
+                {row.line,
+                 col,
+                 std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
+                 "Csv.Repeated",
+                 {std::string(1, char('A' + key.first)), std::to_string(key.second), std::to_string(it->second)}});
             continue;
         }
         seen[key] = row.line;
@@ -360,12 +362,13 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     }
     if (rowsNotFitting) {
         // Half a list is no good to anyone: the whole file is refused.
-        result.errors.push_back({firstRowNotFitting, checker.ColumnOf("Location"), "Location",
-                                 "the file has " + std::to_string(rowsNotFitting) +
-                                     (rowsNotFitting == 1 ? " row" : " rows") + " more than the channels from " +
-                                     ChannelName(options.placeFrom->first, options.placeFrom->second) + " to " +
-                                     ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup) +
-                                     " can take"});
+        result.errors.push_back({firstRowNotFitting,
+                                 checker.ColumnOf("Location"),
+                                 "Location",
+                                 rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
+                                 {std::to_string(rowsNotFitting),
+                                  ChannelName(options.placeFrom->first, options.placeFrom->second),
+                                  ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup)}});
         std::stable_sort(result.errors.begin(), result.errors.end(),
                          [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
     }

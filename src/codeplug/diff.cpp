@@ -7,6 +7,7 @@
 #include "codeplug/datafile.h"
 #include "codeplug/document.h"
 #include "codeplug/option_table.h"
+#include "i18n/captions.h"
 
 namespace rq::diff {
 
@@ -34,11 +35,12 @@ std::string Escaped(const uint8_t* p, std::size_t n) {
 
 std::string GroupName(int g) { return std::string(1, static_cast<char>('A' + g)); }
 
-std::string CellOf(const ChannelEntry& ch, const ChannelFieldDef& f, const BandLimits& band) {
-    const CellText c = ChannelCellText(ch, f.field, 1, band);
+std::string CellOf(const ChannelEntry& ch, const ChannelFieldDef& f, const BandLimits& band,
+                   i18n::Language language) {
+    const CellText c = ChannelCellText(ch, f.field, language, band);
     if (f.storage == FieldStorage::Frequency) {
         const std::string raw = CutText((f.field == FieldRx ? ch.RxFreq : ch.TxFreq).raw());
-        if (c.text.empty()) return "none";
+        if (c.text.empty()) return i18n::Caption("Report.None", language);
         if (c.notNumeric) return Quoted(raw);  // the stored text itself: not a number
         return c.text;
     }
@@ -49,8 +51,22 @@ std::string CellOf(const ChannelEntry& ch, const ChannelFieldDef& f, const BandL
     return f.flag ? Unknown(ch.*f.flag) : std::string();
 }
 
-std::string Summary(const ChannelEntry& ch, const BandLimits& band) {
-    return "RX " + CellOf(ch, FieldOf(FieldRx), band) + ", TX " + CellOf(ch, FieldOf(FieldTx), band);
+std::string Summary(const ChannelEntry& ch, const BandLimits& band, i18n::Language language) {
+    return i18n::Fill(i18n::Caption("Diff.Summary", language), CellOf(ch, FieldOf(FieldRx), band, language),
+                      CellOf(ch, FieldOf(FieldTx), band, language));
+}
+
+// An option word as the options window labels it; in English by its field name.
+std::string OptionLabel(int word, i18n::Language language) {
+    const OptionDef& o = OptionOf(word);
+    std::string label = o.name;
+    if (language != i18n::English) {
+        if (o.captionKey) label = i18n::Caption(o.captionKey, language);
+        else if (o.kind == OptionKind::Emergency)
+            label = i18n::Caption("FrmOptFeatures.EmergencyChannel", language) + "[" +
+                    GroupName(word - EmergencyChannel0) + "]";
+    }
+    return i18n::Fill(i18n::Caption("Diff.Option", language), label);
 }
 
 // The value of a leaf of the data file, read from its encoded bytes.
@@ -76,18 +92,25 @@ std::string OptionValueText(int word, int value) { return rq::OptionValueText(wo
 std::string Difference::Text() const {
     std::string where;
     if (group >= 0) {
-        where = "Group " + GroupName(group);
-        if (channel > 0) where += " channel " + std::to_string(channel);
+        where = channel > 0 ? i18n::Fill(i18n::Caption("Diff.Channel", language), GroupName(group),
+                                         std::to_string(channel))
+                            : i18n::Fill(i18n::Caption("Diff.Group", language), GroupName(group));
         if (!field.empty()) where += " ";
     }
     where += field;
-    if (newValue.empty()) return where + ": " + oldValue;  // added / removed
-    return where + ": " + oldValue + " -> " + newValue;
+    const std::string colon = i18n::Caption("Diff.Colon", language);
+    if (newValue.empty()) return where + colon + oldValue;  // added / removed
+    return where + colon + oldValue + " -> " + newValue;
 }
 
 std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA, const CodeplugRecord& b,
-                                const BandLimits& bandB) {
+                                const BandLimits& bandB, i18n::Language language) {
     std::vector<Difference> out;
+    const auto cap = [language](const char* key) { return i18n::Caption(key, language); };
+    const auto add = [&out, language](Difference d) {
+        d.language = language;
+        out.push_back(std::move(d));
+    };
 
     for (int g = 0; g < GroupCount; ++g) {
         std::map<int, const ChannelEntry*> left, right;
@@ -98,17 +121,17 @@ std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA
         for (const auto& [n, ch] : right) numbers[n] |= 2;
         for (const auto& [n, sides] : numbers) {
             if (sides == 1) {
-                out.push_back({g, n, "", "removed (" + Summary(*left[n], bandA) + ")", ""});
+                add({g, n, "", i18n::Fill(cap("Diff.Removed"), Summary(*left[n], bandA, language)), ""});
                 continue;
             }
             if (sides == 2) {
-                out.push_back({g, n, "", "added (" + Summary(*right[n], bandB) + ")", ""});
+                add({g, n, "", i18n::Fill(cap("Diff.Added"), Summary(*right[n], bandB, language)), ""});
                 continue;
             }
             for (const ChannelFieldDef& f : ChannelFields()) {
-                const std::string va = CellOf(*left[n], f, bandA);
-                const std::string vb = CellOf(*right[n], f, bandB);
-                if (va != vb) out.push_back({g, n, f.name, va, vb});
+                const std::string va = CellOf(*left[n], f, bandA, language);
+                const std::string vb = CellOf(*right[n], f, bandB, language);
+                if (va != vb) add({g, n, language == i18n::English ? f.name : cap(f.captionKey), va, vb});
             }
         }
     }
@@ -117,7 +140,8 @@ std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA
         const int va = a.OptionalFeatures[static_cast<std::size_t>(w)];
         const int vb = b.OptionalFeatures[static_cast<std::size_t>(w)];
         if (va != vb)
-            out.push_back({-1, 0, "Option " + OptionName(w), OptionValueText(w, va), OptionValueText(w, vb)});
+            add({-1, 0, OptionLabel(w, language), rq::OptionValueText(w, va, language),
+                 rq::OptionValueText(w, vb, language)});
     }
 
     const auto line = [](const FixedText<32>& t) {
@@ -127,9 +151,9 @@ std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA
         return Quoted(nul == std::string::npos ? raw : raw.substr(0, nul));
     };
     if (a.EmbeddedMessage.Line1 != b.EmbeddedMessage.Line1)
-        out.push_back({-1, 0, "Message line 1", line(a.EmbeddedMessage.Line1), line(b.EmbeddedMessage.Line1)});
+        add({-1, 0, cap("Diff.MessageLine1"), line(a.EmbeddedMessage.Line1), line(b.EmbeddedMessage.Line1)});
     if (a.EmbeddedMessage.Line2 != b.EmbeddedMessage.Line2)
-        out.push_back({-1, 0, "Message line 2", line(a.EmbeddedMessage.Line2), line(b.EmbeddedMessage.Line2)});
+        add({-1, 0, cap("Diff.MessageLine2"), line(a.EmbeddedMessage.Line2), line(b.EmbeddedMessage.Line2)});
 
     // Everything else of the data file, leaf by leaf under its layout name.
     const auto ba = EncodeDataFile(a);
@@ -145,7 +169,7 @@ std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA
             va = Quoted(Escaped(ba.data() + f.offset, f.size));
             vb = Quoted(Escaped(bb.data() + f.offset, f.size));
         }
-        out.push_back({-1, 0, f.name, va, vb});
+        add({-1, 0, f.name, va, vb});
     }
     return out;
 }

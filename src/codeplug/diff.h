@@ -6,6 +6,7 @@
 
 #include "codeplug/codecs.h"
 #include "codeplug/record.h"
+#include "i18n/language.h"
 
 namespace rq::diff {
 
@@ -23,6 +24,7 @@ struct Difference {
     std::string field;  // "TX", "Scan", "Option Tot", "Message line 1", "ScanInfo.Priority", ...
     std::string oldValue;
     std::string newValue;
+    i18n::Language language = i18n::English;  // of the texts above and of Text()
     // "Group A channel 5 TX: 28.015000 -> 28.025000"
     std::string Text() const;
 };
@@ -32,8 +34,9 @@ struct Difference {
 // "removed"), each shown field of a channel, the option words by name, the message lines,
 // and every other field of the data file by its layout name. The editor's selected group
 // and the bytes of unoccupied slots do not count. Frequencies are shown against each
-// side's own band.
+// side's own band. Field names and values are in `language`, as the windows show them;
+// the data file's own field names stay as they are.
 std::vector<Difference> Compare(const CodeplugRecord& a, const BandLimits& bandA, const CodeplugRecord& b,
-                                const BandLimits& bandB);
+                                const BandLimits& bandB, i18n::Language language = i18n::English);
 
 }  // namespace rq::diff

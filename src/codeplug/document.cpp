@@ -77,7 +77,7 @@ bool RecordMatchesSaved(const Document& doc) {
 
 // ---------------------------------------------------------------------------------
 
-std::string LoadResult::MessageText(int language) const {
+std::string LoadResult::MessageText(i18n::Language language) const {
     using i18n::Msg;
     switch (status) {
     case Status::Loaded: return {};

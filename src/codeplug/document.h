@@ -68,7 +68,7 @@ struct LoadResult {
 
     bool ok() const { return status == Status::Loaded; }
     // The text to show in the given language; empty when the file was loaded.
-    std::string MessageText(int language) const;
+    std::string MessageText(i18n::Language language) const;
 };
 
 // Reads and checks a data file: version tag, compatibility with "Z700", exactly 18863

@@ -163,7 +163,7 @@ const std::array<OptionDef, OptionWordCount>& OptionWords() {
 
 const OptionDef& OptionOf(int word) { return OptionWords()[static_cast<std::size_t>(word)]; }
 
-std::string OptionEntryText(int word, int value, int language) {
+std::string OptionEntryText(int word, int value, i18n::Language language) {
     if (word < 0 || word >= OptionWordCount) return {};
     const OptionDef& o = OptionOf(word);
     if (value < o.min || value > o.max) return {};
@@ -183,7 +183,7 @@ std::string OptionEntryText(int word, int value, int language) {
     return {};
 }
 
-std::string OptionValueText(int word, int value, int language) {
+std::string OptionValueText(int word, int value, i18n::Language language) {
     const std::string entry = OptionEntryText(word, value, language);
     if (entry.empty()) return Unknown(value);
     const OptionDef& o = OptionOf(word);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codeplug/record.h"
+#include "i18n/language.h"
 
 namespace rq {
 
@@ -52,10 +53,10 @@ const OptionDef& OptionOf(int word);
 
 // A value as its list entry reads, without a unit: "Off", "90", "1.5", "Tx Frequency";
 // empty outside the word's range.
-std::string OptionEntryText(int word, int value, int language);
+std::string OptionEntryText(int word, int value, i18n::Language language);
 // A value as the comparison and the report show it: the entry text with its unit
 // ("90 s", "Enable", a channel number); "? (value)" outside the range, so that damage
 // stays visible.
-std::string OptionValueText(int word, int value, int language);
+std::string OptionValueText(int word, int value, i18n::Language language);
 
 }  // namespace rq

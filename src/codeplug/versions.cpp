@@ -76,7 +76,8 @@ VersionTable LoadVersionTable(const std::string& settingsRootFolder) {
     return VersionTableFromIni(*ini);
 }
 
-std::string IncompatibilityQuestion(std::string_view release, std::string_view tag, int kind, int language) {
+std::string IncompatibilityQuestion(std::string_view release, std::string_view tag, int kind,
+                                    i18n::Language language) {
     using i18n::Msg;
     std::string out = i18n::Text(Msg::IncompatibleQuestion, language);
     out += "\r\n";

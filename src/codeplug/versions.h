@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codeplug/ini.h"
+#include "i18n/language.h"
 
 namespace rq {
 
@@ -46,7 +47,8 @@ VersionTable LoadVersionTable(const std::string& settingsRootFolder);
 enum VersionKind : int { FirmwareVersionKind = 0, DataFileVersionKind = 1 };
 // The question, CR LF, the line label of kind with the display form of tag, CR LF, the
 // program line label with the display form of release; in the given language (1 or 2).
-std::string IncompatibilityQuestion(std::string_view release, std::string_view tag, int kind, int language);
+std::string IncompatibilityQuestion(std::string_view release, std::string_view tag, int kind,
+                                    i18n::Language language);
 
 // The program's folder with its last path component removed: the text before the last
 // "/" (or "\"). A path whose only separator is its first character, or that has none,

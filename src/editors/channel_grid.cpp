@@ -39,10 +39,10 @@ int MatchListItem(const QComboBox* list, const QString& text) {
 
 // ---- model ----------------------------------------------------------------------
 
-ChannelModel::ChannelModel(rq::Document& doc, int language, QObject* parent)
+ChannelModel::ChannelModel(rq::Document& doc, i18n::Language language, QObject* parent)
     : QAbstractTableModel(parent), doc_(&doc), language_(language) {}
 
-void ChannelModel::setLanguage(int language) {
+void ChannelModel::setLanguage(i18n::Language language) {
     language_ = language;
     refreshAll();
     emit headerDataChanged(Qt::Horizontal, 0, kGridColumns - 1);
@@ -158,7 +158,7 @@ bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int 
     const QString channel = QString::fromStdString(csv::ChannelName(group(), row + 1));
     const QString shown = cells_[row][index.column()];
     const int position = std::holds_alternative<int>(v) ? std::get<int>(v) : -1;
-    ReportChange(doc_, result.change, [channel, field, shown, position, gone = slotOf(row) == 0](int language) {
+    ReportChange(doc_, result.change, [channel, field, shown, position, gone = slotOf(row) == 0](i18n::Language language) {
         if (gone) return Cap("Undo.DeleteChannel", language).replace("%1", channel);
         QString value = shown;
         if (position >= 0) {
@@ -174,7 +174,7 @@ bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 // ---- delegate -------------------------------------------------------------------
 
-CellDelegate::CellDelegate(ChannelGrid* grid, int language)
+CellDelegate::CellDelegate(ChannelGrid* grid, i18n::Language language)
     : QStyledItemDelegate(grid), grid_(grid), language_(language) {}
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -314,7 +314,7 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- view -----------------------------------------------------------------------
 
-ChannelGrid::ChannelGrid(ChannelModel* model, int language, QWidget* parent)
+ChannelGrid::ChannelGrid(ChannelModel* model, i18n::Language language, QWidget* parent)
     : QTableView(parent), model_(model), delegate_(new CellDelegate(this, language)), language_(language) {
     setObjectName("MSFlexGrid1");
     setModel(model);
@@ -340,7 +340,7 @@ ChannelGrid::ChannelGrid(ChannelModel* model, int language, QWidget* parent)
     fitColumns();
 }
 
-void ChannelGrid::setLanguage(int language) {
+void ChannelGrid::setLanguage(i18n::Language language) {
     language_ = language;
     delegate_->setLanguage(language);
     fitColumns();

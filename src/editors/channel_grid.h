@@ -53,9 +53,9 @@ constexpr int FieldOfColumn(int column) {
 class ChannelModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    ChannelModel(rq::Document& doc, int language, QObject* parent);
+    ChannelModel(rq::Document& doc, i18n::Language language, QObject* parent);
 
-    void setLanguage(int language);
+    void setLanguage(i18n::Language language);
     int group() const;
     // Redraws every row, or one row, from the record.
     void refreshAll();
@@ -84,7 +84,7 @@ private:
     QString accessibleText(int row, int column) const;
 
     rq::Document* doc_;
-    int language_;
+    i18n::Language language_;
     QString cells_[kGridRows][kGridColumns];
 };
 
@@ -95,8 +95,8 @@ class ChannelGrid;
 class CellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    CellDelegate(ChannelGrid* grid, int language);
-    void setLanguage(int language) { language_ = language; }
+    CellDelegate(ChannelGrid* grid, i18n::Language language);
+    void setLanguage(i18n::Language language) { language_ = language; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -110,15 +110,15 @@ protected:
 
 private:
     ChannelGrid* grid_;
-    int language_;
+    i18n::Language language_;
 };
 
 class ChannelGrid : public QTableView {
     Q_OBJECT
 public:
-    ChannelGrid(ChannelModel* model, int language, QWidget* parent);
+    ChannelGrid(ChannelModel* model, i18n::Language language, QWidget* parent);
 
-    void setLanguage(int language);
+    void setLanguage(i18n::Language language);
     // Every column, option columns included, side by side with only the rows scrolling,
     // and 25 channel rows.
     QSize sizeHint() const override;
@@ -203,7 +203,7 @@ private:
     int rowAnchor_ = -1;
     bool rowDrag_ = false;
     QList<rq::i18n::Msg> warnings_;
-    int language_;
+    i18n::Language language_;
     int columnWidths_[kGridColumns] = {};
 };
 

@@ -30,7 +30,7 @@ const char* const kGroupNames[GroupCount] = {"A", "B", "C", "D", "E", "F"};
 struct ChannelWindow::Impl {
     ChannelWindow* q;
     rq::Document* doc;
-    int language = 1;
+    i18n::Language language = i18n::English;
     int currentChannel = 1;
     bool firstShow = true;
 
@@ -96,7 +96,7 @@ struct ChannelWindow::Impl {
         const int n = shown.isValid() ? shown.toInt(&ok) : combo1[g]->currentText().toInt(&ok);
         if (!ok) return;
         const RecordChange change = ChannelStore(doc->working, doc->band).StoreEmergencyChannel(g, n);
-        ReportChange(doc, change, [g, n](int language) {
+        ReportChange(doc, change, [g, n](i18n::Language language) {
             return Cap("Undo.Emergency", language)
                 .replace("%1", QString(QChar('A' + g)))
                 .replace("%2", QString::number(n));
@@ -169,7 +169,7 @@ struct ChannelWindow::Impl {
     }
 };
 
-ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
+ChannelWindow::ChannelWindow(rq::Document& doc, i18n::Language language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -280,7 +280,7 @@ ChannelWindow::ChannelWindow(rq::Document& doc, int language, QWidget* parent)
 
 ChannelWindow::~ChannelWindow() = default;
 
-void ChannelWindow::applyLanguage(int language) {
+void ChannelWindow::applyLanguage(i18n::Language language) {
     d->language = language;
     d->model->setLanguage(language);
     d->grid->setLanguage(language);

@@ -9,7 +9,7 @@
 
 namespace rq::editors {
 
-QString Cap(std::string_view key, int language) {
+QString Cap(std::string_view key, i18n::Language language) {
     return QString::fromStdString(rq::i18n::Caption(key, language));
 }
 

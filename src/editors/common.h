@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "codeplug/channels.h"
+#include "i18n/language.h"
 
 namespace rq {
 struct Document;
@@ -18,7 +19,7 @@ struct Document;
 namespace rq::editors {
 
 // The caption of `key` in `language` (1 English, 2 Chinese; anything else gives empty).
-QString Cap(std::string_view key, int language);
+QString Cap(std::string_view key, i18n::Language language);
 
 // Bytes of a fixed text field as shown on screen: one byte, one character.
 QString FromBytes(std::string_view bytes);
@@ -55,11 +56,11 @@ signals:
     // A window stored `change` into the working record of `doc`; the document's history
     // keeps it as one undo step called `name`.
     void recordChanged(rq::Document* doc, const rq::RecordChange& change,
-                       const std::function<QString(int language)>& name);
+                       const std::function<QString(i18n::Language language)>& name);
 };
 
 // What an undo step is called, in the language asked for.
-using StepName = std::function<QString(int language)>;
+using StepName = std::function<QString(i18n::Language language)>;
 // Hands a change a window made to the document's history; an empty change is no step.
 void ReportChange(rq::Document* doc, const rq::RecordChange& change, StepName name);
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "i18n/language.h"
+
 namespace rq {
 struct Document;
 struct ManufacturingRecord;
@@ -22,7 +24,7 @@ class EditorWindow : public QWidget {
 public:
     using QWidget::QWidget;
 public slots:
-    virtual void applyLanguage(int language) = 0;
+    virtual void applyLanguage(i18n::Language language) = 0;
     // Stores whatever is being typed into a cell or a field right now.
     virtual void commitPendingEdit() = 0;
     virtual void reloadFromDocument() = 0;
@@ -31,21 +33,21 @@ public slots:
 // Builds the editor named "frmCommChInfo", "FrmOptFeatures" or "FrmEmbMsg" over `doc`
 // (the object names of ChannelWindow, OptionsWindow and MessagesWindow); nullptr for any
 // other name. `doc` must outlive it.
-QWidget* CreateEditor(const QString& name, rq::Document& doc, int language, QWidget* parent);
+QWidget* CreateEditor(const QString& name, rq::Document& doc, i18n::Language language, QWidget* parent);
 
 // Shortcuts for a QWidget that may be an editor window; no-ops for other widgets.
 void CommitPendingEdit(QWidget* editor);
-void ApplyLanguage(QWidget* editor, int language);
+void ApplyLanguage(QWidget* editor, i18n::Language language);
 void ReloadFromDocument(QWidget* editor);
 
 // The channel grid of the working record's current group.
 class ChannelWindow : public EditorWindow {
     Q_OBJECT
 public:
-    ChannelWindow(rq::Document& doc, int language, QWidget* parent = nullptr);
+    ChannelWindow(rq::Document& doc, i18n::Language language, QWidget* parent = nullptr);
     ~ChannelWindow() override;
 public slots:
-    void applyLanguage(int language) override;
+    void applyLanguage(i18n::Language language) override;
     void commitPendingEdit() override;
     void reloadFromDocument() override;
     // Shows channel `channelNo` of group `group` (0-5) with its RX cell current.
@@ -71,11 +73,11 @@ private:
 class OptionsWindow : public EditorWindow {
     Q_OBJECT
 public:
-    OptionsWindow(rq::Document& doc, int language, QWidget* parent = nullptr);
+    OptionsWindow(rq::Document& doc, i18n::Language language, QWidget* parent = nullptr);
     ~OptionsWindow() override;
     QSize sizeHint() const override;
 public slots:
-    void applyLanguage(int language) override;
+    void applyLanguage(i18n::Language language) override;
     void commitPendingEdit() override;
     void reloadFromDocument() override;
 
@@ -92,10 +94,10 @@ private:
 class MessagesWindow : public EditorWindow {
     Q_OBJECT
 public:
-    MessagesWindow(rq::Document& doc, int language, QWidget* parent = nullptr);
+    MessagesWindow(rq::Document& doc, i18n::Language language, QWidget* parent = nullptr);
     ~MessagesWindow() override;
 public slots:
-    void applyLanguage(int language) override;
+    void applyLanguage(i18n::Language language) override;
     void commitPendingEdit() override;
     void reloadFromDocument() override;
 
@@ -117,11 +119,11 @@ class IdentityWindow : public QDialog {
 public:
     // `bandText` is the current band, shown as the frequency band (the identity area
     // does not hold one); the first form shows none.
-    IdentityWindow(const rq::ManufacturingRecord& record, int language, QWidget* parent = nullptr);
-    IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText, int language,
+    IdentityWindow(const rq::ManufacturingRecord& record, i18n::Language language, QWidget* parent = nullptr);
+    IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText, i18n::Language language,
                    QWidget* parent = nullptr);
     ~IdentityWindow() override;
-    void applyLanguage(int language);
+    void applyLanguage(i18n::Language language);
     // Fills every box from the record given at construction.
     void showByData();
 

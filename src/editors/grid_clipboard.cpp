@@ -183,7 +183,7 @@ bool ChannelGrid::removeSelected(bool asked, const QString& stepKey) {
         return false;
     }
     const std::string key = stepKey.toStdString();
-    ReportChange(&doc, change, [key, n](int language) { return Cap(key, language).replace("%1", n); });
+    ReportChange(&doc, change, [key, n](i18n::Language language) { return Cap(key, language).replace("%1", n); });
     model_->refreshAll();
     emit model_->channelsChanged();
     goTo(channels.front() - 1, ColRx);
@@ -242,7 +242,7 @@ bool ChannelGrid::pasteRows(const QString& csvText, int row) {
     change->channelNo = row + 1;
     const QString count = QString::number(r.channels);
     const QString at = QString::fromStdString(csv::ChannelName(group, row + 1));
-    ReportChange(&doc, *change, [count, at](int language) {
+    ReportChange(&doc, *change, [count, at](i18n::Language language) {
         return Cap("Undo.PasteChannels", language).replace("%1", count).replace("%2", at);
     });
     model_->refreshAll();

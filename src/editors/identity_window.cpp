@@ -65,11 +65,11 @@ struct IdentityWindow::Impl {
     QPushButton* help = nullptr;
 };
 
-IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, int language, QWidget* parent)
+IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, i18n::Language language, QWidget* parent)
     : IdentityWindow(record, QString(), language, parent) {}
 
-IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText, int language,
-                               QWidget* parent)
+IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QString& bandText,
+                               i18n::Language language, QWidget* parent)
     : QDialog(parent), d(new Impl) {
     setObjectName("FrmEMG");
     setModal(true);
@@ -154,7 +154,7 @@ IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QStr
 
 IdentityWindow::~IdentityWindow() = default;
 
-void IdentityWindow::applyLanguage(int language) {
+void IdentityWindow::applyLanguage(i18n::Language language) {
     setWindowTitle(Cap("FrmEMG.Caption", language));
     for (int i = 0; i < 12; ++i) d->textLabels[i]->setText(Cap(kTextKeys[i], language));
     d->typeLabel->setText(Cap("FrmEMG.RadioType", language));

@@ -25,7 +25,7 @@ QString LineText(const FixedText<kLineLength>& line) {
 struct MessagesWindow::Impl : QObject {
     MessagesWindow* q;
     rq::Document* doc;
-    int language = 1;
+    i18n::Language language = i18n::English;
     QLineEdit* lines[2]{};
     QPushButton* close = nullptr;
     QPushButton* help = nullptr;
@@ -43,7 +43,7 @@ struct MessagesWindow::Impl : QObject {
             ChannelStore(doc->working, doc->band)
                 .StoreMessageLine(i + 1, std::string_view(bytes.constData(), bytes.size()));
         lines[i]->setModified(false);
-        ReportChange(doc, change, [line = i + 1](int language) {
+        ReportChange(doc, change, [line = i + 1](i18n::Language language) {
             return Cap("Undo.MessageLine", language).replace("%1", QString::number(line));
         });
     }
@@ -56,7 +56,7 @@ struct MessagesWindow::Impl : QObject {
     }
 };
 
-MessagesWindow::MessagesWindow(rq::Document& doc, int language, QWidget* parent)
+MessagesWindow::MessagesWindow(rq::Document& doc, i18n::Language language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -90,7 +90,7 @@ MessagesWindow::MessagesWindow(rq::Document& doc, int language, QWidget* parent)
 
 MessagesWindow::~MessagesWindow() = default;
 
-void MessagesWindow::applyLanguage(int language) {
+void MessagesWindow::applyLanguage(i18n::Language language) {
     d->language = language;
     setWindowTitle(Cap("FrmEmbMsg.Caption", language));
     // The two lines have no labels on screen; a reader still needs to tell them apart.

@@ -56,7 +56,7 @@ const Controls& Bound() {
 }
 
 // The entries of a word's list, in list order, for a language.
-QStringList Entries(int word, int language) {
+QStringList Entries(int word, i18n::Language language) {
     const OptionDef& o = OptionOf(word);
     QStringList out;
     for (int v = o.min; v <= o.max; ++v) out << QString::fromStdString(OptionEntryText(word, v, language));
@@ -72,7 +72,7 @@ constexpr int kSecondColumn[] = {22, 23, 24, 25, 26};
 struct OptionsWindow::Impl {
     OptionsWindow* q;
     rq::Document* doc;
-    int language = 1;
+    i18n::Language language = i18n::English;
     QComboBox* lists[kListCount]{};
     QLabel* labels[kListCount]{};
     QCheckBox* checks[kCheckCount]{};
@@ -234,14 +234,14 @@ struct OptionsWindow::Impl {
         else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount &&
                  Bound().checkWord[id - kCheckIdBase] >= 0)
             key = QString::fromLatin1(OptionOf(Bound().checkWord[id - kCheckIdBase]).captionKey);
-        ReportChange(doc, change, [key = key.toStdString()](int language) {
+        ReportChange(doc, change, [key = key.toStdString()](i18n::Language language) {
             return Cap("Undo.Options", language).replace("%1", Cap(key, language).remove('&'));
         });
         if (id == kCheckIdBase + kSingleChangeData) emit EditorHub::instance().featureColumnsChanged(doc);
     }
 };
 
-OptionsWindow::OptionsWindow(rq::Document& doc, int language, QWidget* parent)
+OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget* parent)
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
@@ -369,7 +369,7 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
     return EditorWindow::eventFilter(watched, event);
 }
 
-void OptionsWindow::applyLanguage(int language) {
+void OptionsWindow::applyLanguage(i18n::Language language) {
     d->language = language;
     d->initOptLists();
     d->showOptCaption();

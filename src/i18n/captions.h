@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/language.h"
+
 namespace rq::i18n {
 
 struct CaptionEntry {
@@ -14,12 +16,12 @@ struct CaptionEntry {
     const char* zh;
 };
 
-// Look-up by key and language index (1 English, 2 Chinese); empty for an unknown key
-// or a language other than 1 or 2.
-std::string Caption(std::string_view key, int language);
+// Look-up by key; empty for an unknown key or a value outside the enum.
+std::string Caption(std::string_view key, Language language);
 
-// `text` with %1 and %2 replaced by `first` and `second`.
-std::string Fill(std::string text, std::string_view first, std::string_view second = {});
+// `text` with %1, %2 and %3 replaced by `first`, `second` and `third`.
+std::string Fill(std::string text, std::string_view first, std::string_view second = {},
+                 std::string_view third = {});
 
 // Every entry of every table, for the completeness test.
 std::vector<CaptionEntry> AllCaptions();
@@ -29,5 +31,6 @@ extern const std::vector<CaptionEntry> kMainCaptions;    // main window, dialogs
 extern const std::vector<CaptionEntry> kEditorCaptions;  // channel grid, options, messages, record
 extern const std::vector<CaptionEntry> kLinkCaptions;    // link, backups, ports, report, channel cells
 extern const std::vector<CaptionEntry> kEditCaptions;    // undo, clipboard, find, dropped and recent files
+extern const std::vector<CaptionEntry> kFileCaptions;    // comparing data files, CSV import errors
 
 }  // namespace rq::i18n

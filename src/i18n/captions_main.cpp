@@ -21,6 +21,7 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"Interchange.ImportTitle", "Import Channels", "导入信道"},
     {"Interchange.ExportTitle", "Export Channels", "导出信道"},
     {"Interchange.Exported", "Channels exported to %1", "信道已导出到 %1"},
+    {"Interchange.CompareChoose", "Compare With", "选择要比较的文件"},
     {"Interchange.ReplaceGroups", "Replace whole groups", "替换整组信道"},
     {"Interchange.PlaceFrom", "Place from channel...", "从指定信道起放置..."},
     {"Interchange.PlaceFromBad", "Type a channel such as A1 (groups A-F, channels 1-60).",
@@ -32,7 +33,7 @@ const std::vector<CaptionEntry> kMainCaptions = {
      "Nothing was imported. The file has these errors:", "未导入任何数据。文件有以下错误："},
     {"Interchange.CompareTitle", "Compare", "比较"},
     {"Interchange.NoDifferences", "The files are the same.", "两个文件相同。"},
-    {"mnuEdit", "&Edit", "编辑(E)"},
+    {"mnuEdit", "&Edit", "编辑(&E)"},
     {"mnuChannelInfo", "&Channel Information", "信道信息(&C)"},
     {"mnuOptFeature", "&Option Features", "可选功能(&O)"},
     {"mnuEmbeddedMsg", "Local &Information", "本机信息(&I)"},
@@ -43,6 +44,10 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"mnuSet", "&Setup", "设置(&S)"},
     {"mnuComm", "&Communication Port", "通讯端口(&C)"},
     {"MnuInitial", "&Initial Setting", "初始化设置(&I)"},
+    {"mnuLanguage", "&Language", "语言(&L)"},
+    // Each language is named in its own words, so it can be found whichever is shown.
+    {"mnuLanguageEnglish", "English", "English"},
+    {"mnuLanguageChinese", "中文", "中文"},
     {"mnuView", "&View", "视图(&V)"},
     {"mnuTreeView", "Tree &View", "树视图(&V)"},
     {"mnuViewToolbar", "&Toolbar", "工具栏(&T)"},
@@ -102,7 +107,7 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"About.cmdOK", "&OK", "确定(&O)"},
     {"About.cmdSysInfo", "&System Info...", "系统信息(&S)..."},
 
-    // Print list dialog: fixed design texts, shown in Chinese whatever the language.
+    // Print list dialog.
     {"FrmPrintList", "Print List", "打印列表"},
     {"FrmPrintList.Check1_0", "Channel Information - Group 1", "信道信息-组1"},
     {"FrmPrintList.Check1_1", "Channel Information - Group 2", "信道信息-组2"},

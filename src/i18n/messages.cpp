@@ -54,7 +54,7 @@ static_assert(kCatalogue.size() == static_cast<std::size_t>(Msg::NotIsNumeric) +
 
 }  // namespace
 
-std::string Text(Msg id, int language) {
+std::string Text(Msg id, Language language) {
     const auto i = static_cast<std::size_t>(id);
     if (i >= kCatalogue.size()) return {};
     if (language == English) return kCatalogue[i].en;
@@ -62,6 +62,6 @@ std::string Text(Msg id, int language) {
     return {};
 }
 
-std::string Render(const Notice& n, int language) { return n.prefix + Text(n.id, language) + n.suffix; }
+std::string Render(const Notice& n, Language language) { return n.prefix + Text(n.id, language) + n.suffix; }
 
 }  // namespace rq::i18n

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace rq::i18n {
+#include "i18n/language.h"
 
-enum Language : int { English = 1, Chinese = 2 };
+namespace rq::i18n {
 
 enum class Msg {
     ClearAll,           // "All data will be cleared."
@@ -36,8 +36,8 @@ enum class Msg {
     NotIsNumeric,            // "Not IsNumeric" (same text in both languages)
 };
 
-// The text of an entry; empty for a language other than 1 or 2.
-std::string Text(Msg id, int language);
+// The text of an entry; empty for a value outside the enum.
+std::string Text(Msg id, Language language);
 
 // A message the core asks its caller to show: an entry plus the text that follows it
 // (for example the PC:/Radio: lines of the model error, or the quoted file name that
@@ -50,6 +50,6 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
-std::string Render(const Notice& n, int language);
+std::string Render(const Notice& n, Language language);
 
 }  // namespace rq::i18n

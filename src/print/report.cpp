@@ -19,7 +19,9 @@ namespace rq::print {
 
 namespace {
 
-QString Caption(const char* key, int language) { return QString::fromStdString(i18n::Caption(key, language)); }
+QString Caption(const char* key, i18n::Language language) {
+    return QString::fromStdString(i18n::Caption(key, language));
+}
 
 // Record text is single-byte; each byte stands for its Latin-1 character.
 QString RecordText(const std::string& s) {
@@ -40,7 +42,7 @@ QString Cell(const QString& s, bool header = false) {
                   : "<td style=\"white-space:nowrap\">" + s + "</td>";
 }
 
-void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int language) {
+void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, i18n::Language language) {
     const CodeplugRecord& rec = doc.working;
     for (int g = r.firstGroup; g <= r.lastGroup; ++g) {
         const int from = r.eachGroup || g == r.firstGroup ? r.firstChannel : 1;
@@ -73,7 +75,7 @@ void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, int
     }
 }
 
-void OptionTable(QString& html, const CodeplugRecord& rec, int language) {
+void OptionTable(QString& html, const CodeplugRecord& rec, i18n::Language language) {
     html += "<h2>" + Caption("FrmOptFeatures.Caption", language) + "</h2>";
     html += kTable;
     for (int w = 0; w < OptionWordCount; ++w) {
@@ -87,7 +89,7 @@ void OptionTable(QString& html, const CodeplugRecord& rec, int language) {
     html += "</table>";
 }
 
-void IdentityTable(QString& html, const Document& doc, const ManufacturingRecord& m, int language) {
+void IdentityTable(QString& html, const Document& doc, const ManufacturingRecord& m, i18n::Language language) {
     html += "<h2>" + Caption("FrmEMG.Caption", language) + "</h2>";
     html += kTable;
     const auto row = [&](const char* key, const QString& value) {
@@ -155,7 +157,8 @@ std::optional<ChannelRange> ParseChannelRange(std::string_view from, std::string
     return r;
 }
 
-QString ReportHtml(const Document& doc, const Selection& sel, const ManufacturingRecord* identity, int language) {
+QString ReportHtml(const Document& doc, const Selection& sel, const ManufacturingRecord* identity,
+                   i18n::Language language) {
     QString html = "<html><head><meta charset=\"utf-8\"></head><body>";
     const QString file = QString::fromStdString(doc.fileName).toHtmlEscaped();
     html += "<h1>" + QString::fromStdString(doc.CurrentModel).toHtmlEscaped() + "</h1>";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codeplug/document.h"
+#include "i18n/language.h"
 
 class QPagedPaintDevice;
 
@@ -39,7 +40,8 @@ struct Selection {
 
 // The report as HTML in the given language (1 English, 2 Chinese). `identity` is the
 // manufacturing record last read from a radio, or null when none was.
-QString ReportHtml(const Document& doc, const Selection& sel, const ManufacturingRecord* identity, int language);
+QString ReportHtml(const Document& doc, const Selection& sel, const ManufacturingRecord* identity,
+                   i18n::Language language);
 
 // Lays the report out on the pages of a printer or a PDF writer.
 void Render(const QString& html, QPagedPaintDevice& device);

@@ -37,7 +37,7 @@ QPixmap ProgramIcon(int size) {
     return pm;
 }
 
-AboutBox::AboutBox(int language, QWidget* parent) : QDialog(parent), language_(language) {
+AboutBox::AboutBox(i18n::Language language, QWidget* parent) : QDialog(parent), language_(language) {
     auto text = [language](const char* key) { return QString::fromStdString(i18n::Caption(key, language)); };
     setObjectName(language == 1 ? "FrmAbout2" : "frmAbout");
     setWindowTitle(text("About.caption"));
@@ -110,7 +110,7 @@ AboutBox::AboutBox(int language, QWidget* parent) : QDialog(parent), language_(l
     setMinimumWidth(380);
 }
 
-AboutBox* CreateAboutBox(int language, QWidget* parent) {
+AboutBox* CreateAboutBox(i18n::Language language, QWidget* parent) {
     if (language == 1) return new EnglishAboutBox(parent);
     return new ChineseAboutBox(parent);
 }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "i18n/language.h"
+
 class QLabel;
 class QPushButton;
 
@@ -21,26 +23,26 @@ class AboutBox : public QDialog {
     Q_OBJECT
 public:
     // language 1 gives EnglishAboutBox, 2 gives ChineseAboutBox.
-    AboutBox(int language, QWidget* parent = nullptr);
-    int language() const { return language_; }
+    AboutBox(i18n::Language language, QWidget* parent = nullptr);
+    i18n::Language language() const { return language_; }
 
 private:
-    int language_;
+    i18n::Language language_;
 };
 
 class EnglishAboutBox final : public AboutBox {
     Q_OBJECT
 public:
-    explicit EnglishAboutBox(QWidget* parent = nullptr) : AboutBox(1, parent) {}
+    explicit EnglishAboutBox(QWidget* parent = nullptr) : AboutBox(i18n::English, parent) {}
 };
 
 class ChineseAboutBox final : public AboutBox {
     Q_OBJECT
 public:
-    explicit ChineseAboutBox(QWidget* parent = nullptr) : AboutBox(2, parent) {}
+    explicit ChineseAboutBox(QWidget* parent = nullptr) : AboutBox(i18n::Chinese, parent) {}
 };
 
 // The box the about command shows for an interface language.
-AboutBox* CreateAboutBox(int language, QWidget* parent);
+AboutBox* CreateAboutBox(i18n::Language language, QWidget* parent);
 
 }  // namespace rq::ui

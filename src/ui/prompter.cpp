@@ -16,7 +16,7 @@ class CatalogueBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
     void relabel() {
-        const int language = ToolkitLanguage();
+        const i18n::Language language = ToolkitLanguage();
         if (auto* ok = button(QMessageBox::Ok))
             ok->setText(QString::fromStdString(i18n::Text(i18n::Msg::OkCaption, language)));
         if (auto* cancel = button(QMessageBox::Cancel))

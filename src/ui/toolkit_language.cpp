@@ -9,7 +9,7 @@
 namespace rq::ui {
 namespace {
 
-int g_language = i18n::English;
+i18n::Language g_language = i18n::English;
 
 QTranslator& qtTranslator() {
     static QTranslator* translator = new QTranslator(QCoreApplication::instance());
@@ -18,7 +18,7 @@ QTranslator& qtTranslator() {
 
 }  // namespace
 
-void SetToolkitLanguage(int language) {
+void SetToolkitLanguage(i18n::Language language) {
     // Every change relabels every window; the main window asks on each new document.
     static bool installed = false;
     g_language = language;
@@ -35,6 +35,6 @@ void SetToolkitLanguage(int language) {
         installed = QCoreApplication::installTranslator(&translator);
 }
 
-int ToolkitLanguage() { return g_language; }
+i18n::Language ToolkitLanguage() { return g_language; }
 
 }  // namespace rq::ui

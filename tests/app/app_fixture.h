@@ -44,7 +44,8 @@ struct AppFixture {
     // What the file dialogs answer (empty: cancelled) and what they were offered, with
     // the title each was given (empty: the toolkit's own).
     QString openAnswer, saveAnswer;
-    QStringList dialogs, dialogTitles;
+    QStringList dialogs;
+    QStringList titles;  // the file dialogs' titles, in the same order
     QStringList started;
     int ended = 0;
 
@@ -55,7 +56,7 @@ struct AppFixture {
         app::StartupOptions o;
         o.programDir = programDir();
         o.rootOverride = root();
-        o.systemLanguage = systemLanguage;
+        o.systemLanguage = i18n::LanguageOf(systemLanguage);
         app::Startup(ctx, o);
         ctx.simMemoryPath = root() + "/sim-radio.bin";
     }
@@ -67,13 +68,13 @@ struct AppFixture {
         if (!main) {
             main = std::make_unique<app::MainWindow>(ctx);
             main->chooseOpenFile = [this](const QString& title, const QString& filter, const QString& current) {
+                titles << title;
                 dialogs << "open:" + filter + ":" + current;
-                dialogTitles << title;
                 return openAnswer;
             };
             main->chooseSaveFile = [this](const QString& title, const QString& filter, const QString& current) {
+                titles << title;
                 dialogs << "save:" + filter + ":" + current;
-                dialogTitles << title;
                 return saveAnswer;
             };
             main->startProgram = [this](const QString& program) {

@@ -459,8 +459,7 @@ private slots:
             QCOMPARE(f.dialogs[0].section(':', 0, 1), language == 1
                                                           ? QString("open:Data File (*.dat);;All files (*)")
                                                           : QString("open:数据文件 (*.dat);;所有文件 (*)"));
-            // The toolkit's own title, in the toolkit's language.
-            QCOMPARE(f.dialogTitles, QStringList({QString()}));
+            QCOMPARE(f.titles, QStringList({language == 1 ? QString("Open") : QString("打开")}));
         }
     }
 

@@ -109,7 +109,7 @@ private slots:
             QCOMPARE(f.dialogs.last().section(':', 0, 1),
                      en ? QString("save:Channel List (*.csv)") : QString("save:信道列表 (*.csv)"));
             QVERIFY(f.dialogs.last().endsWith("new.csv"));
-            QCOMPARE(f.dialogTitles.last(), en ? QString("Export Channels") : QString("导出信道"));
+            QCOMPARE(f.titles.last(), en ? QString("Export Channels") : QString("导出信道"));
             QVERIFY(test::ReadText(f.root() + "/list.csv").startsWith("Location,Name,Frequency,"));
             QVERIFY(!QFileInfo::exists(f.root() + "/list"));
             const QString shown = w.statusBar()->findChild<QLabel*>("Panel1")->text();
@@ -120,7 +120,7 @@ private slots:
             Action(w, "mnuFileImportCsv")->trigger();
             QCOMPARE(f.dialogs.last().section(':', 0, 1),
                      en ? QString("open:Channel List (*.csv)") : QString("open:信道列表 (*.csv)"));
-            QCOMPARE(f.dialogTitles.last(), en ? QString("Import Channels") : QString("导入信道"));
+            QCOMPARE(f.titles.last(), en ? QString("Import Channels") : QString("导入信道"));
         }
     }
 
@@ -225,7 +225,7 @@ private slots:
         test::WriteText(other, "not a data file");
         Action(w, "mnuFileCompare")->trigger();
         QCOMPARE(f.prompter.texts.last(),
-                 QString::fromStdString(i18n::Text(i18n::Msg::UnknownDataFileVersion, 1)));
+                 QString::fromStdString(i18n::Text(i18n::Msg::UnknownDataFileVersion, i18n::English)));
     }
 
     void printListDialogPrintsTheChosenSections() {
@@ -305,8 +305,9 @@ private slots:
         w.radio().writeToRadio();
         QVERIFY(done.wait(60000));
         QCOMPARE(done.at(0).at(1).toBool(), true);
-        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, 1)) +
-                                              "\nVerified: the radio holds exactly what was written.");
+        QCOMPARE(f.prompter.texts.last(),
+                 QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, i18n::English)) +
+                     "\nVerified: the radio holds exactly what was written.");
         const QStringList kept =
             QDir(f.root() + "/backups/simulated").entryList({"*.dat"}, QDir::Files, QDir::Name);
         QCOMPARE(kept.size(), 2);

@@ -1,17 +1,38 @@
 // Every caption exists in both languages, and every text the main window shows comes
 // from the tables.
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <set>
 
+#include "app/interchange.h"
 #include "app_fixture.h"
+#include "codeplug/datafile.h"
 #include "i18n/captions.h"
 #include "ui/toolkit_language.h"
 
 using namespace rq;
 using rq::test::AppFixture;
+
+namespace {
+
+QByteArray LanguageIni(int language) {
+    return "[language]\nIsFirstRun=0\nCurrentLanguage=" + QByteArray::number(language) + "\n";
+}
+
+QAction* Action(app::MainWindow& w, const char* name) {
+    QAction* a = w.findChild<QAction*>(name);
+    if (!a) qFatal("no action %s", name);
+    return a;
+}
+
+}  // namespace
 
 class LanguagesTest : public QObject {
     Q_OBJECT
@@ -32,13 +53,13 @@ private slots:
                 QVERIFY2(*e.en, e.key);
                 QVERIFY2(*e.zh, e.key);
             }
-            QCOMPARE(i18n::Caption(e.key, 1), std::string(e.en));
-            QCOMPARE(i18n::Caption(e.key, 2), std::string(e.zh));
+            QCOMPARE(i18n::Caption(e.key, i18n::English), std::string(e.en));
+            QCOMPARE(i18n::Caption(e.key, i18n::Chinese), std::string(e.zh));
             // No language, no text.
-            QCOMPARE(i18n::Caption(e.key, 0), std::string());
-            QCOMPARE(i18n::Caption(e.key, 3), std::string());
+            QCOMPARE(i18n::Caption(e.key, static_cast<i18n::Language>(0)), std::string());
+            QCOMPARE(i18n::Caption(e.key, static_cast<i18n::Language>(3)), std::string());
         }
-        QCOMPARE(i18n::Caption("no such key", 1), std::string());
+        QCOMPARE(i18n::Caption("no such key", i18n::English), std::string());
     }
 
     void mainWindowTextsComeFromTheTables() {
@@ -50,12 +71,13 @@ private slots:
                 if (!name.startsWith("mnu") && !name.startsWith("Mnu")) continue;
                 const QString text = a->menu() ? a->menu()->title() : a->text();
                 QVERIFY2(!text.isEmpty(), qPrintable(name));
-                QCOMPARE(text, QString::fromStdString(i18n::Caption(name.toStdString(), language)));
+                QCOMPARE(text,
+                         QString::fromStdString(i18n::Caption(name.toStdString(), i18n::LanguageOf(language))));
             }
             // A Chinese interface shows no English menu caption and the other way round.
             for (QAction* a : w.menuBar()->actions()) {
-                const QString other =
-                    QString::fromStdString(i18n::Caption(a->objectName().toStdString(), 3 - language));
+                const QString other = QString::fromStdString(
+                    i18n::Caption(a->objectName().toStdString(), i18n::LanguageOf(3 - language)));
                 QVERIFY(a->menu()->title() != other);
             }
         }
@@ -83,13 +105,155 @@ private slots:
         QCOMPARE(cancel, QString("取消(&C)"));
     }
 
+    // Each file dialog is titled for what it is for, in the interface language.
+    void fileDialogTitles_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("open") << "mnuFileOpen"
+                              << "Open"
+                              << "打开";
+        QTest::newRow("save as") << "mnuFileSaveAs"
+                                 << "Save As"
+                                 << "另存为";
+        QTest::newRow("import") << "mnuFileImportCsv"
+                                << "Import Channels"
+                                << "导入信道";
+        QTest::newRow("export") << "mnuFileExportCsv"
+                                << "Export Channels"
+                                << "导出信道";
+        QTest::newRow("compare") << "mnuFileCompare"
+                                 << "Compare With"
+                                 << "选择要比较的文件";
+    }
+    void fileDialogTitles() {
+        QFETCH(QString, action);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        for (int language : {1, 2}) {
+            AppFixture f(1, LanguageIni(language));
+            app::MainWindow& w = f.window();
+            Action(w, action.toUtf8().constData())->trigger();  // answered "cancelled"
+            QCOMPARE(f.titles, QStringList{language == 1 ? english : chinese});
+        }
+    }
+
+    // In Chinese the Compare window names fields and values as the windows do.
+    void compareWindowInChinese() {
+        AppFixture f(1, LanguageIni(2));
+        app::MainWindow& w = f.window();
+        Document& doc = f.ctx.doc;
+        const QString other = f.root() + "/other.dat";
+        QVERIFY(SaveDataFile(doc, other.toStdString()));
+        doc.working.slot(1, 1).TxFreq.assign("28155000");
+        doc.working.slot(0, 1).Busy = 1;
+        doc.working.option(Tot) = 0;
+        doc.working.option(EmergencyChannel0) = -1;
+        doc.working.EmbeddedMessage.Line1.assignWithNul("CQ");
+
+        f.openAnswer = other;
+        Action(w, "mnuFileCompare")->trigger();
+        auto* dlg = w.findChild<QDialog*>("FrmCompare");
+        QVERIFY(dlg);
+        QVERIFY2(dlg->windowTitle().startsWith("比较 - "), qPrintable(dlg->windowTitle()));
+        QCOMPARE(dlg->findChild<QDialogButtonBox*>()->buttons().first()->text(), QString("关闭(&C)"));
+        const QStringList lines = dlg->findChild<QPlainTextEdit*>("Text1")->toPlainText().split('\n');
+        const QStringList expected = {
+            "组 A 信道 1 BUSY：不使用 -> 使用",
+            "组 B 信道 1 发射频率：28.145000 -> 28.155000",
+            "可选功能 超时定时器(TOT)[秒]：60 s -> 关",
+        };
+        for (const QString& line : expected) QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.filter("本机信息第一行：").size() == 1, qPrintable(lines.join('\n')));
+        QVERIFY2(lines.filter(QRegularExpression("^可选功能 紧急信道\\[A\\]：.* -> 无$")).size() == 1,
+                 qPrintable(lines.join('\n')));
+        // Nothing of the English wording is left.
+        for (const char* english : {"Group", "channel", "Option", "Message", "removed", "added", "none"})
+            QVERIFY2(lines.filter(english).isEmpty(), english);
+        dlg->close();
+    }
+
+    // A refused CSV file is explained in Chinese; the command line's English stays as it was.
+    void csvImportErrorsInChinese() {
+        app::RunImportOptions = [](QDialog&) { return true; };
+        AppFixture f(1, LanguageIni(2));
+        app::MainWindow& w = f.window();
+        const QString csv = f.root() + "/list.csv";
+        test::WriteText(csv, "Location,Frequency,Skip\r\n1,28.4,X\r\n2,35.0,\r\n1,28.5,\r\n");
+        f.openAnswer = csv;
+        const CodeplugRecord kept = f.ctx.doc.working;
+        Action(w, "mnuFileImportCsv")->trigger();
+        const QStringList lines = f.prompter.texts.last().split('\n');
+        QCOMPARE(lines.first(), QString("未导入任何数据。文件有以下错误："));
+        QVERIFY2(lines.contains("第 2 行，第 3 列（Skip）：\"X\" 不是跳过标记（\"\" 或 S）"),
+                 qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains("第 3 行，第 2 列（Frequency）：35.000000 MHz 超出频段 28.000000 - 29.700000 MHz"),
+                 qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains("第 4 行，第 1 列（Location）：组 A 信道 1 已在第 2 行出现"),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(f.ctx.doc.working == kept);
+    }
+
+    // Setup > Language: the whole window changes at once, the document with its edit in
+    // progress stays as it is, and the choice is kept for the next start.
+    void languageMenuSwitchesTheOpenDocument() {
+        AppFixture f(1, LanguageIni(1));
+        app::MainWindow& w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(Action(w, "mnuLanguageEnglish")->isChecked());
+        const auto storedLanguage = [&f] {
+            QSettings ini(f.ctx.paths.settingsFile(), QSettings::IniFormat);
+            return ini.value("language/CurrentLanguage").toString();
+        };
+
+        // Unmodified stays unmodified.
+        Action(w, "mnuLanguageChinese")->trigger();
+        QCOMPARE(storedLanguage(), QString("2"));
+        QVERIFY(!RecordIsModified(f.ctx.doc));
+        QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("文件&F"));
+        QVERIFY(Action(w, "mnuLanguageChinese")->isChecked());
+        QVERIFY(!Action(w, "mnuLanguageEnglish")->isChecked());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes") != "&Yes", true);
+        QVERIFY(w.child("frmCommChInfo"));
+        QVERIFY2(w.child("frmCommChInfo")->windowTitle().startsWith("信道信息"),
+                 qPrintable(w.child("frmCommChInfo")->windowTitle()));
+
+        // An edit still in its cell is kept through the switch and leaves the document modified.
+        auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        QVERIFY(grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(4, 1)).center());
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QTest::keyClicks(box, "29.5");
+        Action(w, "mnuLanguageEnglish")->trigger();
+        QCOMPARE(storedLanguage(), QString("1"));
+        const int slot = FindSlotByChannelNo(f.ctx.doc.working, 0, 5);
+        QVERIFY(slot != 0);
+        QCOMPARE(CutText(f.ctx.doc.working.slot(0, slot).RxFreq.raw()), std::string("29500000"));
+        QVERIFY(RecordIsModified(f.ctx.doc));
+        QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("&File"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Yes"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        QCOMPARE(grid->model()->index(4, 1).data().toString(), QString("29.500000"));
+
+        // Activating the window again changes nothing more.
+        QWidget* shown = w.child("frmCommChInfo");
+        w.onActivated();
+        QCOMPARE(w.child("frmCommChInfo"), shown);
+        f.prompter.answers = {ui::No};
+        w.close();
+    }
+
     // File dialogs, print preview and the buttons Qt labels itself follow the language,
     // both ways, without a restart.
     void theToolkitSpeaksTheInterfaceLanguage() {
         const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
-        ui::SetToolkitLanguage(2);
+        ui::SetToolkitLanguage(i18n::Chinese);
         QVERIFY2(yes() != "&Yes", "Qt's Chinese translation (qt6-translations-l10n) is not loaded");
-        ui::SetToolkitLanguage(1);
+        ui::SetToolkitLanguage(i18n::English);
         QCOMPARE(yes(), QString("&Yes"));
     }
 };

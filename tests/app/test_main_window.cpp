@@ -77,7 +77,7 @@ private slots:
             {"mnuFileSave", "&Save", "保存(&S)"},
             {"mnuFileSaveAs", "Save &As", "另存为(&A)"},
             {"mnuFileExit", "E&xit", "退出(&X)"},
-            {"mnuEdit", "&Edit", "编辑(E)"},
+            {"mnuEdit", "&Edit", "编辑(&E)"},
             {"mnuChannelInfo", "&Channel Information", "信道信息(&C)"},
             {"mnuOptFeature", "&Option Features", "可选功能(&O)"},
             {"mnuEmbeddedMsg", "Local &Information", "本机信息(&I)"},
@@ -164,19 +164,9 @@ private slots:
                                   "WriteRadio", "",     "MWriteRadio", "", "About"};
         const QStringList images = {"New",  "Open",  "Save", "",       "Print", "",    "Read",
                                     "Comm", "Write", "",     "MWrite", "",      "Help"};
-        const QStringList tips = {"新建(N)",
-                                  "打开(O)",
-                                  "保存(S)",
-                                  "",
-                                  "打印(P)",
-                                  "",
-                                  "从对讲机读取数据(R)",
-                                  "通讯端口(C)",
-                                  "向对讲机写入数据(W)",
-                                  "",
-                                  "批量写入(B)...",
-                                  "",
-                                  "关于 Omvarde(A)"};
+        const QStringList tips = {
+            "新建", "打开", "保存",        "", "打印", "", "从对讲机读取数据", "通讯端口", "向对讲机写入数据", "",
+            "批量写入...", "",     "关于 Omvarde"};
         for (int i = 0; i < 13; ++i) {
             QAction* a = actions[i];
             QCOMPARE(a->property("index").toInt(), i + 1);
@@ -532,16 +522,27 @@ private slots:
         QVERIFY(!Open<QDialog>(box));
     }
 
+    // The dialog speaks the interface language.
+    void printList_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("texts");  // title, Check1_0, Check1_4, Command1
+        QTest::newRow("English") << 1
+                                 << QStringList{"Print List", "Channel Information - Group 1", "Embedded Message",
+                                                "&OK"};
+        QTest::newRow("Chinese") << 2 << QStringList{"打印列表", "信道信息-组1", "嵌入信息", "确定(&O)"};
+    }
     void printList() {
-        AppFixture f;
+        QFETCH(int, language);
+        QFETCH(QStringList, texts);
+        AppFixture f(1, LanguageIni(language));
         app::MainWindow& w = f.window();
         w.findChild<QToolBar*>("tbToolBar")->actions()[4]->trigger();
         auto* dlg = Open<app::PrintListDialog>("FrmPrintList");
         QVERIFY(dlg);
-        QCOMPARE(dlg->windowTitle(), QString("打印列表"));
-        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_0")->text(), QString("信道信息-组1"));
-        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_4")->text(), QString("嵌入信息"));
-        QCOMPARE(dlg->findChild<QPushButton*>("Command1")->text(), QString("确定(&O)"));
+        QCOMPARE(dlg->windowTitle(), texts[0]);
+        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_0")->text(), texts[1]);
+        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_4")->text(), texts[2]);
+        QCOMPARE(dlg->findChild<QPushButton*>("Command1")->text(), texts[3]);
         QVERIFY(dlg->findChild<QLineEdit*>("Text1_3"));
         // The buttons do nothing; the close box closes it.
         QTest::mouseClick(dlg->findChild<QPushButton*>("Command1"), Qt::LeftButton);
@@ -613,7 +614,7 @@ private slots:
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
         app::AppSettings& s = f.ctx.settings;
         {
-            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), 2);
+            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), i18n::Chinese);
             auto* combo = dlg.findChild<QComboBox*>("Combo1");
             QCOMPARE(combo->count(), 1);
             QCOMPARE(combo->itemText(0), QString("模拟对讲机"));
@@ -622,7 +623,7 @@ private slots:
             QCOMPARE(s.comPort, QString("sim"));
         }
         {
-            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), 2);
+            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), i18n::Chinese);
             auto* combo = dlg.findChild<QComboBox*>("Combo1");
             QCOMPARE(combo->currentText(), QString("模拟对讲机"));
             combo->setEditText("/dev/pts/7");
@@ -633,7 +634,7 @@ private slots:
         }
         {
             // Cancel changes nothing; the typed device stays on offer.
-            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), 2);
+            app::PortDialog dlg(s, f.ctx.paths.settingsFile(), i18n::Chinese);
             auto* combo = dlg.findChild<QComboBox*>("Combo1");
             QCOMPARE(combo->currentText(), QString("/dev/pts/7"));
             combo->setCurrentIndex(combo->count() - 1);

@@ -33,7 +33,7 @@ private slots:
         print::Selection sel;
         sel.channels.push_back(print::ChannelRange{});
         sel.options = true;
-        const QString html = print::ReportHtml(f.ctx.doc, sel, nullptr, language);
+        const QString html = print::ReportHtml(f.ctx.doc, sel, nullptr, i18n::LanguageOf(language));
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath("portrait.pdf");

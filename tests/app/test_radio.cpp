@@ -36,7 +36,9 @@ using rq::test::PtyRadio;
 
 namespace {
 
-QString MsgText(i18n::Msg m, int language = 1) { return QString::fromStdString(i18n::Text(m, language)); }
+QString MsgText(i18n::Msg m, i18n::Language language = i18n::English) {
+    return QString::fromStdString(i18n::Text(m, language));
+}
 
 // Runs one command that starts an exchange and waits for its end; records every
 // percentage the progress window showed.
@@ -147,7 +149,8 @@ private slots:
         QCOMPARE(x.mode, 2);
         QCOMPARE(x.caption, QString("向对讲机写入数据"));
         QCOMPARE(x.shown.last(), 100);
-        QCOMPARE(f.prompter.texts, QStringList({MsgText(i18n::Msg::WriteQuestion, 2), "写入数据完成。"}));
+        QCOMPARE(f.prompter.texts,
+                 QStringList({MsgText(i18n::Msg::WriteQuestion, i18n::Chinese), "写入数据完成。"}));
 
         // Changed again here, the read brings the written channel back once the change
         // may go.
@@ -322,7 +325,7 @@ private slots:
         QVERIFY(done.wait(60000));
         qunsetenv("RQ7700_BACKUP_DIR");
         QCOMPARE(done.at(0).at(1).toBool(), false);
-        const QString question = QString::fromStdString(i18n::Caption("FrmProgress.StopWrite", 1));
+        const QString question = QString::fromStdString(i18n::Caption("FrmProgress.StopWrite", i18n::English));
         QVERIFY(question.startsWith("Stop writing? The radio will be left partly written"));
         QCOMPARE(f.prompter.texts.count(question), 2);
         const QString last = f.prompter.texts.last();

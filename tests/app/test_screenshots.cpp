@@ -57,17 +57,17 @@ private slots:
         w.openOrFocus("frmCommChInfo");
         save(&w, "main_window" + suffix);
 
-        app::PortDialog port(f.ctx.settings, f.ctx.paths.settingsFile(), language, &w);
+        app::PortDialog port(f.ctx.settings, f.ctx.paths.settingsFile(), i18n::LanguageOf(language), &w);
         save(&port, "port_dialog" + suffix);
         port.close();
 
-        app::ProgressDialog progress(app::ExchangeMode::Read, language, &w);
+        app::ProgressDialog progress(app::ExchangeMode::Read, i18n::LanguageOf(language), &w);
         progress.allowClose();
         progress.setPercent(37);
         save(&progress, "progress_read" + suffix);
         progress.close();
 
-        std::unique_ptr<ui::AboutBox> about(ui::CreateAboutBox(language, &w));
+        std::unique_ptr<ui::AboutBox> about(ui::CreateAboutBox(i18n::LanguageOf(language), &w));
         save(about.get(), QString(language == 1 ? "FrmAbout2" : "frmAbout"));
         about->close();
         app::PortDialog::setPortLister(nullptr);

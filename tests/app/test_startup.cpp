@@ -85,7 +85,7 @@ private slots:
         s.Handshaking = 1;
         s.StopBit = 1;
         app::SaveLinkSettings(f.ctx.paths.settingsFile(), s);
-        const app::AppSettings back = app::LoadStartupSettings(f.ctx.paths.settingsFile(), 1);
+        const app::AppSettings back = app::LoadStartupSettings(f.ctx.paths.settingsFile(), i18n::English);
         QCOMPARE(back.comPort, QString("sim"));
         QCOMPARE(back.Handshaking, 1);
         QCOMPARE(back.StopBit, 1);
@@ -128,7 +128,7 @@ private slots:
     void splashHandsOverOnTimerOrClick() {
         QTemporaryDir dir;
         // No picture at all: the splash still shows and hands over.
-        auto* splash = new app::SplashWindow(dir.path(), 1);
+        auto* splash = new app::SplashWindow(dir.path(), i18n::English);
         QSignalSpy done(splash, &app::SplashWindow::finished);
         splash->show();
         QCOMPARE(splash->timer()->interval(), 2000);
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(done.wait(3000));
         QCOMPARE(done.count(), 1);
 
-        auto* clicked = new app::SplashWindow(dir.path(), 2);
+        auto* clicked = new app::SplashWindow(dir.path(), i18n::Chinese);
         QSignalSpy done2(clicked, &app::SplashWindow::finished);
         clicked->show();
         QTest::mouseClick(clicked->findChild<QLabel*>("picLogo"), Qt::LeftButton);
@@ -148,7 +148,7 @@ private slots:
         const QString bin = qEnvironmentVariable("RQ_BUILD_DIR") + "/bin";
         if (!QFile::exists(bin + "/StartE.jpg")) QSKIP("pictures are not built");
         for (int language : {1, 2}) {
-            app::SplashWindow splash(bin, language);
+            app::SplashWindow splash(bin, i18n::LanguageOf(language));
             auto* logo = splash.findChild<QLabel*>("picLogo");
             QVERIFY(!logo->pixmap().isNull());
             QCOMPARE(logo->pixmap().size(), QPixmap(bin + (language == 1 ? "/StartE.jpg" : "/StartC.jpg")).size());

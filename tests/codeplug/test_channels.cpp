@@ -80,7 +80,7 @@ TEST_F(ChannelStoreTest, RxTypedIntoAnEmptyRowCreatesTheChannelWithNewChannelDef
     const char* shown[] = {"",        "28.123450", "28.123450", "Disable", "Enable",
                            "Disable", "Disable",   "Disable",   "Disable", "Add"};
     for (int col = FieldRx; col <= FieldScan; ++col)
-        EXPECT_EQ(ChannelCellText(ch, col, 1, kBand28).text, shown[col]) << col;
+        EXPECT_EQ(ChannelCellText(ch, col, i18n::English, kBand28).text, shown[col]) << col;
     EXPECT_EQ(rec.emergencyChannel(0), 4) << "an existing emergency channel stays";
 }
 
@@ -143,7 +143,7 @@ TEST_F(ChannelStoreTest, ClearedTxFollowsAnUnreadableRxWithTheLowerLimit) {
     rec.slot(0, 1).RxFreq.assign("28A15000");
     const auto r = store(1, FieldTx, std::string(""));
     EXPECT_EQ(r.warning, i18n::Msg::NotIsNumeric);
-    EXPECT_EQ(ChannelCellText(rec.slot(0, 1), FieldTx, 1, kBand28).text, "28.000000");
+    EXPECT_EQ(ChannelCellText(rec.slot(0, 1), FieldTx, i18n::English, kBand28).text, "28.000000");
     EXPECT_EQ(StoredToBcd(rec.slot(0, 1).TxFreq.raw()), (std::array<uint8_t, 3>{0x28, 0, 0}));
 }
 
@@ -196,8 +196,8 @@ TEST_F(ChannelStoreTest, ListColumnsStoreTheirPosition) {
     EXPECT_EQ((ToneFields{ch.DecodeType, ch.DecodeCtcss, ch.DecodeDcs}), (ToneFields{2, 0, 3}));
     store(5, FieldEncode, 8);
     EXPECT_EQ((ToneFields{ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs}), (ToneFields{1, 7, 0}));
-    EXPECT_EQ(ChannelCellText(ch, FieldDecode, 2, kBand28).text, "D031N");
-    EXPECT_EQ(ChannelCellText(ch, FieldEncode, 1, kBand28).text, "88.5");
+    EXPECT_EQ(ChannelCellText(ch, FieldDecode, i18n::Chinese, kBand28).text, "D031N");
+    EXPECT_EQ(ChannelCellText(ch, FieldEncode, i18n::English, kBand28).text, "88.5");
     store(5, FieldEncode, 0);
     EXPECT_EQ((ToneFields{ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs}), (ToneFields{0, 0, 0}));
 }
@@ -305,23 +305,23 @@ TEST_F(ChannelStoreTest, DamagedCountsStayWithinTheGroup) {
 }
 
 TEST(ChannelLists, TextsPerColumnAndLanguage) {
-    EXPECT_EQ(ListTexts(FieldBusy, 1), (std::vector<std::string>{"Disable", "Enable"}));
-    EXPECT_EQ(ListTexts(FieldRb, 2), (std::vector<std::string>{"不使用", "使用"}));
-    EXPECT_EQ(ListTexts(FieldScan, 1), (std::vector<std::string>{"Del", "Add"}));
-    EXPECT_EQ(ListTexts(FieldScan, 2), (std::vector<std::string>{"删除", "添加"}));
-    EXPECT_EQ(ListTexts(FieldDecode, 2).size(), 143u);
-    EXPECT_EQ(ListTexts(FieldEncode, 1)[39], "D023N");
-    EXPECT_TRUE(ListTexts(FieldRx, 1).empty());
-    EXPECT_TRUE(ListTexts(FieldBusy, 0).empty());
+    EXPECT_EQ(ListTexts(FieldBusy, i18n::English), (std::vector<std::string>{"Disable", "Enable"}));
+    EXPECT_EQ(ListTexts(FieldRb, i18n::Chinese), (std::vector<std::string>{"不使用", "使用"}));
+    EXPECT_EQ(ListTexts(FieldScan, i18n::English), (std::vector<std::string>{"Del", "Add"}));
+    EXPECT_EQ(ListTexts(FieldScan, i18n::Chinese), (std::vector<std::string>{"删除", "添加"}));
+    EXPECT_EQ(ListTexts(FieldDecode, i18n::Chinese).size(), 143u);
+    EXPECT_EQ(ListTexts(FieldEncode, i18n::English)[39], "D023N");
+    EXPECT_TRUE(ListTexts(FieldRx, i18n::English).empty());
+    EXPECT_TRUE(ListTexts(FieldBusy, static_cast<i18n::Language>(0)).empty());
 
     ChannelEntry ch;
     ch.Busy = 5;  // outside its list
     ch.DecodeType = 1;
     ch.DecodeCtcss = 40;
-    EXPECT_EQ(ChannelCellText(ch, FieldBusy, 1, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelCellText(ch, FieldBusy, i18n::English, {28.0, 29.7}).text, "");
     EXPECT_EQ(ChannelListPosition(ch, FieldBusy), -1);
-    EXPECT_EQ(ChannelCellText(ch, FieldDecode, 1, {28.0, 29.7}).text, "");
-    EXPECT_EQ(ChannelCellText(ch, FieldEcho, 2, {28.0, 29.7}).text, "不使用");
+    EXPECT_EQ(ChannelCellText(ch, FieldDecode, i18n::English, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelCellText(ch, FieldEcho, i18n::Chinese, {28.0, 29.7}).text, "不使用");
 }
 
 // Every store operation hands back a change that takes the record back exactly and

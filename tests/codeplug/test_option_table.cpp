@@ -43,7 +43,7 @@ TEST(OptionTable, EachWordOnceAndEachControlBoundToOneWord) {
 
 TEST(OptionTable, EveryLabelAndEntryHasItsTextInBothLanguages) {
     for (const OptionDef& o : OptionWords()) {
-        for (int language : {i18n::English, i18n::Chinese}) {
+        for (i18n::Language language : {i18n::English, i18n::Chinese}) {
             if (o.control != OptionControl::None) {
                 ASSERT_NE(o.captionKey, nullptr) << o.name;
                 EXPECT_FALSE(i18n::Caption(o.captionKey, language).empty()) << o.captionKey;

@@ -92,7 +92,7 @@ private slots:
     void init() {
         prompter = std::make_unique<ui::ScriptedPrompter>();
         doc = std::make_unique<Document>(MakeDocument());
-        win = std::make_unique<ChannelWindow>(*doc, 1, nullptr);
+        win = std::make_unique<ChannelWindow>(*doc, i18n::English, nullptr);
         win->show();
         QVERIFY(QTest::qWaitForWindowActive(win.get()));
     }
@@ -434,7 +434,7 @@ private slots:
     }
 
     void chineseCaptions() {
-        win->applyLanguage(2);
+        win->applyLanguage(i18n::Chinese);
         QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal).toString(), QString("接收频率"));
         QCOMPARE(cell(3, 4), QString("使用"));
         QVERIFY(win->windowTitle().startsWith("信道信息[信道 -"));

@@ -33,7 +33,7 @@ class EmbMsgTest : public QObject {
         return (i == 0 ? doc->working.EmbeddedMessage.Line1 : doc->working.EmbeddedMessage.Line2).raw();
     }
     void open() {
-        win = std::make_unique<editors::MessagesWindow>(*doc, 1, nullptr);
+        win = std::make_unique<editors::MessagesWindow>(*doc, i18n::English, nullptr);
         win->show();
         QVERIFY(QTest::qWaitForWindowActive(win.get()));
     }
@@ -123,7 +123,7 @@ private slots:
     }
 
     void chineseCaption() {
-        win = std::make_unique<editors::MessagesWindow>(*doc, 2, nullptr);
+        win = std::make_unique<editors::MessagesWindow>(*doc, i18n::Chinese, nullptr);
         QCOMPARE(win->windowTitle(), QString("本机信息"));
     }
 
@@ -138,7 +138,7 @@ private slots:
         r.MaintenanceDescription.assignWithNul("Replaced the final stage");
         r.FirmwareVersion = "V6.00";
         r.RadioType = "RQ-7700";
-        editors::IdentityWindow dlg(r, QString(kBand28), 1, nullptr);
+        editors::IdentityWindow dlg(r, QString(kBand28), i18n::English, nullptr);
         auto text = [&](int i) {
             auto* w = dlg.findChild<QWidget*>(QStringLiteral("Text1_%1").arg(i));
             if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QString("Embedded Message"));
         QVERIFY(!dlg.findChild<QPushButton*>("CommandHelp")->isVisible());
 
-        dlg.applyLanguage(2);
+        dlg.applyLanguage(i18n::Chinese);
         QCOMPARE(dlg.windowTitle(), QString("嵌入信息"));
         QCOMPARE(dlg.findChild<QLabel*>("Label1_7")->text(), QString());
         QCOMPARE(dlg.findChild<QPushButton*>("CommandClose")->text(), QString("关闭(&C)"));

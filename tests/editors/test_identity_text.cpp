@@ -38,7 +38,7 @@ private slots:
         ManufacturingRecord r;
         r.DealerCode.assignWithNul("\xBE\xAD\xCF\xFA\xC9\xCC");
         r.Seller.assignWithNul("\xCD\xF5\xCE\xE5");
-        editors::IdentityWindow dlg(r, 1, nullptr);
+        editors::IdentityWindow dlg(r, i18n::English, nullptr);
         QCOMPARE(dlg.findChild<QLineEdit*>("Text1_8")->text(), QString::fromUtf8("经销商"));
         QCOMPARE(dlg.findChild<QLineEdit*>("Text1_11")->text(), QString::fromUtf8("王五"));
     }

@@ -75,7 +75,7 @@ class OptFeaturesTest : public QObject {
     }
     void click(int i) { QTest::mouseClick(box(i), Qt::LeftButton, {}, QPoint(6, box(i)->height() / 2)); }
     void open(int language = 1) {
-        win = std::make_unique<OptionsWindow>(*doc, language, nullptr);
+        win = std::make_unique<OptionsWindow>(*doc, i18n::LanguageOf(language), nullptr);
         win->show();
         QVERIFY(QTest::qWaitForWindowActive(win.get()));
     }
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(list(1)->currentText(), QString("? (301)"));
         QCOMPARE(list(1)->count(), 272);
         QCOMPARE(list(2)->count(), 20);
-        win->applyLanguage(2);
+        win->applyLanguage(i18n::Chinese);
         QCOMPARE(list(1)->currentText(), QString("? (301)"));
         QCOMPARE(list(0)->itemText(0), QString("关"));
     }
@@ -245,7 +245,7 @@ private slots:
     }
 
     void singleChangeDataClearsCommonOptionsAndShowsGridColumns() {
-        editors::ChannelWindow grid(*doc, 1, nullptr);
+        editors::ChannelWindow grid(*doc, i18n::English, nullptr);
         auto* view = grid.findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(view->isColumnHidden(3));
         open();

@@ -60,11 +60,11 @@ private slots:
         for (int language : {1, 2}) {
             const QString suffix = language == 1 ? "_en" : "_zh";
             for (const char* name : {"frmCommChInfo", "FrmOptFeatures", "FrmEmbMsg"}) {
-                std::unique_ptr<QWidget> w(editors::CreateEditor(name, doc, language, nullptr));
+                std::unique_ptr<QWidget> w(editors::CreateEditor(name, doc, i18n::LanguageOf(language), nullptr));
                 QVERIFY(w);
                 save(*w, name + suffix);
             }
-            editors::IdentityWindow emg(m, QString(kBand28), language, nullptr);
+            editors::IdentityWindow emg(m, QString(kBand28), i18n::LanguageOf(language), nullptr);
             save(emg, "FrmEMG" + suffix);
         }
         QVERIFY(prompter.texts.isEmpty());

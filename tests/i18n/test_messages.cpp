@@ -63,8 +63,8 @@ TEST(Messages, EveryEntryHasBothTextsAndNoOtherLanguage) {
     for (Msg id : kAll) {
         EXPECT_FALSE(Text(id, English).empty()) << static_cast<int>(id);
         EXPECT_FALSE(Text(id, Chinese).empty()) << static_cast<int>(id);
-        EXPECT_EQ(Text(id, 0), "");
-        EXPECT_EQ(Text(id, 3), "");
+        EXPECT_EQ(Text(id, static_cast<Language>(0)), "");
+        EXPECT_EQ(Text(id, static_cast<Language>(3)), "");
         if (id != Msg::NotIsNumeric) {
             EXPECT_NE(Text(id, English), Text(id, Chinese));
         }

@@ -35,7 +35,7 @@ public:
     }
 };
 
-QString msg(i18n::Msg m) { return QString::fromStdString(i18n::Text(m, 1)); }
+QString msg(i18n::Msg m) { return QString::fromStdString(i18n::Text(m, i18n::English)); }
 
 Document freshDocument() {
     Document doc;
@@ -61,7 +61,7 @@ struct Run {
     QSignalSpy finished;
     Run(Document& d, const QString& memory, const QString& backups, bool verify)
         : doc(d),
-          x(d, ui, 1, linkqt::GuardOptions{backups, verify},
+          x(d, ui, i18n::English, linkqt::GuardOptions{backups, verify},
             [memory](LinkSession& s) {
                 s.setPort({"sim", 0, 1});
                 s.setSimMemoryPath(memory);
@@ -300,7 +300,7 @@ private slots:
         ScriptUi ui;
         linkqt::GuardOptions options{backups, false};
         options.keptBackup = kept;
-        GuardedExchange x(doc, ui, 1, options, [memory](LinkSession& s) {
+        GuardedExchange x(doc, ui, i18n::English, options, [memory](LinkSession& s) {
             s.setPort({"sim", 0, 1});
             s.setSimMemoryPath(memory);
         });

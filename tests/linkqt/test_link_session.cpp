@@ -40,7 +40,9 @@ public:
     }
 };
 
-QString msg(i18n::Msg m, int language = 1) { return QString::fromStdString(i18n::Text(m, language)); }
+QString msg(i18n::Msg m, i18n::Language language = i18n::English) {
+    return QString::fromStdString(i18n::Text(m, language));
+}
 
 Document freshDocument() {
     Document doc;
@@ -85,7 +87,7 @@ private slots:
         Document doc = freshDocument();
         doc.working.EmbeddedMessage.Line1.assignWithNul("WRITTEN BY TEST");
         {
-            LinkSession s(doc, ui, 1);
+            LinkSession s(doc, ui, i18n::English);
             s.setPort({QStringLiteral("sim"), 0, 1});
             s.setSimMemoryPath(memory);
             QSignalSpy finished(&s, &LinkSession::finished);
@@ -101,7 +103,7 @@ private slots:
         // A later session, a fresh document: the read shows what was written.
         ui.log.clear();
         Document back = freshDocument();
-        LinkSession s(back, ui, 1);
+        LinkSession s(back, ui, i18n::English);
         s.setPort({QStringLiteral("sim"), 0, 1});
         s.setSimMemoryPath(memory);
         QStringList order;
@@ -123,7 +125,7 @@ private slots:
         ui.answers = {linkqt::Cancel};
         Document doc = freshDocument();
         const CodeplugRecord before = doc.working;
-        LinkSession s(doc, ui, 2);
+        LinkSession s(doc, ui, i18n::Chinese);
         s.setPort({QStringLiteral("sim"), 0, 1});
         s.setSimMemoryPath(dir.filePath(QStringLiteral("radio.bin")));
         QSignalSpy finished(&s, &LinkSession::finished);
@@ -133,7 +135,7 @@ private slots:
         QVERIFY(!s.isOpen());
         QTest::qWait(50);
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(ui.log, QStringList{msg(i18n::Msg::ReadQuestion, 2)});
+        QCOMPARE(ui.log, QStringList{msg(i18n::Msg::ReadQuestion, i18n::Chinese)});
         QVERIFY(doc.working == before);
     }
 
@@ -149,12 +151,12 @@ private slots:
         QFETCH(int, language);
         ScriptUi ui;
         Document doc = freshDocument();
-        LinkSession s(doc, ui, language);
+        LinkSession s(doc, ui, i18n::LanguageOf(language));
         s.setPort({port, 0, 1});
         QVERIFY(!s.openLink(LinkSession::Read));
         QCOMPARE(ui.log.size(), 1);
         const QStringList lines = ui.log[0].split(QLatin1Char('\n'));
-        QCOMPARE(lines[0], msg(i18n::Msg::PortError, language));
+        QCOMPARE(lines[0], msg(i18n::Msg::PortError, i18n::LanguageOf(language)));
         QVERIFY(lines.size() >= 2 && !lines[1].trimmed().isEmpty());
         QVERIFY(!s.isOpen());
     }
@@ -169,7 +171,7 @@ private slots:
         }
         ScriptUi ui;
         Document doc = freshDocument();
-        LinkSession s(doc, ui, 1);
+        LinkSession s(doc, ui, i18n::English);
         s.setPort({QStringLiteral("sim"), 0, 1});
         s.setSimMemoryPath(memory);
         QVERIFY(!s.openLink(LinkSession::Read));
@@ -188,7 +190,7 @@ private slots:
         Document doc = freshDocument();
         doc.working.slot(0, 1).RxFreq.assign("");  // an occupied channel without a receive frequency
         QVERIFY(link::CheckEncodable(doc.working).has_value());
-        LinkSession s(doc, ui, 1);
+        LinkSession s(doc, ui, i18n::English);
         s.setPort({QStringLiteral("sim"), 0, 1});
         s.setSimMemoryPath(memory);
         QVERIFY(!s.openLink(LinkSession::Write));
@@ -203,7 +205,7 @@ private slots:
         ui.answers = {linkqt::Ok};  // go ahead; then Cancel at the connection prompt
         Document doc = freshDocument();
         const CodeplugRecord before = doc.working;
-        LinkSession s(doc, ui, 1);
+        LinkSession s(doc, ui, i18n::English);
         s.setPort({silent.path(), 0, 1});
         s.setSearchPorts({silent.path()});
         s.setReplyTimeout(20);
@@ -227,7 +229,7 @@ private slots:
         ScriptUi ui;
         ui.fallback = linkqt::Ok;
         Document doc = freshDocument();
-        LinkSession s(doc, ui, 1);
+        LinkSession s(doc, ui, i18n::English);
         s.setPort({silent.path(), 0, 1});
         s.setSearchPorts({QStringLiteral("/nonexistent/ttyRQ"), radio.line.path()});
         s.setReplyTimeout(50);
@@ -250,7 +252,7 @@ private slots:
         ui.answers = {linkqt::Ok, linkqt::Ok};  // go ahead; OK once at the prompt, then Cancel
         Document doc = freshDocument();
         const CodeplugRecord before = doc.working;
-        LinkSession s(doc, ui, 1);
+        LinkSession s(doc, ui, i18n::English);
         s.setPort({radio.line.path(), 0, 1});
         s.setSearchPorts({});
         s.setReplyTimeout(300);
@@ -266,7 +268,7 @@ private slots:
         QTemporaryDir dir;
         ScriptUi ui;
         Document doc = freshDocument();
-        LinkSession s(doc, ui, 1);
+        LinkSession s(doc, ui, i18n::English);
         s.setPort({QStringLiteral("sim"), 0, 1});
         s.setSimMemoryPath(dir.filePath(QStringLiteral("radio.bin")));
         QSignalSpy finished(&s, &LinkSession::finished);

@@ -164,7 +164,7 @@ TEST_P(LoadMatrix, Row) {
     const LoadResult r = LoadDataFile(doc, path, VersionTable::Fallback());
 
     EXPECT_EQ(r.status, row.status);
-    const std::string text = r.MessageText(1);
+    const std::string text = r.MessageText(i18n::English);
     EXPECT_EQ(text.substr(0, text.find("\r\n")), row.message);
     EXPECT_EQ(ReadFileBytes(path), bytesBefore) << "a load changed the file";
     if (r.ok()) {

@@ -37,7 +37,7 @@ TEST_P(SettingsFaults, Row) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.text);
     }
-    const AppSettings s = LoadStartupSettings(path, 2);
+    const AppSettings s = LoadStartupSettings(path, rq::i18n::Chinese);
     EXPECT_EQ(s.CurrentLanguage, c.language);
     EXPECT_EQ(s.Handshaking, c.handshaking);
     EXPECT_EQ(s.StopBit, c.stopBits);

@@ -184,7 +184,7 @@ private:
     i18n::Language language_;
 };
 
-GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, int language, GuardOptions options,
+GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, i18n::Language language, GuardOptions options,
                                  Configure configure, QObject* parent)
     : QObject(parent),
       doc_(doc),

@@ -26,6 +26,7 @@
 #include "codeplug/document.h"
 #include "link/image.h"
 #include "link/qt/link_session.h"
+#include "i18n/language.h"
 
 namespace rq::linkqt {
 
@@ -102,7 +103,7 @@ class GuardedExchange : public QObject {
 public:
     using Configure = std::function<void(LinkSession&)>;
 
-    GuardedExchange(Document& doc, LinkUi& ui, int language, GuardOptions options, Configure configure,
+    GuardedExchange(Document& doc, LinkUi& ui, i18n::Language language, GuardOptions options, Configure configure,
                     QObject* parent = nullptr);
     ~GuardedExchange() override;
 

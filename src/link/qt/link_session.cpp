@@ -25,7 +25,7 @@ PortSettings fromLink(const link::LinkSettings& s) {
 }  // namespace
 
 struct LinkSession::Impl final : link::EngineHost {
-    Impl(LinkSession* owner, Document& d, LinkUi& u, int lang)
+    Impl(LinkSession* owner, Document& d, LinkUi& u, i18n::Language lang)
         : q(owner), doc(d), ui(u), language(static_cast<i18n::Language>(lang)), engine(*this) {
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, q, [this] { onTimeout(); });
@@ -172,7 +172,7 @@ struct LinkSession::Impl final : link::EngineHost {
     }
 };
 
-LinkSession::LinkSession(Document& doc, LinkUi& ui, int language, QObject* parent)
+LinkSession::LinkSession(Document& doc, LinkUi& ui, i18n::Language language, QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>(this, doc, ui, language)) {}
 
 LinkSession::~LinkSession() {

@@ -44,6 +44,7 @@
 #include "i18n/buttons.h"
 #include "link/engine.h"
 #include "link/qt/ports.h"
+#include "i18n/language.h"
 
 namespace rq {
 struct Document;
@@ -75,7 +76,7 @@ public:
     using Operation = link::CommMode;
     using enum link::CommMode;
 
-    LinkSession(Document& doc, LinkUi& ui, int language, QObject* parent = nullptr);
+    LinkSession(Document& doc, LinkUi& ui, i18n::Language language, QObject* parent = nullptr);
     ~LinkSession() override;
 
     void setPort(const PortSettings& settings);
