@@ -94,7 +94,8 @@ void DocumentCommands::fileOpen() {
     if (!saveChangesFirst()) return;
     // A data file copied under another name can still be opened; the load checks it.
     const QString filter = fileFilter() + ";;" + w_.caption("AllFilesFilter") + " (*)";
-    const QString path = w_.chooseOpenFile(WithoutMnemonic(w_.caption("mnuFileOpen")), filter, QString::fromStdString(ctx_.doc.fileName));
+    const QString path = w_.chooseOpenFile(WithoutMnemonic(w_.caption("mnuFileOpen")), filter,
+                                           QString::fromStdString(ctx_.doc.fileName));
     if (path.isEmpty()) return;
     loadDataFile(path);
 }
@@ -153,7 +154,8 @@ bool DocumentCommands::fileSave() {
 
 bool DocumentCommands::fileSaveAs() {
     w_.commitPendingEdits();
-    const QString chosen = w_.chooseSaveFile(WithoutMnemonic(w_.caption("mnuFileSaveAs")), fileFilter(), QString::fromStdString(ctx_.doc.fileName));
+    const QString chosen = w_.chooseSaveFile(WithoutMnemonic(w_.caption("mnuFileSaveAs")), fileFilter(),
+                                             QString::fromStdString(ctx_.doc.fileName));
     if (chosen.isEmpty()) return false;
     const QString path = WithSuffix(chosen, "dat");
     // A dialog that did not add the extension itself has not asked about that file.

@@ -36,7 +36,8 @@ bool SameFrequency(const FixedText<8>& a, const FixedText<8>& b, const BandLimit
 std::vector<std::string> ListTexts(int field, i18n::Language language) {
     if (language != i18n::English && language != i18n::Chinese) return {};
     if (field >= FieldBusy && field <= FieldRb)
-        return {i18n::Caption("frmCommChInfo.Option0", language), i18n::Caption("frmCommChInfo.Option1", language)};
+        return {i18n::Caption("frmCommChInfo.Option0", language),
+                i18n::Caption("frmCommChInfo.Option1", language)};
     if (field == FieldScan)
         return {i18n::Caption("frmCommChInfo.Scan0", language), i18n::Caption("frmCommChInfo.Scan1", language)};
     if (field == FieldDecode || field == FieldEncode) return {ToneList().begin(), ToneList().end()};

@@ -362,13 +362,13 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     }
     if (rowsNotFitting) {
         // Half a list is no good to anyone: the whole file is refused.
-        result.errors.push_back({firstRowNotFitting,
-                                 checker.ColumnOf("Location"),
-                                 "Location",
-                                 rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
-                                 {std::to_string(rowsNotFitting),
-                                  ChannelName(options.placeFrom->first, options.placeFrom->second),
-                                  ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup)}});
+        result.errors.push_back(
+            {firstRowNotFitting,
+             checker.ColumnOf("Location"),
+             "Location",
+             rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
+             {std::to_string(rowsNotFitting), ChannelName(options.placeFrom->first, options.placeFrom->second),
+              ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup)}});
         std::stable_sort(result.errors.begin(), result.errors.end(),
                          [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
     }

@@ -111,7 +111,8 @@ QString ChannelModel::accessibleText(int row, int column) const {
     const QString channel = QChar('A' + group()) + QString::number(row + 1);
     if (cells_[row][ColRx].isEmpty()) return channel + ' ' + Cap("frmCommChInfo.Empty", language_);
     if (column == ColNumber) return channel;
-    return channel + ' ' + Cap("frmCommChInfo.Col" + std::to_string(column), language_) + ' ' + cells_[row][column];
+    return channel + ' ' + Cap("frmCommChInfo.Col" + std::to_string(column), language_) + ' ' +
+           cells_[row][column];
 }
 
 QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -158,16 +159,18 @@ bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int 
     const QString channel = QString::fromStdString(csv::ChannelName(group(), row + 1));
     const QString shown = cells_[row][index.column()];
     const int position = std::holds_alternative<int>(v) ? std::get<int>(v) : -1;
-    ReportChange(doc_, result.change, [channel, field, shown, position, gone = slotOf(row) == 0](i18n::Language language) {
-        if (gone) return Cap("Undo.DeleteChannel", language).replace("%1", channel);
-        QString value = shown;
-        if (position >= 0) {
-            const auto list = ListTexts(field, language);
-            if (position < static_cast<int>(list.size()))
-                value = QString::fromStdString(list[static_cast<std::size_t>(position)]);
-        }
-        return channel + ' ' + QString::fromLatin1(FieldOf(static_cast<ChannelField>(field)).name) + ' ' + value;
-    });
+    ReportChange(doc_, result.change,
+                 [channel, field, shown, position, gone = slotOf(row) == 0](i18n::Language language) {
+                     if (gone) return Cap("Undo.DeleteChannel", language).replace("%1", channel);
+                     QString value = shown;
+                     if (position >= 0) {
+                         const auto list = ListTexts(field, language);
+                         if (position < static_cast<int>(list.size()))
+                             value = QString::fromStdString(list[static_cast<std::size_t>(position)]);
+                     }
+                     return channel + ' ' + QString::fromLatin1(FieldOf(static_cast<ChannelField>(field)).name) +
+                            ' ' + value;
+                 });
     if (result.channelsChanged()) emit channelsChanged();
     return result.effect != StoreResult::Effect::Refused;
 }

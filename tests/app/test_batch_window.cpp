@@ -96,7 +96,8 @@ private slots:
         QSignalSpy done(b, &app::BatchWindow::finished);
         QTest::mouseClick(b->findChild<QPushButton*>("CommandStart"), Qt::LeftButton);
         // One question for all of them, and nothing else while they run.
-        QCOMPARE(f.prompter.texts, QStringList({QString::fromStdString(i18n::Text(i18n::Msg::WriteQuestion, i18n::English))}));
+        QCOMPARE(f.prompter.texts,
+                 QStringList({QString::fromStdString(i18n::Text(i18n::Msg::WriteQuestion, i18n::English))}));
         QVERIFY(b->isRunning());
         QVERIFY(done.wait(60000));
         QCOMPARE(done.first().at(0).toBool(), false);
@@ -279,7 +280,8 @@ private slots:
         f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123500");
         QVERIFY(run([&w] { w.radio().writeToRadio(); }));
         QCOMPARE(QDir(kept).entryList({"*-before-write.img"}).size(), 2);
-        QCOMPARE(f.prompter.texts.last(), QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, i18n::English)));
+        QCOMPARE(f.prompter.texts.last(),
+                 QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, i18n::English)));
         qunsetenv("RQ7700_BACKUP_DIR");
     }
 

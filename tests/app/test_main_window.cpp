@@ -164,9 +164,19 @@ private slots:
                                   "WriteRadio", "",     "MWriteRadio", "", "About"};
         const QStringList images = {"New",  "Open",  "Save", "",       "Print", "",    "Read",
                                     "Comm", "Write", "",     "MWrite", "",      "Help"};
-        const QStringList tips = {
-            "新建", "打开", "保存",        "", "打印", "", "从对讲机读取数据", "通讯端口", "向对讲机写入数据", "",
-            "批量写入...", "",     "关于 Omvarde"};
+        const QStringList tips = {"新建",
+                                  "打开",
+                                  "保存",
+                                  "",
+                                  "打印",
+                                  "",
+                                  "从对讲机读取数据",
+                                  "通讯端口",
+                                  "向对讲机写入数据",
+                                  "",
+                                  "批量写入...",
+                                  "",
+                                  "关于 Omvarde"};
         for (int i = 0; i < 13; ++i) {
             QAction* a = actions[i];
             QCOMPARE(a->property("index").toInt(), i + 1);
