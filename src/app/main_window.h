@@ -108,6 +108,14 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // The stored window position is in twips, as the settings files of earlier releases
+    // hold it.
+    static constexpr int kTwipsPerPixel = 15;
+    // The navigation panel is never narrower than this, nor wider than the window.
+    static constexpr int kMinPanelWidth = 20;
+    // The navigation panel's first width.
+    static constexpr int kPanelWidth = 200;
+
     void buildMenus();
     void buildLanguageMenu(QMenu* setup);
     // The language in force on the whole window: captions, Qt's own texts, and the child

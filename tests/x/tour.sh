@@ -40,7 +40,7 @@ declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [opti
     [save]="File has been modify,save it now?" [clear]="All data will be cleared." [port]="Communication Port"
     [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:"
     [saveas]="Save As" [open]="Open" [print]="Print" [selall]="Select All" [compare]="Compare With"
-    [export]="Export Channels" [import]="Import Channels" [imported]="Channels imported" [verify]="Verify Writes"
+    [export]="Export Channels" [import]="Import Channels" [imported]="channels imported" [verify]="Verify Writes"
     [verified]="Verified:" [rx]="RX Frequency" [undo]="Undo: " [redo]="Redo: " [empty]="empty")
 declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
     [messages]="嵌入信息" [local]="本机信息" [channels]="信道信息" [new]="新建" [exit]="退出" [no]="否" [yes]="是"
@@ -129,7 +129,11 @@ for lang in "${languages[@]}"; do
     sleep 1.5
     shot import-options
     press "${t[ok]}" OK
-    expect "${t[imported]}" "CSV import summary" && shot imported
+    # The summary starts with the count: "4 channels imported (...)".
+    for _ in $(seq 20); do a11y texts 2>/dev/null | grep -qF "${t[imported]}" && break; sleep 0.5; done
+    a11y texts 2>/dev/null | grep -qF "${t[imported]}" ||
+        { echo "tour[$lang]: no CSV import summary" >&2; failures=$((failures + 1)); }
+    shot imported
     press "${t[ok]}" OK
     sleep 0.5
 
