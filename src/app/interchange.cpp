@@ -71,27 +71,7 @@ std::function<bool(QDialog& dialog)> RunImportOptions = [](QDialog& dialog) {
 };
 
 QString ImportSummaryText(const csv::ImportResult& r, i18n::Language language) {
-    if (language == 1) return QString::fromStdString(r.Summary());
-    const auto names = [](const std::vector<std::string>& list) {
-        QStringList l;
-        for (const auto& n : list) l << QString::fromStdString(n);
-        return l.join(", ");
-    };
-    QString s = QString("已导入 %1 个信道").arg(r.channels);
-    QStringList parts;
-    if (!r.added.empty()) parts << QString("新增 %1 个").arg(r.added.size());
-    if (!r.replaced.empty()) parts << QString("替换 %1 个：%2").arg(r.replaced.size()).arg(names(r.replaced));
-    QString inner = parts.join("，");
-    if (!r.removed.empty())
-        inner +=
-            (inner.isEmpty() ? "" : "；") + QString("删除 %1 个：%2").arg(r.removed.size()).arg(names(r.removed));
-    if (!inner.isEmpty()) s += "（" + inner + "）";
-    if (r.skipped) s += QString("；跳过 %1 行无频率的行").arg(r.skipped);
-    if (r.otherModeRows) s += QString("；%1 行的模式电台没有（%2）").arg(r.otherModeRows).arg(names(r.otherModes));
-    if (r.namesDropped && r.commentsDropped) s += "；电台不保存名称和备注";
-    else if (r.namesDropped) s += "；电台不保存名称";
-    else if (r.commentsDropped) s += "；电台不保存备注";
-    return s + "。";
+    return QString::fromStdString(r.Summary(language));
 }
 
 namespace {

@@ -209,32 +209,36 @@ std::string ChannelName(int group, int channelNo) {
     return std::string(1, static_cast<char>('A' + group)) + std::to_string(channelNo);
 }
 
-std::string ImportResult::Summary() const {
-    const auto count = [](int n, const char* one, const char* many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string ImportResult::Summary(i18n::Language language) const {
+    const auto cap = [language](const char* key) { return i18n::Caption(key, language); };
+    const auto count = [&](int n, const char* one, const char* many) {
+        return i18n::Fill(cap(n == 1 ? one : many), std::to_string(n));
     };
     const auto names = [](const std::vector<std::string>& list) {
         std::string s;
         for (const auto& n : list) s += (s.empty() ? "" : ", ") + n;
         return s;
     };
-    std::string s = count(channels, "channel", "channels") + " imported";
+    const std::string comma = cap("CsvSummary.Comma"), semicolon = cap("CsvSummary.Semicolon");
+    std::string s = count(channels, "CsvSummary.Imported1", "CsvSummary.Imported");
     std::vector<std::string> parts;
-    if (!added.empty()) parts.push_back(std::to_string(added.size()) + " new");
-    if (!replaced.empty()) parts.push_back(std::to_string(replaced.size()) + " replaced: " + names(replaced));
+    if (!added.empty()) parts.push_back(i18n::Fill(cap("CsvSummary.New"), std::to_string(added.size())));
+    if (!replaced.empty())
+        parts.push_back(i18n::Fill(cap("CsvSummary.Replaced"), std::to_string(replaced.size()), names(replaced)));
     std::string inner;
-    for (std::size_t i = 0; i < parts.size(); ++i) inner += (i ? ", " : "") + parts[i];
+    for (std::size_t i = 0; i < parts.size(); ++i) inner += (i ? comma : "") + parts[i];
     if (!removed.empty())
-        inner += (inner.empty() ? "" : "; ") + std::to_string(removed.size()) + " removed: " + names(removed);
-    if (!inner.empty()) s += " (" + inner + ")";
-    if (skipped) s += "; " + count(skipped, "row", "rows") + " without a frequency skipped";
+        inner += (inner.empty() ? "" : semicolon) +
+                 i18n::Fill(cap("CsvSummary.Removed"), std::to_string(removed.size()), names(removed));
+    if (!inner.empty()) s += i18n::Fill(cap("CsvSummary.Aside"), inner);
+    if (skipped) s += semicolon + count(skipped, "CsvSummary.Skipped1", "CsvSummary.Skipped");
     if (otherModeRows)
-        s += "; " + count(otherModeRows, "row", "rows") + " had" + " a mode the radio does not have (" +
-             names(otherModes) + ")";
-    if (namesDropped && commentsDropped) s += "; names and comments are not kept by the radio";
-    else if (namesDropped) s += "; names are not kept by the radio";
-    else if (commentsDropped) s += "; comments are not kept by the radio";
-    return s + ".";
+        s += semicolon + i18n::Fill(cap(otherModeRows == 1 ? "CsvSummary.OtherMode1" : "CsvSummary.OtherMode"),
+                                    std::to_string(otherModeRows), names(otherModes));
+    if (namesDropped && commentsDropped) s += semicolon + cap("CsvSummary.NoNamesComments");
+    else if (namesDropped) s += semicolon + cap("CsvSummary.NoNames");
+    else if (commentsDropped) s += semicolon + cap("CsvSummary.NoComments");
+    return s + cap("CsvSummary.End");
 }
 
 }  // namespace rq::csv

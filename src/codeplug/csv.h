@@ -71,7 +71,7 @@ struct ImportResult {
     bool commentsDropped = false;         // a stored row had a Comment
     // "5 channels imported (3 new, 2 replaced: A6, A12); 2 rows had a mode the radio does
     // not have (USB, CW); names and comments are not kept by the radio."
-    std::string Summary() const;
+    std::string Summary(i18n::Language language = i18n::English) const;
 };
 
 // "A1", "c12": a group letter and a channel number 1-60.

@@ -53,6 +53,24 @@ const std::vector<CaptionEntry> kFileCaptions = {
     {"Csv.RowsTooMany", "the file has %1 rows more than the channels from %2 to %3 can take",
      "文件比从 %2 到 %3 的信道多出 %1 行"},
     {"Csv.NotStored", "the channels could not be stored", "无法存储这些信道"},
+
+    // What an import did: "4 channels imported (1 new, 3 replaced: A1, A2, A7)."
+    {"CsvSummary.Imported1", "%1 channel imported", "已导入 %1 个信道"},
+    {"CsvSummary.Imported", "%1 channels imported", "已导入 %1 个信道"},
+    {"CsvSummary.New", "%1 new", "新增 %1 个"},
+    {"CsvSummary.Replaced", "%1 replaced: %2", "替换 %1 个：%2"},
+    {"CsvSummary.Removed", "%1 removed: %2", "删除 %1 个：%2"},
+    {"CsvSummary.Aside", " (%1)", "（%1）"},
+    {"CsvSummary.Comma", ", ", "，"},
+    {"CsvSummary.Semicolon", "; ", "；"},
+    {"CsvSummary.Skipped1", "%1 row without a frequency skipped", "跳过 %1 行无频率的行"},
+    {"CsvSummary.Skipped", "%1 rows without a frequency skipped", "跳过 %1 行无频率的行"},
+    {"CsvSummary.OtherMode1", "%1 row had a mode the radio does not have (%2)", "%1 行的模式电台没有（%2）"},
+    {"CsvSummary.OtherMode", "%1 rows had a mode the radio does not have (%2)", "%1 行的模式电台没有（%2）"},
+    {"CsvSummary.NoNamesComments", "names and comments are not kept by the radio", "电台不保存名称和备注"},
+    {"CsvSummary.NoNames", "names are not kept by the radio", "电台不保存名称"},
+    {"CsvSummary.NoComments", "comments are not kept by the radio", "电台不保存备注"},
+    {"CsvSummary.End", ".", "。"},
 };
 
 }  // namespace rq::i18n

@@ -592,6 +592,9 @@ TEST(CsvImport, WritesOnlyTheNamedChannelsUnlessWholeGroupsAreReplaced) {
         EXPECT_EQ(r.Summary(),
                   "5 channels imported (3 new, 2 replaced: A6, A12); 2 rows had a mode the radio does not have "
                   "(USB, CW); names and comments are not kept by the radio.");
+        EXPECT_EQ(
+            r.Summary(i18n::Chinese),
+            "已导入 5 个信道（新增 3 个，替换 2 个：A6, A12）；2 行的模式电台没有（USB, CW）；电台不保存名称和备注。");
         const CodeplugRecord& rec = doc.working;
         EXPECT_EQ(rec.occupied(0), 7);
         EXPECT_EQ(Rx(rec, 0, 1), "28015000");  // not named: kept

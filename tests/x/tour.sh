@@ -138,7 +138,7 @@ for lang in "${languages[@]}"; do
     sleep 0.5
 
     # Print: every part chosen, then the preview.
-    a11y press "${t[print]}" "menu item"
+    a11y press "${t[print]}" "push button"  # the toolbar's: the menu item is hidden
     sleep 1
     press "${t[selall]}" "push button"
     shot print-list
