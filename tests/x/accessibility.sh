@@ -34,7 +34,9 @@ for lang in "${languages[@]}"; do
     mkdir -p "$dir"
     code=1; [ "$lang" = zh ] && code=2
     x_launch "$build" "$dir" $code
-    if ! a11y wait "${t[read]}" 30 2>/dev/null; then
+    # Under load the program takes a while to start and to join the bus.
+    for _ in $(seq 30); do a11y wait "${t[read]}" 2 2>/dev/null && break; sleep 1; done
+    if ! a11y wait "${t[read]}" 2 2>/dev/null; then
         if kill -0 "$program" 2>/dev/null; then
             echo "accessibility: skipped, the program does not reach the accessibility bus here" >&2
             exit 77

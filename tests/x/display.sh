@@ -20,6 +20,13 @@ x_start() {
     eval "$(dbus-launch --sh-syntax)"
     openbox >"$out/openbox.log" 2>&1 &
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    # A reader that comes before the accessibility bus gives up at once; on a busy machine
+    # the bus takes a few seconds.
+    for _ in $(seq 100); do
+        dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1 && break
+        sleep 0.2
+    done
     sleep 1
 }
 
