@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "i18n/captions.h"
+#include "ui/accessible_name.h"
 #include "ui/prompter.h"
 
 namespace rq::app {
@@ -48,8 +49,7 @@ ProgressDialog::ProgressDialog(ExchangeMode mode, i18n::Language language, QWidg
     bar_->setValue(0);
     bar_->setTextVisible(false);
     // Readers announce the bar by its label and its percentage as the value.
-    label1_->setBuddy(bar_);
-    bar_->setAccessibleName(label1_->text().remove(QLatin1Char(':')).remove(QChar(0xFF1A)).trimmed());
+    ui::NameFromLabel(label1_, bar_);
 
     auto* row = new QHBoxLayout;
     row->addStretch();

@@ -18,6 +18,7 @@
 #include "codeplug/tables.h"
 #include "editors/channel_grid.h"
 #include "editors/common.h"
+#include "ui/accessible_name.h"
 #include "editors/editors.h"
 #include "ui/prompter.h"
 
@@ -290,13 +291,13 @@ void ChannelWindow::applyLanguage(i18n::Language language) {
     const QString emergency = Cap("FrmOptFeatures.EmergencyChannel", language);
     for (int g = 0; g < GroupCount; ++g) {
         d->label2[g]->setText(emergency + ' ' + d->combo6->itemText(g));
-        NameFromLabel(d->label2[g], d->combo1[g]);
+        ui::NameFromLabel(d->label2[g], d->combo1[g]);
     }
-    NameFromLabel(d->label3, d->combo2);
-    NameFromLabel(d->label1, d->combo6);
+    ui::NameFromLabel(d->label3, d->combo2);
+    ui::NameFromLabel(d->label1, d->combo6);
     d->close->setText(Cap("editors.CommandClose", language));
     d->findLabel->setText(Cap("Grid.FindLabel", language));
-    NameFromLabel(d->findLabel, d->findText);
+    ui::NameFromLabel(d->findLabel, d->findText);
     d->help->setText(Cap("editors.CommandHelp", language));
     d->updateCaption();
 }

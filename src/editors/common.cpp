@@ -81,11 +81,4 @@ void CloseHostWindow(QWidget* w) {
     else w->close();
 }
 
-void NameFromLabel(QLabel* label, QWidget* control) {
-    label->setBuddy(control);
-    QString name = label->text();
-    name.remove(QLatin1Char('&'));
-    control->setAccessibleName(name.trimmed());
-}
-
 }  // namespace rq::editors

@@ -2,7 +2,6 @@
 // and the notifier that lets one editor window adjust another.
 #pragma once
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
@@ -63,10 +62,6 @@ signals:
 using StepName = std::function<QString(i18n::Language language)>;
 // Hands a change a window made to the document's history; an empty change is no step.
 void ReportChange(rq::Document* doc, const rq::RecordChange& change, StepName name);
-
-// Ties a list or box to the label beside it, so a screen reader announces what the
-// control sets ("MIC Gain") and not only its value; call again when the label changes.
-void NameFromLabel(QLabel* label, QWidget* control);
 
 // Closes the window that hosts `w`: its sub-window when it sits in a workspace, else itself.
 void CloseHostWindow(QWidget* w);

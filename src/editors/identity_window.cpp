@@ -12,6 +12,7 @@
 
 #include "codeplug/record.h"
 #include "editors/common.h"
+#include "ui/accessible_name.h"
 #include "editors/editors.h"
 
 namespace rq::editors {
@@ -160,9 +161,9 @@ void IdentityWindow::applyLanguage(i18n::Language language) {
     d->typeLabel->setText(Cap("FrmEMG.RadioType", language));
     d->bandLabel->setText(Cap("FrmEMG.Frequency", language));
     d->descriptionLabel->setText(Cap("FrmEMG.Description", language));
-    for (int i = 0; i < 12; ++i) NameFromLabel(d->textLabels[i], d->texts[i]);
-    NameFromLabel(d->typeLabel, d->combos[0]);
-    NameFromLabel(d->bandLabel, d->combos[1]);
+    for (int i = 0; i < 12; ++i) ui::NameFromLabel(d->textLabels[i], d->texts[i]);
+    ui::NameFromLabel(d->typeLabel, d->combos[0]);
+    ui::NameFromLabel(d->bandLabel, d->combos[1]);
     d->frame->setTitle(Cap("FrmEMG.Frame1", language));
     d->close->setText(Cap("editors.CommandClose", language));
     d->help->setText(Cap("editors.CommandHelp", language));

@@ -18,6 +18,7 @@
 #include "codeplug/document.h"
 #include "codeplug/option_table.h"
 #include "editors/common.h"
+#include "ui/accessible_name.h"
 #include "editors/editors.h"
 
 namespace rq::editors {
@@ -105,7 +106,7 @@ struct OptionsWindow::Impl {
         for (int i = 0; i < kListCount; ++i) {
             const OptionDef& o = OptionOf(Bound().listWord[i]);
             labels[i]->setText(Cap(o.captionKey, language) + QString::fromLatin1(o.labelUnit));
-            NameFromLabel(labels[i], lists[i]);
+            ui::NameFromLabel(labels[i], lists[i]);
         }
         for (int i = 0; i < kCheckCount; ++i) {
             const int word = Bound().checkWord[i];

@@ -29,19 +29,25 @@ def program():
     return None
 
 
-def walk(acc, depth=0, limit=40):
-    if acc is None or depth > limit:
+def walk(acc, parents=(), limit=40, open_menus_only=False):
+    """Every object under `acc` with the objects above it, outermost first."""
+    if acc is None or len(parents) > limit:
         return
-    yield depth, acc
     try:
         count = acc.childCount
+        role = acc.getRoleName()
     except Exception:
         return
+    # Nothing in a closed menu shows; its items are still there to be pressed. (Other
+    # containers are no guide: a workspace window that is not the active one says it is
+    # not showing while its controls are.)
+    if open_menus_only and role in ("popup menu", "menu") and not showing(acc):
+        return
+    yield parents, acc
     # Tables list every cell; the first rows are enough to read a grid. A list's entries
     # are its values (thousands in the optional features), never pressed from here.
-    role = acc.getRoleName()
     if role in ("table", "tree table"):
-        count = min(count, 60)
+        count = min(count, 80)
     if role == "combo box":
         return
     for i in range(count):
@@ -49,7 +55,7 @@ def walk(acc, depth=0, limit=40):
             child = acc.getChildAtIndex(i)
         except Exception:
             continue
-        yield from walk(child, depth + 1, limit)
+        yield from walk(child, parents + (acc,), limit, open_menus_only)
 
 
 def showing(acc):
@@ -105,32 +111,6 @@ def is_channel_grid(table):
     return False
 
 
-def walk_with_parents(acc, parents=(), limit=40):
-    if acc is None or len(parents) > limit:
-        return
-    try:
-        count = acc.childCount
-        role = acc.getRoleName()
-    except Exception:
-        return
-    # Nothing in a closed menu shows. (Containers are no guide: a workspace window that
-    # is not the active one says it is not showing while its controls are.)
-    if role in ("popup menu", "menu") and not showing(acc):
-        return
-    yield parents, acc
-    if role in ("table", "tree table"):
-        count = min(count, 80)
-    # A list's entries are its values, read when it opens; walking them all is slow.
-    if role == "combo box":
-        return
-    for i in range(count):
-        try:
-            child = acc.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk_with_parents(child, parents + (acc,), limit)
-
-
 def labelled_by(acc):
     try:
         for relation in acc.getRelationSet():
@@ -150,7 +130,7 @@ def audit(what):
         print("program not on the accessibility bus", file=sys.stderr)
         return 2
     problems = []
-    for parents, acc in walk_with_parents(app):
+    for parents, acc in walk(app, open_menus_only=True):
         try:
             role, name, description = acc.getRoleName(), acc.name or "", acc.description or ""
             if role not in INTERACTIVE or not showing(acc):
@@ -199,7 +179,8 @@ def main(argv):
             print("program not on the accessibility bus", file=sys.stderr)
             return 1
         limit = int(argv[2]) if len(argv) > 2 else 12
-        for depth, acc in walk(app, 0, limit):
+        for parents, acc in walk(app, (), limit):
+            depth = len(parents)
             try:
                 name, role = acc.name, acc.getRoleName()
             except Exception:

@@ -8,18 +8,9 @@
 #   tests/x/accessibility.sh BUILD_DIR OUT_DIR [en|zh ...]
 # Status 77 (skipped) when this machine cannot start a display or the accessibility bus.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
-out=$(mkdir -p "${2:?output folder}" && cd "$2" && pwd)
-shift 2
-languages=("$@")
-[ ${#languages[@]} -eq 0 ] && languages=(en zh)
 here=$(cd "$(dirname "$0")" && pwd)
-a11y() { timeout 60 /usr/bin/python3 "$here/a11y.py" "$@"; }
-
 . "$here/display.sh"
-if missing=$(x_missing); then echo "accessibility: skipped, $missing is missing" >&2; exit 77; fi
-x_start
-trap x_stop EXIT
+x_setup accessibility "" "$@"
 
 declare -A en=([read]="Read from Radio" [options]="Option Features" [messages]="Local Information"
     [record]="Embedded Message" [port]="Communication Port" [cancel]="Cancel" [batch]="Batch Write")

@@ -1,6 +1,10 @@
 # Sourced by the X tests: a display of our own (never the user's), a window manager, a
-# private D-Bus session and the accessibility bus. Sets DISPLAY; the caller's EXIT trap
-# should call x_stop. Needs `out` (a folder for the logs).
+# private D-Bus session and the accessibility bus.
+#   x_setup NAME "EXTRA TOOLS" BUILD_DIR OUT_DIR [en|zh ...]
+# sets build, out and languages from the arguments, skips (status 77) where a tool is
+# missing, starts the display and stops it when the caller exits. a11y runs a11y.py.
+x_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 x_missing() {  # x_missing [TOOL...]: the first of the tools needed that is not here
     local tool
     for tool in Xvfb openbox xdotool dbus-launch "$@"; do
@@ -45,4 +49,20 @@ x_launch() {
     QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 RQ7700_SIM_MEMORY="$2/radio.bin" RQ7700_BACKUP_DIR="$2/backups" \
         "$1/bin/rq7700" --root "$root" >"$2/rq7700.log" 2>&1 &
     program=$!
+}
+
+a11y() { timeout 60 /usr/bin/python3 "$x_here/a11y.py" "$@"; }
+
+x_setup() {
+    local name=$1 extra=$2 missing
+    shift 2
+    build=$(cd "${1:?build folder}" && pwd)
+    out=$(mkdir -p "${2:?output folder}" && cd "$2" && pwd)
+    shift 2
+    languages=("$@")
+    [ ${#languages[@]} -eq 0 ] && languages=(en zh)
+    # shellcheck disable=SC2086
+    if missing=$(x_missing $extra); then echo "$name: skipped, $missing is missing" >&2; exit 77; fi
+    x_start
+    trap x_stop EXIT
 }

@@ -5,18 +5,9 @@
 # person to look at; a step whose window or message does not come fails the tour.
 #   tests/x/tour.sh BUILD_DIR OUT_DIR [en|zh ...]
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
-out=$(mkdir -p "${2:?output folder}" && cd "$2" && pwd)
-shift 2
-languages=("$@")
-[ ${#languages[@]} -eq 0 ] && languages=(en zh)
 here=$(cd "$(dirname "$0")" && pwd)
-a11y() { timeout 40 /usr/bin/python3 "$here/a11y.py" "$@"; }
-
 . "$here/display.sh"
-if missing=$(x_missing import); then echo "tour: $missing is missing" >&2; exit 77; fi
-x_start
-trap x_stop EXIT
+x_setup tour "import" "$@"
 
 failures=0
 step=0
