@@ -48,6 +48,8 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     identVersion_.clear();
     collected_.clear();
     lastFrame_.clear();
+    sentAt_.reset();
+    fastLine_ = false;
     expected_ = 1;
     // Patience is for a radio that may be restarting after an end frame this program
     // just sent; at any other time a silent radio is far more often on another port or
@@ -226,6 +228,10 @@ void ProtocolEngine::abort() {
 // ---------------------------------------------------------------------------
 
 void ProtocolEngine::sendFrame(const Bytes& frame, int expected) {
+    // Taken before the frame is handed over, so it is never later than the frame's start
+    // on the line: the earliest moment of its reply worked out from it errs early.
+    const auto clock = host_.lineClock();
+    sentAt_ = clock ? std::optional(clock->now) : std::nullopt;
     lastFrame_ = frame;
     expected_ = expected;
     collected_.clear();

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ inline constexpr int kReplyTimeoutMs = 300;
 inline constexpr int kBlockResends = 2;
 // Reply windows a radio gets to come back after an end frame: 10 x 300 ms = 3 s.
 inline constexpr int kRestartWindows = 10;
+
+// The time `n` bytes take on the line at 9600 baud, 10 bits a byte (8N1): 1.04 ms a byte.
+inline std::chrono::microseconds LineTime(std::size_t n) {
+    return std::chrono::microseconds(static_cast<long long>(n) * 10'000'000 / 9600);
+}
 
 // CommMode: 0 idle, 1 read, 2 write, 3 identity-area read, 9 automatic port search.
 enum class CommMode : int { Idle = 0, Read = 1, Write = 2, IdentityArea = 3, PortSearch = 9 };
@@ -90,6 +96,21 @@ public:
     // Single-shot reply timer of kReplyTimeoutMs; arming again restarts it.
     virtual void armReplyTimer() = 0;
     virtual void disarmReplyTimer() = 0;
+
+    // The line's clock, for a line that carries bytes at line speed (a serial port, a
+    // simulated line that paces its bytes): `now` from any fixed start, and `ackSlack`,
+    // how long after the earliest moment it could have come an acknowledge of a write
+    // frame is still believed (the radio's turn-around and the host's own delay in
+    // handing bytes over). None for a line that hands replies over at once (an unpaced
+    // simulator): there no reply has a line time to be judged by. `exact` is for a
+    // simulated line whose two ends share one clock; a real one allows 4% for the baud
+    // clocks of the two ends.
+    struct LineClock {
+        std::chrono::microseconds now{0};
+        std::chrono::microseconds ackSlack{0};
+        bool exact = false;
+    };
+    virtual std::optional<LineClock> lineClock() { return std::nullopt; }
 
     // --- the port ---
     // Close any open port, then open `s` at 9600,N,8. A receive parity error while
@@ -253,7 +274,12 @@ private:
     bool stopHere();  // a requested stop takes effect: true when it did
     void stopNow();
     void writeAcknowledged();
+    enum class Timing { Early, InTime, Late };
+    Timing replyTiming(std::size_t bytes) const;
+    bool namesWhatWasAsked() const;
+    bool isRequestedBlock(const Bytes& b) const;
     Step& step();
+    Step currentStep() const { return mode_ == CommMode::Write ? writeStep_ : commStep_; }
     int firstAddress() const;
 
     // port search
@@ -284,6 +310,8 @@ private:
     int expected_ = 1;
     Bytes collected_;
     Bytes lastFrame_;
+    std::optional<std::chrono::microseconds> sentAt_;  // on the line's clock, when it has one
+    bool fastLine_ = false;                            // this exchange's line answers sooner than 9600 baud can
     PendingQuestion pending_ = PendingQuestion::None;
 
     std::string identModel_;

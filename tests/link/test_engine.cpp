@@ -911,3 +911,109 @@ TEST(Acknowledge, AcksArrivingTogetherAfterAResendAreOne) {
     EXPECT_EQ(FrameAddress(h.sent.back()), 0x0030);
     h.engine.abort();
 }
+
+TEST(Acknowledge, AnAckCountsOnlyForTheFrameItCanHaveAnswered) {
+    // An extra 0x06 from the radio or the cable, then a frame lost on the line further on:
+    // the extra one must not be credited to the frame after it, or from then on every
+    // acknowledge is counted one frame too far and the lost frame is never sent again.
+    using K = BlockFault::Kind;
+    struct Case {
+        const char* name;
+        BlockFault extra;
+        int lost;
+    };
+    const std::vector<Case> cases = {
+        {"doubled 3 ms later", {K::StrayAfter, 0x0400, 1, 3}, 0x0800},
+        {"doubled 15 ms later", {K::StrayAfter, 0x0400, 1, 15}, 0x0800},
+        {"doubled 8 ms later, next frame lost", {K::StrayAfter, 0x0400, 1, 8}, 0x0410},
+        {"doubled 40 ms later", {K::StrayAfter, 0x0400, 1, 40}, 0x0C00},
+        {"doubled 250 ms later", {K::StrayAfter, 0x0400, 1, 250}, 0x0C00},
+        {"stray 0x06 before the ack", {K::Stray, 0x0400, 1, 0, 0x06}, 0x0800},
+        {"stray 0x06 before the ack, next frame lost", {K::Stray, 0x0400, 1, 0, 0x06}, 0x0410},
+        {"stray 0x06 after the ack", {K::StrayAfter, 0x0400, 1, 0}, 0x0800},
+        {"stray 0x06 before every ack", {K::Stray, 0x0400, 40, 0, 0x06}, 0x0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.radio.setPacing(true);
+        r.radio.faults().blocks.push_back(c.extra);
+        r.radio.faults().blocks.push_back({K::Drop, c.lost, 1});
+        Scramble(r.radio);
+        r.doc.working = EditedRecord();
+        const Image expect = Encoded(r.doc.working, r.radio.identity());
+        ASSERT_TRUE(r.write());
+        EXPECT_TRUE(r.host.succeeded());
+        EXPECT_EQ(FirstWrongByte(r, expect), -1) << "wrong block after a " << c.name;
+        const auto addrs = Addresses(r.host.sent, 0x57);
+        EXPECT_EQ(std::count(addrs.begin(), addrs.end(), c.lost), 2) << "the lost frame went again";
+    }
+}
+
+TEST(Acknowledge, OnATimedLineOnlyAnAckInItsTimeIsBelieved) {
+    // Driven by hand on a line with a clock: the write frame of 21 bytes and its 1-byte
+    // acknowledge take 22.9 ms on the line.
+    struct ClockHost : LoopbackHost {
+        std::chrono::microseconds t{0};
+        std::optional<LineClock> lineClock() override { return LineClock{t, std::chrono::milliseconds(2)}; }
+    };
+    ClockHost h;
+    Document doc;
+    h.engine.setSettings({"nothing", 0, 1});
+    h.engine.setConfirmStart(false);
+    h.engine.startWrite(doc);
+    auto answer = [&](const Bytes& b, int afterMs) {
+        h.t += std::chrono::milliseconds(afterMs);
+        h.engine.onReply(b);
+    };
+    answer({0x06}, 20);
+    answer(RadioSimulator::IdentityReply(RadioIdentity{}), 30);
+    answer({0x06}, 5);
+    ASSERT_EQ(FrameAddress(h.sent.back()), 0x0010);
+    answer({0x06}, 10);  // left over: the frame itself has not crossed the line yet
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0010);
+    answer({0x06}, 13);  // 23 ms after the frame: its answer
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);
+    answer({0x06}, 40);  // 40 ms: could be anything that lands in a silent window
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);
+    h.engine.onTimeout();  // so the frame goes again
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);
+    answer({0x06}, 23);
+    const std::size_t frames = h.sent.size();
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);  // after a silent window a window is waited out
+    h.engine.onTimeout();
+    EXPECT_EQ(h.sent.size(), frames + 1);
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0030);
+    h.engine.abort();
+}
+
+TEST(Acknowledge, ALineFasterThanItsBaudRateIsNotJudgedByTime) {
+    // A simulator on a pseudo-terminal that does not pace: every answer comes sooner than
+    // 9600 baud allows. The identity reply shows it, and the exchange then goes on by the
+    // other rules instead of dropping every answer as left over.
+    struct FastHost : LoopbackHost {
+        std::optional<LineClock> lineClock() override {
+            return LineClock{now(), std::chrono::milliseconds(100), false};
+        }
+    };
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        RadioSimulator radio;
+        FastHost host;
+        host.attach("sim", radio);
+        host.engine.setSettings({"sim", 0, 1});
+        Document doc;
+        doc.working = EditedRecord();
+        Scramble(radio);
+        if (write) host.engine.startWrite(doc);
+        else host.engine.startRead(doc);
+        ASSERT_TRUE(host.run());
+        EXPECT_TRUE(host.succeeded());
+        EXPECT_EQ(host.timeouts, 0);
+        if (write) {
+            EXPECT_EQ(radio.memory()[0x1DD0], host.engine.image()[0x1DD0]);
+        } else {
+            for (int a = 0; a < 0x1E00; ++a) ASSERT_EQ(host.engine.image()[a], radio.memory()[a]) << std::hex << a;
+        }
+    }
+}

@@ -1,6 +1,8 @@
 #include "link/qt/link_session.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 
 #include "codeplug/codecs.h"
 #include "codeplug/document.h"
@@ -28,6 +30,7 @@ struct LinkSession::Impl final : link::EngineHost {
     Impl(LinkSession* owner, Document& d, LinkUi& u, i18n::Language lang)
         : q(owner), doc(d), ui(u), language(static_cast<i18n::Language>(lang)), engine(*this) {
         timer.setSingleShot(true);
+        lineClockStart.start();
         QObject::connect(&timer, &QTimer::timeout, q, [this] { onTimeout(); });
     }
 
@@ -47,6 +50,7 @@ struct LinkSession::Impl final : link::EngineHost {
     bool transportIsSim = false;
     PortSettings openedWith;
     QTimer timer;
+    QElapsedTimer lineClockStart;
     Operation operation = Read;
     bool followsExchange = false;
     std::optional<link::Image> writeImage;
@@ -99,6 +103,19 @@ struct LinkSession::Impl final : link::EngineHost {
             expectedReply);
     }
     void armReplyTimer() override { timer.start(timeoutMs); }
+    // A serial port carries bytes at line speed; the built-in simulated radio answers at
+    // once and has no line time. Bytes are judged when they reach us, which is never
+    // before they crossed the line. The slack covers a radio's turn-around and what a USB
+    // adapter and the event loop add before the bytes are ours (an adapter alone may hold
+    // them 16 ms); it is also how long a stray 0x06 may pass for an answer, so it stays
+    // well inside the reply window.
+    std::optional<LineClock> lineClock() override {
+        if (!transport || transportIsSim) return std::nullopt;
+        using std::chrono::microseconds;
+        const microseconds slack =
+            std::min<microseconds>(std::chrono::milliseconds(100), std::chrono::milliseconds(timeoutMs) / 3);
+        return LineClock{microseconds(lineClockStart.nsecsElapsed() / 1000), slack};
+    }
     void disarmReplyTimer() override { timer.stop(); }
 
     link::OpenResult openPort(const link::LinkSettings& s) override {
