@@ -17,7 +17,7 @@ int runDiff(const std::vector<std::string>& args) {
     Document a, b;
     if (!LoadDataFileOrReport(a, o.positional[0], o)) return 2;
     if (!LoadDataFileOrReport(b, o.positional[1], o)) return 2;
-    const auto diffs = diff::Compare(a.working, a.band, b.working, b.band);
+    const auto diffs = diff::Compare(a.working, a.band, b.working, b.band, o.language);
     for (const auto& d : diffs) std::cout << TerminalText(d.Text()) << "\n";
     return diffs.empty() ? 0 : 1;
 }
