@@ -100,6 +100,18 @@ const std::vector<CaptionEntry> kLinkCaptions = {
      "the file numbers its channels for another radio: --at A1 places its rows in file order from channel A1",
      "该文件的信道编号适用于其他对讲机：--at A1 会从信道 A1 起按文件顺序放置各行"},
     {"Cli.Restore.Unreadable", "cannot read the backup %1", "无法读取备份 %1"},
+    // A USB serial adapter that still holds every reply for its latency timer.
+    {"Ports.AdapterLatency",
+     "%1 is a USB serial adapter that holds every reply of the radio for up to %2 ms (its "
+     "latency timer) before passing it on: a write takes about %3 s longer than the line needs, "
+     "a read about %4 s. The program asked the driver for 1 ms, but the adapter kept %2 ms.\n"
+     "The fix: the rq7700 package installs a udev rule that sets the timer of these adapters "
+     "to 1 ms; with the package installed, unplug the cable and plug it in again. Without the "
+     "package, put this one line into %5 and plug the cable in again:\n  %6",
+     "%1 是 USB 串口转换器，它把对讲机的每个应答最多保留 %2 毫秒（延迟计时器）后才转交给电脑："
+     "写入因此比线路所需多用约 %3 秒，读取多用约 %4 秒。程序已请求驱动使用 1 毫秒，但转换器仍为 %2 毫秒。\n"
+     "解决方法：rq7700 软件包安装了一条 udev 规则，把这类转换器的计时器设为 1 毫秒；已安装软件包时，"
+     "请拔下数据线再重新插上。未安装软件包时，请把下面这一行写入 %5，然后重新插上数据线：\n  %6"},
     // The printed report.
     {"Report.Channels", "Channel Information", "信道信息"},
     {"Report.Group", "Group", "组"},

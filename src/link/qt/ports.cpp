@@ -42,12 +42,12 @@ QString SystemLocation(const QString& port) {
     return port;
 }
 
-namespace {
-
-QString devicePath(const QString& port) {
+QString DevicePath(const QString& port) {
     if (port.contains(QLatin1Char('/'))) return QFileInfo(port).absoluteFilePath();
     return QSerialPortInfo(port).systemLocation();
 }
+
+namespace {
 
 bool mayUse(const QString& path) {
 #ifdef Q_OS_UNIX
@@ -75,7 +75,7 @@ QString OpenFailureDetail(const QString& port, const QString& reason, bool permi
                    : reason.isEmpty()       ? port.trimmed()
                                             : port.trimmed() + ": " + reason;
     if (!permissionError) return text;
-    const QString path = devicePath(port);
+    const QString path = DevicePath(port);
     const QFileInfo info(QFileInfo(path).canonicalFilePath().isEmpty() ? path
                                                                        : QFileInfo(path).canonicalFilePath());
     if (info.exists() && mayUse(info.absoluteFilePath())) {
