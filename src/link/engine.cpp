@@ -38,6 +38,12 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     stopRequested_ = false;
     stopped_ = false;
     framesUnanswered_ = false;
+    failure_ = {};
+    endFrame_ = EndFrame::NotNeeded;
+    wrongReply_.clear();
+    lineLost_.clear();
+    listeningOn_.reset();
+    firstIdentity_.clear();
     // Only what this exchange's radio says about itself may pass its identity check.
     identModel_.clear();
     // Patience is for a radio that may be restarting after an end frame this program
@@ -92,6 +98,7 @@ bool ProtocolEngine::openLink() {
     settling_ = false;
     const OpenResult res = host_.openPort(settings_);
     portOpen_ = res.ok;
+    if (res.ok) lineLost_.clear();
     if (!res.ok) {
         host_.showMessage(Catalogue(i18n::Msg::PortError, Ok, Icon::Critical,
                                     res.reason.empty() ? std::string() : "\r\n" + res.reason));
@@ -151,6 +158,7 @@ void ProtocolEngine::endExchange(bool success) {
     stopRequested_ = false;
     settling_ = false;
     collected_.clear();
+    if (success) failure_ = {};
     if (success && doc_) {
         if (m == CommMode::Read) {
             host_.aboutToDecode();
@@ -235,6 +243,7 @@ void ProtocolEngine::sendIdentityRequest() {
 }
 
 void ProtocolEngine::sendEnd() {
+    endFrame_ = EndFrame::Unanswered;
     host_.armReplyTimer();
     sendFrame({kEnd}, 1);
 }
@@ -242,6 +251,7 @@ void ProtocolEngine::sendEnd() {
 void ProtocolEngine::nextReadRequest() {
     address_ += blockLength_;
     blockResends_ = 0;
+    wrongReply_.clear();
     resendReadRequest();
 }
 
@@ -259,6 +269,7 @@ void ProtocolEngine::resendReadRequest() {
 void ProtocolEngine::nextWriteFrame() {
     address_ += blockLength_;
     blockResends_ = 0;
+    wrongReply_.clear();
     resendWriteFrame();
 }
 
