@@ -38,6 +38,12 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     stopRequested_ = false;
     stopped_ = false;
     framesUnanswered_ = false;
+    failure_ = {};
+    endFrame_ = EndFrame::NotNeeded;
+    wrongReply_.clear();
+    lineLost_.clear();
+    listeningOn_.reset();
+    firstIdentity_.clear();
     // Everything an exchange owns starts clean here, before any question is asked: the
     // image, what the radio said about itself and what was half received. Left as the last
     // exchange had them until the user confirms, they would be read (a backup, a verify, a
@@ -103,6 +109,7 @@ bool ProtocolEngine::openLink() {
     settling_ = false;
     const OpenResult res = host_.openPort(settings_);
     portOpen_ = res.ok;
+    if (res.ok) lineLost_.clear();
     if (!res.ok) {
         host_.showMessage(Catalogue(i18n::Msg::PortError, Ok, Icon::Critical,
                                     res.reason.empty() ? std::string() : "\r\n" + res.reason));
@@ -161,6 +168,7 @@ void ProtocolEngine::endExchange(bool success) {
     stopRequested_ = false;
     settling_ = false;
     collected_.clear();
+    if (success) failure_ = {};
     if (success && doc_) {
         if (m == CommMode::Read) {
             host_.aboutToDecode();
@@ -249,6 +257,7 @@ void ProtocolEngine::sendIdentityRequest() {
 }
 
 void ProtocolEngine::sendEnd() {
+    endFrame_ = EndFrame::Unanswered;
     host_.armReplyTimer();
     sendFrame({kEnd}, 1);
 }
@@ -256,6 +265,7 @@ void ProtocolEngine::sendEnd() {
 void ProtocolEngine::nextReadRequest() {
     address_ += blockLength_;
     blockResends_ = 0;
+    wrongReply_.clear();
     resendReadRequest();
 }
 
@@ -273,6 +283,7 @@ void ProtocolEngine::resendReadRequest() {
 void ProtocolEngine::nextWriteFrame() {
     address_ += blockLength_;
     blockResends_ = 0;
+    wrongReply_.clear();
     resendWriteFrame();
 }
 

@@ -64,6 +64,35 @@ struct LinkSettings {
     bool operator==(const LinkSettings&) const = default;
 };
 
+// Why an exchange did not get through, as the engine saw it: what the follow-up
+// message names after the user gave up at "Check Connection. Retry or Cancel?".
+struct LinkFailure {
+    enum class Kind {
+        None,
+        NoAnswer,     // nothing came back for `address` (or the identity request) in `tries` tries
+        WrongAnswer,  // something came back, but not the reply: `answer` holds it
+        PortGone,     // the device went away under the exchange: `reason`
+        OtherDevice,  // after the line came back, another device answered: `answer` is its identity
+        NoRadio,      // no radio answered the handshake on any setting tried
+    };
+    Kind kind = Kind::None;
+    int address = -1;  // start of the block; -1 when it was the handshake or identity step
+    int length = 0;    // of the block
+    int tries = 0;
+    Bytes frame;   // the frame that went unanswered (to recognise an echo)
+    Bytes answer;  // what came back instead
+    std::string reason;
+};
+
+// What became of the end frame of an exchange that failed, so the user can be told
+// whether the radio is still in programming mode.
+enum class EndFrame {
+    NotNeeded,   // no radio ever answered in this exchange
+    Answered,    // sent and acknowledged: the radio has left programming mode
+    Unanswered,  // sent, never acknowledged
+    Unsendable,  // the port went away: it could not be sent
+};
+
 struct OpenResult {
     bool ok = false;
     std::string reason;  // system reason for a failure, shown on a line of its own
@@ -204,6 +233,10 @@ public:
     void onBytes(const Bytes& chunk);  // collects up to the expected length, then onReply
     void onTimeout();
     void answer(int button);
+    // The line went away under the exchange (device unplugged); the host has closed it.
+    // The exchange runs on to the connection prompt without further tries on that line;
+    // OK there reopens the port.
+    void onLineLost(const std::string& reason);
 
     // Abandon a running exchange (window closed, program ending): port closed,
     // exchangeEnded(mode, false).
@@ -241,6 +274,10 @@ public:
     // True once a write frame went out in this exchange (or the last one): a write
     // that then fails or stops has left the radio partly written.
     bool partlyWritten() const { return partlyWritten_; }
+    // Why the last exchange failed (Kind::None when it did not fail on the line), and
+    // what became of its end frame.
+    const LinkFailure& failure() const { return failure_; }
+    EndFrame endFrame() const { return endFrame_; }
     // The setting the last port search settled on, if any.
     std::optional<LinkSettings> foundSettings() const { return found_; }
 
@@ -263,18 +300,22 @@ private:
     void sendEnd();
     void sendAck();
     void sendIdentityRequest();
+    enum class Timing { Early, InTime, Late };
+    void takeReply(const Bytes& b, Timing timing);
     bool identityCheck();  // false: a message or question went out
     void afterIdentityFailure();
     void parseIdentity(const Bytes& b);
     void updateProgress();
     void blockTimedOut();
-    void connectionPrompt(bool retryCancel);
+    void connectionPrompt(bool retryCancel, LinkFailure::Kind kind = LinkFailure::Kind::NoAnswer);
+    void noteFailure(LinkFailure::Kind kind);
+    void cancelExchange();
+    bool anotherDevice(const Bytes& identityReply);
     void restartTransfer();
     void endExchange(bool success);
     bool stopHere();  // a requested stop takes effect: true when it did
     void stopNow();
     void writeAcknowledged();
-    enum class Timing { Early, InTime, Late };
     Timing replyTiming(std::size_t bytes) const;
     bool namesWhatWasAsked() const;
     bool isRequestedBlock(const Bytes& b) const;
@@ -330,6 +371,15 @@ private:
     bool settleNextAck_ = false;     // a reply window passed unanswered: doubt the next ack
     bool settling_ = false;          // waiting out a reply window after such an ack
     bool framesUnanswered_ = false;  // a write frame went unanswered in this exchange
+
+    // what failed, for the message after the connection prompt
+    LinkFailure failure_;
+    EndFrame endFrame_ = EndFrame::NotNeeded;
+    Bytes wrongReply_;                         // the last reply the block in flight did not take
+    std::string lineLost_;                     // the reason, once the line went away
+    std::optional<LinkSettings> listeningOn_;  // a radio acknowledged a handshake there
+    Bytes firstIdentity_;                      // the first identity reply this exchange checked
+    Bytes lastIdentity_;                       // the identity reply being checked
 
     // search state
     CommMode savedMode_ = CommMode::Idle;

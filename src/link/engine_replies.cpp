@@ -81,6 +81,7 @@ void ProtocolEngine::parseIdentity(const Bytes& b) {
     identModel_.assign(b.begin() + 1, b.begin() + 5);
     identBandCode_ = b[7];
     identVersion_.assign(b.begin() + 8, b.begin() + 12);
+    lastIdentity_ = b;
     const CommMode m = mode_ == CommMode::PortSearch ? savedMode_ : mode_;
     // A write sends these bytes back at 0x1D90-0x1D9D, so they must be the radio's own,
     // also when the identity came in during a port search.
@@ -96,6 +97,15 @@ void ProtocolEngine::onReply(const Bytes& b) {
         fastLine_ = true;
         timing = Timing::InTime;
     }
+    const bool inBlock = mode_ != CommMode::PortSearch && step() == Step::Block;
+    const int address = address_;
+    takeReply(b, timing);
+    // Still waiting for the same block: what came was not its reply. Kept so that a
+    // failure can say what the radio answered instead.
+    if (inBlock && busy() && step() == Step::Block && address_ == address && !settling_) wrongReply_ = b;
+}
+
+void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
     if (mode_ == CommMode::PortSearch) {
         if (IsAck(b)) {
             searchReply(b);
@@ -208,6 +218,11 @@ void ProtocolEngine::writeAcknowledged() {
 
 void ProtocolEngine::advance() {
     host_.disarmReplyTimer();
+    if (step() == Step::Handshake) listeningOn_ = settings_;
+    if (step() == Step::Ending || step() == Step::EndingFailed) {
+        endFrame_ = EndFrame::Answered;
+        listeningOn_.reset();
+    }
     if (stopHere()) return;
     switch (mode_) {
     case CommMode::Read:
@@ -262,6 +277,10 @@ void ProtocolEngine::advance() {
 
 bool ProtocolEngine::identityCheck() {
     host_.disarmReplyTimer();
+    if (anotherDevice(lastIdentity_)) {
+        afterIdentityFailure();
+        return false;
+    }
     const bool bandOk = BandIndexOf(doc_->CurrentBand) == identBandCode_ || mode_ != CommMode::Write;
     const bool modelOk = ModelKey(doc_->CurrentModelType) == ModelKey(identModel_);
     const bool versionOk = host_.versionAccepted(identVersion_);
@@ -286,6 +305,22 @@ bool ProtocolEngine::identityCheck() {
     return false;
 }
 
+// The same radio gives the same identity reply every time. Another one after a restart
+// of this exchange (the line was lost and reopened, the transfer started again, a search
+// found a radio) is another device on the port: a reused pseudo-terminal or USB number,
+// or radios swapped on the cable. Its memory is not what this exchange read or backed up.
+bool ProtocolEngine::anotherDevice(const Bytes& identityReply) {
+    if (firstIdentity_.empty()) {
+        firstIdentity_ = identityReply;
+        return false;
+    }
+    if (identityReply == firstIdentity_) return false;
+    failure_ = {};
+    failure_.kind = LinkFailure::Kind::OtherDevice;
+    failure_.answer = identityReply;
+    return true;
+}
+
 void ProtocolEngine::afterIdentityFailure() {
     step() = Step::EndingFailed;
     sendEnd();
@@ -298,6 +333,9 @@ void ProtocolEngine::afterIdentityFailure() {
 void ProtocolEngine::onTimeout() {
     host_.disarmReplyTimer();
     if (pending_ != PendingQuestion::None) return;
+    // Part of a reply that never came whole: what the radio answered instead.
+    if (mode_ != CommMode::PortSearch && step() == Step::Block && !collected_.empty() && !settling_)
+        wrongReply_ = collected_;
     collected_.clear();
     if (mode_ != CommMode::PortSearch && stopHere()) return;
     if (settling_) {
@@ -367,7 +405,7 @@ void ProtocolEngine::onTimeout() {
             advance();
             return;
         case Step::Block:
-            if (blockResends_ < kBlockResends) {
+            if (blockResends_ < kBlockResends && lineLost_.empty()) {
                 ++blockResends_;
                 resendReadRequest();
                 return;
@@ -387,7 +425,8 @@ void ProtocolEngine::onTimeout() {
 }
 
 void ProtocolEngine::blockTimedOut() {
-    if (blockResends_ < kBlockResends) {
+    // Frames into a line that is gone cannot be answered: ask at once.
+    if (blockResends_ < kBlockResends && lineLost_.empty()) {
         ++blockResends_;
         if (mode_ == CommMode::Read) resendReadRequest();
         else resendWriteFrame();
@@ -396,7 +435,51 @@ void ProtocolEngine::blockTimedOut() {
     connectionPrompt(false);
 }
 
-void ProtocolEngine::connectionPrompt(bool retryCancel) {
+void ProtocolEngine::noteFailure(LinkFailure::Kind kind) {
+    failure_ = {};
+    if (!lineLost_.empty()) {
+        failure_.kind = LinkFailure::Kind::PortGone;
+        failure_.reason = lineLost_;
+        return;
+    }
+    failure_.kind = kind;
+    if (kind != LinkFailure::Kind::NoAnswer) return;
+    if (step() == Step::Block || step() == Step::BlockAck) {
+        failure_.address = address_;
+        failure_.length = blockLength_;
+    }
+    failure_.tries = blockResends_ + 1;
+    failure_.frame = lastFrame_;
+    if (!wrongReply_.empty()) {
+        failure_.kind = LinkFailure::Kind::WrongAnswer;
+        failure_.answer = wrongReply_;
+    }
+}
+
+void ProtocolEngine::onLineLost(const std::string& reason) {
+    if (!busy()) return;
+    lineLost_ = reason.empty() ? std::string("-") : reason;
+    portOpen_ = false;
+}
+
+// Cancel at the connection prompt. A radio that answered a handshake stays in
+// programming mode, deaf to its keys, until it gets the end frame or is switched off; so
+// the end frame goes out whenever the port can carry it, on the setting the radio
+// answered on when a search has closed the port since.
+void ProtocolEngine::cancelExchange() {
+    if (!portOpen_ && listeningOn_ && lineLost_.empty()) portOpen_ = host_.openPort(*listeningOn_).ok;
+    if (portOpen_) {
+        host_.disarmReplyTimer();
+        step() = Step::EndingFailed;
+        sendEnd();
+        return;
+    }
+    endFrame_ = listeningOn_ ? EndFrame::Unsendable : EndFrame::NotNeeded;
+    endExchange(false);
+}
+
+void ProtocolEngine::connectionPrompt(bool retryCancel, LinkFailure::Kind kind) {
+    noteFailure(kind);
     pending_ = retryCancel ? PendingQuestion::ConnectionRetryCancel : PendingQuestion::ConnectionOkCancel;
     host_.ask(
         Catalogue(i18n::Msg::ConnectionPrompt, retryCancel ? (Retry | Cancel) : (Ok | Cancel), Icon::Question));
@@ -412,21 +495,28 @@ void ProtocolEngine::answer(int button) {
         else endExchange(false);
         return;
     case PendingQuestion::ConnectionOkCancel:
-        if (button == Ok) restartTransfer();
-        else endExchange(false);
+        if (button == Ok) {
+            failure_ = {};
+            restartTransfer();
+        } else {
+            cancelExchange();
+        }
         return;
     case PendingQuestion::ConnectionRetryCancel:
         if (button == Retry) {
             // The block that went unanswered is asked for again, not skipped.
             if (commStep_ == Step::Block) address_ -= blockLength_;
             blockResends_ = 0;
+            failure_ = {};
             if (!portOpen_ && !openLink()) {
+                if (!lineLost_.empty()) noteFailure(LinkFailure::Kind::PortGone);
+                endFrame_ = listeningOn_ ? EndFrame::Unsendable : EndFrame::NotNeeded;
                 endExchange(false);
                 return;
             }
             startExchange();
         } else {
-            endExchange(false);
+            cancelExchange();
         }
         return;
     case PendingQuestion::Version:
@@ -448,6 +538,8 @@ void ProtocolEngine::restartTransfer() {
         // The search that preceded this prompt left the port closed.
         const int addr = address_;
         if (!openLink()) {
+            if (!lineLost_.empty()) noteFailure(LinkFailure::Kind::PortGone);
+            endFrame_ = listeningOn_ ? EndFrame::Unsendable : EndFrame::NotNeeded;
             endExchange(false);
             return;
         }

@@ -222,8 +222,155 @@ TEST(Exchange, ABlockThatNeverComesAsksAndCancelLeavesTheRecord) {
         // The first try and two automatic resends, then the question.
         const auto addrs = Addresses(r.host.sent, writing ? 0x57 : 0x52);
         EXPECT_EQ(std::count(addrs.begin(), addrs.end(), 0x0800), 3);
-        EXPECT_EQ(r.host.sent.back()[0], writing ? 0x57 : 0x52);  // no end frame after Cancel
+        // Cancel takes the radio out of programming mode, and the failure says where.
+        EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+        EXPECT_FALSE(r.radio.programming());
+        EXPECT_EQ(r.host.engine.endFrame(), EndFrame::Answered);
+        EXPECT_EQ(FailureReason(r.host.engine.failure(), i18n::English),
+                  writing ? "The radio did not answer block 0x0800-0x080F in 3 tries."
+                          : "The radio did not answer block 0x0800-0x083F in 3 tries.");
+        EXPECT_EQ(
+            FailureReason(r.host.engine.failure(), i18n::Chinese),
+            writing ? "对讲机 3 次均未应答数据块 0x0800-0x080F。" : "对讲机 3 次均未应答数据块 0x0800-0x083F。");
     }
+}
+
+// What the radio answered in place of the reply is named, so that a frame it always
+// rejects, its identity in place of an acknowledge or a looped-back cable can be told
+// from a silent radio.
+TEST(Failure, AWrongAnswerIsNamedWithItsBytes) {
+    using K = BlockFault::Kind;
+    struct Case {
+        bool writing;
+        K kind;
+        const char* says;
+    } cases[] = {
+        {false, K::CorruptChecksum, "Block 0x1DC0-0x1DFF, 3 tries: the radio answered with 57 1D C0 40 "},
+        {false, K::Garbage, "Block 0x1DC0-0x1DFF, 3 tries: the radio answered with "},
+        {true, K::IdentityReply, "the radio answered with its identity reply (50 4B 4D 34 31"},
+        {true, K::VersionReply, "the radio answered with a version reply (56 56 31 2E"},
+        {true, K::Echo, "the radio answered with the frame sent, echoed back (57 1D C0 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        Rig r;
+        r.radio.faults().blocks.push_back({c.kind, 0x1DC0, -1});
+        r.doc.working = EditedRecord();
+        r.host.answers = {Ok, Cancel};
+        ASSERT_TRUE(c.writing ? r.write() : r.read());
+        EXPECT_FALSE(r.host.succeeded());
+        EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::WrongAnswer);
+        const std::string reason = FailureReason(r.host.engine.failure(), i18n::English);
+        EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
+        EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+        EXPECT_FALSE(r.radio.programming());
+    }
+}
+
+TEST(Failure, CancelAfterTheSearchEndsTheRadiosProgrammingModeWhereItAnswered) {
+    // The radio answers the handshake but never the identity request: it is in
+    // programming mode on the configured port when the search gives up and closes it.
+    Rig r;
+    r.radio.faults().silentIdentityRequests = 1000;
+    r.host.answers = {Ok, Cancel};
+    ASSERT_TRUE(r.read());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::NoRadio);
+    EXPECT_EQ(FailureReason(r.host.engine.failure(), i18n::English),
+              "No radio answered on any port setting that was tried.");
+    EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+    EXPECT_FALSE(r.radio.programming());
+    ExpectIdleAndClosed(r);
+
+    // A radio that never answered anything is not sent an end frame it cannot hear.
+    Rig quiet;
+    quiet.radio.faults().silentHandshakes = 1000;
+    quiet.host.answers = {Ok, Cancel};
+    ASSERT_TRUE(quiet.read());
+    EXPECT_NE(quiet.host.sent.back(), Bytes{0x45});
+    EXPECT_EQ(quiet.host.engine.endFrame(), EndFrame::NotNeeded);
+    EXPECT_EQ(EndFrameText(quiet.host.engine.endFrame(), i18n::English), "");
+}
+
+TEST(Failure, CancelOfTheIdentityAreaReadSendsTheEndFrame) {
+    Rig r;
+    r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, 0x1F40, -1});
+    r.host.answers = {Cancel};
+    r.host.engine.startIdentityRead(r.doc);
+    ASSERT_TRUE(r.host.run());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+    EXPECT_FALSE(r.radio.programming());
+    EXPECT_EQ(FailureReason(r.host.engine.failure(), i18n::English),
+              "The radio did not answer block 0x1F40-0x1F4F in 3 tries.");
+}
+
+// Runs an exchange until it has asked for `address`, then pulls the line away.
+void RunUntilLost(Rig& r, int address) {
+    while (r.host.engine.busy() && r.host.engine.currentAddress() < address) r.host.run(1);
+    r.host.closePort();
+    r.host.engine.onLineLost("No such device");
+}
+
+TEST(Failure, ALostLineIsSaidAndNotTriedFurther) {
+    Rig r;
+    r.doc.working = EditedRecord();
+    r.host.answers = {Ok, Cancel};
+    r.host.engine.startWrite(r.doc);
+    RunUntilLost(r, 0x0800);
+    const std::size_t sentBefore = r.host.sent.size();
+    ASSERT_TRUE(r.host.run());
+    EXPECT_FALSE(r.host.succeeded());
+    // No frame into the missing line: straight to the question, then no end frame.
+    EXPECT_EQ(r.host.sent.size(), sentBefore);
+    EXPECT_EQ(r.host.questions.back().notice.id, Msg::ConnectionPrompt);
+    EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::PortGone);
+    EXPECT_EQ(FailureReason(r.host.engine.failure(), i18n::English), "The port disappeared: No such device");
+    EXPECT_EQ(r.host.engine.endFrame(), EndFrame::Unsendable);
+    EXPECT_NE(EndFrameText(EndFrame::Unsendable, i18n::English).find("switch the radio off and on"),
+              std::string::npos);
+    EXPECT_TRUE(r.host.engine.partlyWritten());
+}
+
+TEST(Failure, ARetryThatMeetsAnotherDeviceOnThePortSaysSo) {
+    struct Case {
+        const char* name;
+        RadioIdentity other;
+    } cases[] = {
+        {"another model", RadioIdentity{"TV63", 248, 0, "Z700"}},
+        {"the same model, another band", RadioIdentity{"KM41", 248, 1, "Z700"}},
+    };
+    for (bool writing : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (writing ? ", write" : ", read"));
+            Rig r;
+            r.doc.working = EditedRecord();
+            RadioSimulator other;
+            other.identity() = c.other;
+            const Image othersMemory = other.memory();
+            r.host.answers = {Ok, Ok};  // confirm; OK at the prompt reopens the port
+            writing ? r.host.engine.startWrite(r.doc) : r.host.engine.startRead(r.doc);
+            RunUntilLost(r, 0x0800);
+            const std::size_t sentBefore = r.host.sent.size();
+            r.host.attach("sim", other);  // the same path, another device
+            ASSERT_TRUE(r.host.run());
+            EXPECT_FALSE(r.host.succeeded());
+            EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::OtherDevice);
+            const std::string reason = FailureReason(r.host.engine.failure(), i18n::English);
+            EXPECT_EQ(reason.rfind("The port now holds another device: it answered as ", 0), 0u) << reason;
+            // Nothing of the first radio's exchange went to the other one, and it was let go.
+            const std::vector<Bytes> after(r.host.sent.begin() + static_cast<std::ptrdiff_t>(sentBefore),
+                                           r.host.sent.end());
+            ASSERT_EQ(after.size(), 4u);
+            EXPECT_TRUE(IsHandshake(after[0]));
+            EXPECT_EQ(after[1], Bytes{0x02});
+            EXPECT_EQ(after[2], Bytes{0x06});
+            EXPECT_EQ(after[3], Bytes{0x45});
+            EXPECT_EQ(other.memory(), othersMemory);
+            EXPECT_FALSE(other.programming());
+            for (const Prompt& m : r.host.messages) EXPECT_NE(m.notice.id, Msg::ModelError);
+            EXPECT_EQ(r.doc.working, EditedRecord());
+        }
 }
 
 TEST(Exchange, EveryLastingReadFaultEndsAtTheConnectionPrompt) {

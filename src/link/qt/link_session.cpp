@@ -80,6 +80,8 @@ struct LinkSession::Impl final : link::EngineHost {
             transportIsSim = sim;
             QObject::connect(transport.get(), &Transport::replyReceived, q,
                              [this](const QByteArray& b) { onReply(b); });
+            QObject::connect(transport.get(), &Transport::lineLost, q,
+                             [this](const QString& reason) { onLineLost(reason); });
         }
         const bool ok = transport->open(s, reason, permission);
         if (ok) openedWith = s;
@@ -94,6 +96,11 @@ struct LinkSession::Impl final : link::EngineHost {
     void onReply(const QByteArray& bytes) {
         if (!running || asking || dying) return;
         engine.onReply(link::Bytes(bytes.begin(), bytes.end()));
+    }
+
+    void onLineLost(const QString& reason) {
+        if (!running || dying) return;
+        engine.onLineLost(reason.toStdString());
     }
 
     void onTimeout() {
@@ -302,6 +309,14 @@ QString LinkSession::radioModel() const {
 QString LinkSession::radioVersion() const {
     if (d->engine.identModel().empty()) return {};
     return QString::fromStdString(CutText(d->engine.identVersion()));
+}
+
+QString LinkSession::failureReason() const {
+    return QString::fromStdString(link::FailureReason(d->engine.failure(), d->language));
+}
+QString LinkSession::endFrameText() const {
+    if (d->engine.failure().kind == link::LinkFailure::Kind::None) return {};
+    return QString::fromStdString(link::EndFrameText(d->engine.endFrame(), d->language));
 }
 
 bool LinkSession::isRunning() const { return d->running; }
