@@ -35,6 +35,8 @@ done
 [ "$mode" = lint ] && exec scripts/lint.sh
 
 rq_ensure_packages "${RQ_PACKAGES[@]}" "${RQ_X_PACKAGES[@]}"
+# Number reading is tested in a locale that writes a comma for the decimal point.
+rq_ensure_locale de_DE.UTF-8
 export QT_QPA_PLATFORM=offscreen
 
 case "$mode" in

@@ -1,5 +1,8 @@
 // The serial transport on a pseudo-terminal, and the port-name rules.
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QDir>
@@ -284,14 +287,42 @@ private slots:
             QVERIFY(busy.startsWith(radio.path() + QStringLiteral(": Permission denied\n")));
             QVERIFY(busy.contains(QStringLiteral("in use by another program")));
         }
+        // Only the groups made for serial ports are worth joining.
+        for (const char* group : {"dialout", "uucp"})
+            QVERIFY(rq::linkqt::IsSerialDeviceGroup(QString::fromLatin1(group)));
+        for (const char* group : {"root", "tty", "wheel", "nogroup", ""})
+            QVERIFY(!rq::linkqt::IsSerialDeviceGroup(QString::fromLatin1(group)));
+
         if (::geteuid() == 0) QSKIP("root may use every device; the group advice needs another user");
-        const QString path = QStringLiteral("/dev/ttyS0");
-        if (::access("/dev/ttyS0", F_OK) != 0 || ::access("/dev/ttyS0", W_OK) == 0)
-            QSKIP("no serial device here that this user may not use");
+        // A device we may not use, left to a group that is not one for serial ports (as
+        // root's 0600 devices are): no advice to join that group, a udev rule instead.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("ttyRQ0"));
+        QFile device(path);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        const QString group = QFileInfo(path).group();
         const QString text =
             rq::linkqt::OpenFailureDetail(path, QStringLiteral("Permission denied"), true, rq::i18n::English);
-        QVERIFY(text.contains(QStringLiteral("sudo usermod -aG ")));
-        QVERIFY(text.contains(QFileInfo(path).group()));
+        if (rq::linkqt::IsSerialDeviceGroup(group)) {
+            QVERIFY2(text.contains(QStringLiteral("sudo usermod -aG ") + group), qPrintable(text));
+        } else {
+            QVERIFY2(!text.contains(QStringLiteral("usermod -aG ") + group), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("udev rule")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("KERNEL==\"ttyRQ0\"")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("\"") + group + QStringLiteral("\"")), qPrintable(text));
+        }
+        // A serial port left to dialout that we may not use: join the group.
+        const QString serial = QStringLiteral("/dev/ttyS0");
+        if (::access("/dev/ttyS0", F_OK) == 0 && ::access("/dev/ttyS0", W_OK) != 0 &&
+            rq::linkqt::IsSerialDeviceGroup(QFileInfo(serial).group())) {
+            const QString advice = rq::linkqt::OpenFailureDetail(serial, QStringLiteral("Permission denied"), true,
+                                                                 rq::i18n::English);
+            QVERIFY2(advice.contains(QStringLiteral("sudo usermod -aG ") + QFileInfo(serial).group()),
+                     qPrintable(advice));
+        }
     }
 };
 

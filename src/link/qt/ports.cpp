@@ -60,6 +60,10 @@ bool mayUse(const QString& path) {
 
 }  // namespace
 
+bool IsSerialDeviceGroup(const QString& group) {
+    return group == QLatin1String("dialout") || group == QLatin1String("uucp");
+}
+
 QString OpenFailureDetail(const QString& port, const QString& reason, bool permissionError,
                           i18n::Language language) {
     const auto caption = [language](const char* key) {
@@ -79,8 +83,15 @@ QString OpenFailureDetail(const QString& port, const QString& reason, bool permi
         return text + "\n" + caption("Ports.InUse").arg(path);
     }
 #ifdef Q_OS_LINUX
-    const QString group = info.exists() && !info.group().isEmpty() ? info.group() : QStringLiteral("dialout");
-    text += "\n" + caption("Ports.NoPermission").arg(path, group);
+    // Only a group made for serial devices is worth joining: the group of a device left
+    // to root (mode 0600) is root's, and joining that would hand out far more than a port.
+    const QString group = info.exists() ? info.group() : QString();
+    if (IsSerialDeviceGroup(group)) {
+        text += "\n" + caption("Ports.NoPermission").arg(path, group);
+    } else {
+        const QString shownGroup = group.isEmpty() ? QStringLiteral("?") : group;
+        text += "\n" + caption("Ports.NotReadable").arg(path, shownGroup, info.fileName());
+    }
 #endif
     return text;
 }

@@ -32,6 +32,9 @@ QStringList SystemPorts();
 // (QSerialPort adds /dev/), anything with a folder becomes an absolute path.
 QString SystemLocation(const QString& port);
 
+// The groups distributions give serial devices to (Debian's dialout, Arch's uucp):
+// the only ones the advice for a port we may not open tells a user to join.
+bool IsSerialDeviceGroup(const QString& group);
 // The device file behind a port: a path as given (made absolute), a system port name as
 // the system locates it (ttyUSB0 -> /dev/ttyUSB0).
 QString DevicePath(const QString& port);
