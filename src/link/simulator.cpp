@@ -143,7 +143,8 @@ bool RadioSimulator::strike(int address, BlockFault::Kind& kind) {
         if (f.address != address || f.times == 0) continue;
         if (f.times > 0) --f.times;
         kind = f.kind;
-        lastDelay_ = std::chrono::milliseconds(f.delayMs);
+        lastDelay_ = std::chrono::milliseconds(f.delayMs) + std::chrono::microseconds(f.delayUs);
+        lastByte_ = f.byte;
         return true;
     }
     return false;
@@ -193,6 +194,12 @@ void RadioSimulator::serveRead(int address, int length) {
             r.back() = Sum(r.data() + 1, r.size() - 2);
             break;
         case BlockFault::Kind::StrayAck: sendToHost({kAck}); break;
+        case BlockFault::Kind::Stray: sendToHost({lastByte_}); break;
+        case BlockFault::Kind::StrayAfter:
+            sendToHost(std::move(r));
+            sendToHost({lastByte_}, lastDelay_);
+            countBlock();
+            return;
         case BlockFault::Kind::Garbage: {
             std::vector<uint8_t> g(7);
             for (auto& x : g) x = static_cast<uint8_t>((garbageSeed_ = garbageSeed_ * 1103515245u + 12345u) >> 16);
@@ -249,11 +256,13 @@ void RadioSimulator::takeWrite(int address, int length, const uint8_t* data, uin
         if (a >= 0 && a < kImageSize) memory_[a] = data[i];
     }
     if (struck && kind == BlockFault::Kind::StrayAck) sendToHost({kAck});
+    if (struck && kind == BlockFault::Kind::Stray) sendToHost({lastByte_});
     if (struck && kind == BlockFault::Kind::Garbage) {
         sendToHost({0x13, 0x37, 0x00});
         return;
     }
     sendToHost({kAck}, struck && kind == BlockFault::Kind::Late ? lastDelay_ : std::chrono::microseconds(0));
+    if (struck && kind == BlockFault::Kind::StrayAfter) sendToHost({lastByte_}, lastDelay_);
     countBlock();
 }
 
