@@ -17,6 +17,20 @@ const std::vector<CaptionEntry> kFileCaptions = {
     {"Diff.MessageLine2", "Message line 2", "本机信息第二行"},
 
     // Where a CSV error is: "line 7, column 3 (Frequency): ".
+    {"DataFile.TooShort", "\"%1\" is too short to be a data file: it is %2 bytes long, a data file %3 bytes.",
+     "\"%1\" 太短，不是数据文件：它有 %2 字节，数据文件应为 %3 字节。"},
+    {"DataFile.WrongLength", "\"%1\" is not a data file: it is %2 bytes long, a data file %3 bytes.",
+     "\"%1\" 不是数据文件：它有 %2 字节，数据文件应为 %3 字节。"},
+    {"DataFile.NotDataFile",
+     "\"%1\" is not a data file: its channel lists cannot be read (%2 channels; a group holds 0 to 60).",
+     "\"%1\" 不是数据文件：无法读取其信道列表（%2 个信道；每组 0 到 60 个）。"},
+    {"DataFile.OddValue",
+     "This file holds %1 value no radio can store: %2. It is shown as '?' and must be chosen before writing.",
+     "此文件有 %1 个电台无法存储的值：%2。它显示为“?”，写入前必须重新选择。"},
+    {"DataFile.OddValues",
+     "This file holds %1 values no radio can store: first %2. They are shown as '?' and must be chosen before "
+     "writing.",
+     "此文件有 %1 个电台无法存储的值：第一个是 %2。它们显示为“?”，写入前必须重新选择。"},
     {"Csv.Line", "line %1", "第 %1 行"},
     {"Csv.Column", ", column %1", "，第 %1 列"},
     {"Csv.Header", " (%1)", "（%1）"},
