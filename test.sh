@@ -34,6 +34,8 @@ done
 [ "$mode" = lint ] && exec scripts/lint.sh
 
 rq_ensure_packages "${RQ_PACKAGES[@]}" "${RQ_X_PACKAGES[@]}"
+# Number reading is tested in a locale that writes a comma for the decimal point.
+rq_ensure_locale de_DE.UTF-8
 export QT_QPA_PLATFORM=offscreen
 
 case "$mode" in
@@ -63,6 +65,7 @@ case "$mode" in
             t=$(basename "$seeds")
             # New inputs go to build-fuzz/, never into the committed seeds.
             mkdir -p "build-fuzz/corpus/$t" build-fuzz/findings
+            rm -f "build-fuzz/findings/$t-"*
             max_len=4096
             [ "$t" = datafile ] && max_len=19000
             echo "== fuzz_$t for ${fuzz_seconds}s" >&2
@@ -71,6 +74,13 @@ case "$mode" in
                     "build-fuzz/corpus/$t" "$seeds" >"build-fuzz/fuzz_$t.log" 2>&1; then
                 failed+=("$t")
                 tail -40 "build-fuzz/fuzz_$t.log" >&2
+                # The input as hex, so a finding in a CI log can be replayed (xxd -r -p).
+                for f in "build-fuzz/findings/$t-"*; do
+                    [ -f "$f" ] || continue
+                    echo "input $f ($(stat -c %s "$f") bytes) as hex:" >&2
+                    od -An -v -tx1 "$f" | tr -d ' \n' >&2
+                    echo >&2
+                done
             fi
             grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ *DONE)' \
                 "build-fuzz/fuzz_$t.log" >&2 || true

@@ -5,6 +5,7 @@
 #   <prefix>/share/applications/     the menu entry
 #   <prefix>/share/icons/hicolor/    the icon
 #   <prefix>/share/mime/packages/    the data-file type
+#   <prefix>/lib/udev/rules.d/       the latency timer rule for FTDI USB serial adapters
 #
 # The desktop program recognises this layout by <prefix>/share/rq7700 beside its bin
 # folder: it then reads its shipped files from there and keeps "language/mysetup.ini" and
@@ -47,6 +48,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700-mime.xml DESTINATION share/
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/rq7700)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/rq7700)
+# The udev rule that sets the latency timer of FTDI USB serial adapters to 1 ms.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/60-rq7700-serial-latency.rules DESTINATION lib/udev/rules.d)
 
 # Debian wants the changelog and the manual pages compressed, without a time stamp in the
 # gzip header so that two builds give the same bytes.

@@ -25,6 +25,17 @@ rq_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# rq_ensure_locale NAME: a locale such as de_DE.UTF-8 (a comma for the decimal point), made
+# with localedef when the system does not have it; the tests that depend on one need it.
+rq_ensure_locale() {
+    local name="$1" sudo=""
+    locale -a 2>/dev/null | grep -qix "${name%%.*}.utf-\?8" && return 0
+    rq_ensure_packages locales
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Generating the locale $name" >&2
+    $sudo localedef -i "${name%%.*}" -c -f UTF-8 "$name" >&2
+}
+
 # rq_configure DIR [cmake options...]: the build folder is configured once; later builds
 # let CMake rerun itself when a CMakeLists.txt changes.
 rq_configure() {

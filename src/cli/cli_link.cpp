@@ -25,6 +25,7 @@
 #include "codeplug/datafile.h"
 #include "codeplug/document.h"
 #include "codeplug/ini.h"
+#include "cli/cli_util.h"
 #include "codeplug/versions.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
@@ -61,7 +62,8 @@ public:
         std::string t = oneLine(text);
         if (buttons == linkqt::Ok) {
             if (!marker.empty()) t.insert(std::min(t.find('\n'), t.size()), " " + marker);
-            (icon == linkqt::Icon::Information ? std::cout : std::cerr) << t << std::endl;
+            (icon == linkqt::Icon::Information && !options_.messagesToStderr ? std::cout : std::cerr)
+                << t << std::endl;
             return linkqt::Ok;
         }
         if (confirming) return confirm(t);
@@ -122,7 +124,7 @@ int AskConfirmation(const std::string& question, const LinkOptions& o, bool* ref
         return linkqt::Ok;
     }
     if (!isTerminal(0)) {
-        std::cerr << question << "\nrq7700-cli: no terminal to answer this; add --yes to go ahead" << std::endl;
+        std::cerr << question << "\nrq7700-cli: " << i18n::Caption("Cli.NoTerminal", o.language) << std::endl;
         if (refused) *refused = true;
         return linkqt::Cancel;
     }
@@ -134,8 +136,18 @@ int AskConfirmation(const std::string& question, const LinkOptions& o, bool* ref
 
 bool ParseLinkOptions(const std::vector<std::string>& args, const std::set<std::string>& extraValueOptions,
                       LinkOptions& out, std::string& error) {
+    out.language = LanguageFromEnvironment();
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (optionsEnded) {
+            out.positional.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
         const bool takesValue =
             a == "--port" || a == "--retry" || a == "--lang" || a == "--root" || extraValueOptions.count(a);
         if (a == "--yes" || a == "-y") {
@@ -256,8 +268,7 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
     TerminalUi ui(o);
     const linkqt::PortSettings port = ChosenPort(o);
     if (port.port.isEmpty()) {
-        std::cerr << "rq7700-cli: no port is chosen. Name the radio's port with --port P;\n"
-                     "`rq7700-cli ports` lists the ports, and --port sim is the simulated radio.\n";
+        std::cerr << "rq7700-cli: " << i18n::Caption("Cli.NoPort", o.language) << "\n";
         return 1;
     }
     if (linkqt::IsSimPort(port.port)) ui.marker = i18n::Caption("Link.SimulatedRadio", o.language);

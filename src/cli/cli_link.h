@@ -28,6 +28,7 @@ struct LinkOptions {
     int retries = 0;                            // --retry N: OK to the connection prompt up to N times
     i18n::Language language = i18n::English;    // --lang en|zh
     std::string root;                           // --root DIR: the settings root folder
+    bool messagesToStderr = false;              // stdout carries data: the results go to stderr too
     std::map<std::string, std::string> values;  // other options that take a value
     std::vector<std::string> positional;
 };

@@ -10,15 +10,36 @@
 #include <unistd.h>
 #endif
 
+#include "codeplug/datafile.h"
 #include "codeplug/versions.h"
+#include "i18n/captions.h"
 #include "i18n/messages.h"
 
 namespace rq::cli {
 
+i18n::Language LanguageFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (!v || !*v) continue;
+        return std::string_view(v).substr(0, 2) == "zh" ? i18n::Chinese : i18n::English;
+    }
+    return i18n::English;
+}
+
 bool ParseCliOptions(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                      const std::set<std::string>& flagOptions, CliOptions& out, std::string& error) {
+    out.language = LanguageFromEnvironment();
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
+        if (optionsEnded) {
+            out.positional.push_back(name);
+            continue;
+        }
+        if (name == "--") {
+            optionsEnded = true;
+            continue;
+        }
         std::optional<std::string> value;
         if (name.rfind("--", 0) == 0) {
             if (auto eq = name.find('='); eq != std::string::npos) {
@@ -92,8 +113,8 @@ std::string SystemReason(const std::string& path, bool writing) {
 
 }  // namespace
 
-int FileErrorFor(const std::string& path, i18n::Language language, bool writing) {
-    const std::string reason = SystemReason(path, writing);
+int FileErrorFor(const std::string& path, i18n::Language language, bool writing, std::error_code known) {
+    const std::string reason = known ? known.message() : SystemReason(path, writing);
     std::cerr << i18n::Text(i18n::Msg::FileError, language) << "\n" << path;
     if (!reason.empty()) std::cerr << ": " << reason;
     std::cerr << "\n";
@@ -121,18 +142,70 @@ std::string CliSettingsRoot(const CliOptions& o) {
     return base + "/rq7700";
 }
 
+void ReportLoadFailure(const LoadResult& r, const std::string& path, i18n::Language language) {
+    if (r.status == LoadResult::Status::FileError) {
+        FileErrorFor(path, language, false);
+        return;
+    }
+    std::string text = r.MessageText(language);
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    std::cerr << text << "\n" << path << "\n";
+}
+
 bool LoadDataFileOrReport(Document& doc, const std::string& path, const CliOptions& o, std::string* fileTag) {
     const LoadResult r = LoadDataFile(doc, path, LoadVersionTable(CliSettingsRoot(o)));
     if (fileTag) *fileTag = r.tag;
     if (r.ok()) return true;
-    if (r.status == LoadResult::Status::FileError) {
-        FileErrorFor(path, o.language, false);
-        return false;
-    }
-    std::string text = r.MessageText(o.language);
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-    std::cerr << text << "\n";
+    ReportLoadFailure(r, path, o.language);
     return false;
+}
+
+int SaveDataFileOrReport(Document& doc, const std::string& path, i18n::Language language) {
+    if (!IsStandardStream(path)) {
+        std::error_code why;
+        if (!SaveDataFile(doc, path, &why)) return FileErrorFor(path, language, true, why);
+        return 0;
+    }
+#if __has_include(<unistd.h>)
+    if (::isatty(1)) {
+        std::cerr << i18n::Text(i18n::Msg::FileError, language) << "\n"
+                  << "-: " << i18n::Caption("Cli.BinaryToTerminal", language) << "\n";
+        return 1;
+    }
+#endif
+    StoreModelInfo(doc);
+    doc.working.Version.assign(kDataVersion);
+    const std::vector<std::uint8_t> bytes = EncodeDataFile(doc.working);
+    std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    if (!std::cout)
+        return FileErrorFor("-", language, true, std::error_code(errno ? errno : EIO, std::generic_category()));
+    return 0;
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        unsigned code = length == 1 ? b : b & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        // East Asian wide characters and full-width forms take two columns.
+        const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+                          (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+                          (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+                          (code >= 0xFFE0 && code <= 0xFFE6) || code >= 0x20000;
+        width += wide ? 2 : 1;
+        i += static_cast<std::size_t>(length);
+    }
+    return width;
+}
+
+std::string PadToWidth(std::string text, std::size_t width) {
+    const std::size_t shown = DisplayWidth(text);
+    if (shown < width) text.append(width - shown, ' ');
+    return text;
 }
 
 std::string TerminalText(std::string_view raw) {

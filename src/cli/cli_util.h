@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "codeplug/document.h"
@@ -14,8 +15,12 @@
 
 namespace rq::cli {
 
+// The language of the messages when --lang does not choose one: Chinese when the
+// locale (LC_ALL, else LC_MESSAGES, else LANG) is a Chinese one, English otherwise.
+i18n::Language LanguageFromEnvironment();
+
 struct CliOptions {
-    i18n::Language language = i18n::English;    // --lang en|zh
+    i18n::Language language = i18n::English;    // --lang en|zh, else the locale's
     std::string root;                           // --root DIR: the settings root folder
     std::map<std::string, std::string> values;  // the command's own options with a value
     std::set<std::string> flags;                // the command's own options without one
@@ -23,7 +28,8 @@ struct CliOptions {
 };
 
 // Parses --lang and --root plus the command's own options. "--opt=value" works as well
-// as "--opt value". False with `error` set on an unknown option or a missing value.
+// as "--opt value"; "--" ends the options, so what follows is positional even when it
+// starts with "-". False with `error` set on an unknown option or a missing value.
 bool ParseCliOptions(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                      const std::set<std::string>& flagOptions, CliOptions& out, std::string& error);
 
@@ -32,7 +38,23 @@ int BadUsage(const std::string& command, const std::string& message);
 
 // "file error." in the chosen language, then the path and what the system says about it
 // ("No such file or directory"), on stderr. Returns 1, the status of a failed command.
-int FileErrorFor(const std::string& path, i18n::Language language, bool writing);
+// `known` is the reason the failed call gave, when it gave one (a full disk is only
+// seen by the write itself); otherwise the system is asked again.
+int FileErrorFor(const std::string& path, i18n::Language language, bool writing, std::error_code known = {});
+
+// Saves the document as a data file; "-" writes it to standard output (refused when
+// that is a terminal, which binary data would garble). A failure is reported with the
+// file's name and the system's reason. Returns the exit status, 0 or 1.
+int SaveDataFileOrReport(Document& doc, const std::string& path, i18n::Language language);
+
+// A refused or unreadable data file reported on stderr: the message in the chosen
+// language, then the file's name (with the system's reason when it could not be read).
+void ReportLoadFailure(const LoadResult& r, const std::string& path, i18n::Language language);
+
+// Columns a UTF-8 text takes on a terminal: Chinese characters take two.
+std::size_t DisplayWidth(std::string_view text);
+// The text padded with spaces to `width` columns (never cut).
+std::string PadToWidth(std::string text, std::size_t width);
 
 // "-" as a file name means standard input or standard output.
 inline bool IsStandardStream(const std::string& path) { return path == "-"; }

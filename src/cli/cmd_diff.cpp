@@ -17,7 +17,7 @@ int runDiff(const std::vector<std::string>& args) {
     Document a, b;
     if (!LoadDataFileOrReport(a, o.positional[0], o)) return 2;
     if (!LoadDataFileOrReport(b, o.positional[1], o)) return 2;
-    const auto diffs = diff::Compare(a.working, a.band, b.working, b.band);
+    const auto diffs = diff::Compare(a.working, a.band, b.working, b.band, o.language);
     for (const auto& d : diffs) std::cout << TerminalText(d.Text()) << "\n";
     return diffs.empty() ? 0 : 1;
 }
@@ -36,11 +36,12 @@ const Register reg({
     "count. Fields the program only carries (ScanInfo, DtmfSettings, ...) appear under\n"
     "their data-file names.\n"
     "\n"
-    "Exit status 0 when the files are equal, 1 when they differ, 2 when one cannot be read.\n"
-    "\n"
-    "  --lang zh   messages in Chinese\n"
+    "  --lang zh   messages in Chinese (default: from the locale)\n"
     "  --root DIR  the folder that holds Version.ini\n",
     runDiff,
+    "  0    the files are equal\n"
+    "  1    the files differ\n"
+    "  2    a usage error, or a file could not be read or was refused (as cmp(1) does)\n",
 });
 
 }  // namespace

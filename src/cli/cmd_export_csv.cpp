@@ -26,8 +26,9 @@ int runExportCsv(const std::vector<std::string>& args) {
         return 0;
     }
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!WriteFileAtomically(out, std::span<const std::uint8_t>(p, text.size())))
-        return FileErrorFor(out, o.language, true);
+    std::error_code why;
+    if (!WriteFileAtomically(out, std::span<const std::uint8_t>(p, text.size()), &why))
+        return FileErrorFor(out, o.language, true, why);
     return 0;
 }
 
@@ -42,9 +43,10 @@ const Register reg({
     "the standard ones cannot (the group, the channel number and the six channel\n"
     "switches), so import-csv gives back the same channels. There is no Power column: the\n"
     "radio has no power per channel, and the other tools take their default for it.\n"
-    "OUT.csv \"-\" writes to standard output.\n"
+    "OUT.csv \"-\" writes to standard output; a pipe or a device is written into as it is,\n"
+    "a regular file is replaced whole or left as it was.\n"
     "\n"
-    "  --lang zh   messages in Chinese\n"
+    "  --lang zh   messages in Chinese (default: from the locale)\n"
     "  --root DIR  the folder that holds Version.ini\n",
     runExportCsv,
 });

@@ -58,9 +58,14 @@ const Register reg({
     "is used, and with neither the command fails.\n"
     "\n"
     "  --retry N   answer \"Check Connection. Retry or Cancel?\" with Retry up to N times\n"
-    "  --lang zh   labels and messages in Chinese\n"
+    "  --lang zh   labels and messages in Chinese (default: from the locale)\n"
     "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n",
     runIdentity,
+    "  0    the record was read and printed\n"
+    "  1    the command failed: no port, the port could not be opened, the radio was\n"
+    "       refused or did not answer\n"
+    "  2    a usage error: an unknown option, a missing or extra argument\n"
+    "  130  stopped by Ctrl-C or SIGTERM\n",
 });
 
 }  // namespace

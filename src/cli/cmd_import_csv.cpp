@@ -6,6 +6,7 @@
 #include "cli/command.h"
 #include "codeplug/csv.h"
 #include "codeplug/datafile.h"
+#include "i18n/captions.h"
 
 namespace rq::cli {
 namespace {
@@ -39,22 +40,22 @@ int runImportCsv(const std::vector<std::string>& args) {
         if (!bytes) return FileErrorFor(csvPath, o.language, false);
         text.assign(bytes->begin(), bytes->end());
     }
-    const std::string shownName = IsStandardStream(csvPath) ? "(standard input)" : csvPath;
+    const std::string shownName =
+        IsStandardStream(csvPath) ? i18n::Caption("Cli.Import.StandardInput", o.language) : csvPath;
 
     Document doc;
     if (!LoadDataFileOrReport(doc, datPath, o)) return 1;
 
     const csv::ImportResult r = csv::ImportChannels(text, doc.working, doc.band, options);
     if (!r.ok) {
-        for (const auto& e : r.errors) std::cerr << shownName << ": " << e.Text() << "\n";
-        if (r.suggestPlacement)
-            std::cerr << "the file numbers its channels for another radio: --at A1 places its rows in file order "
-                         "from channel A1\n";
-        std::cerr << "nothing was imported\n";
+        for (const auto& e : r.errors) std::cerr << shownName << ": " << e.Text(o.language) << "\n";
+        if (r.suggestPlacement) std::cerr << i18n::Caption("Cli.Import.Placement", o.language) << "\n";
+        std::cerr << i18n::Caption("Cli.Import.Nothing", o.language) << "\n";
         return 1;
     }
-    if (!SaveDataFile(doc, target)) return FileErrorFor(target, o.language, true);
-    std::cout << r.Summary() << "\n";
+    if (const int status = SaveDataFileOrReport(doc, target, o.language); status != 0) return status;
+    // With the data file on standard output the summary goes where messages go.
+    (IsStandardStream(target) ? std::cerr : std::cout) << r.Summary(o.language) << "\n";
     return 0;
 }
 
@@ -80,8 +81,9 @@ const Register reg({
     "                    into the next group when one is full (for lists made for another\n"
     "                    radio, e.g. numbered from 0); a file with more rows than fit is\n"
     "                    refused whole\n"
-    "  --out F           save the result as F instead of over FILE.dat\n"
-    "  --lang zh         messages in Chinese\n"
+    "  --out F           save the result as F instead of over FILE.dat (- for standard\n"
+    "                    output; the summary then goes to stderr)\n"
+    "  --lang zh         messages in Chinese (default: from the locale)\n"
     "  --root DIR        the folder that holds Version.ini\n"
     "\n"
     "The whole file is checked first. Any error (a frequency outside the band, an unknown\n"

@@ -4,6 +4,7 @@
 #include "cli/cli_util.h"
 #include "cli/command.h"
 #include "codeplug/versions.h"
+#include "i18n/captions.h"
 
 namespace rq::cli {
 namespace {
@@ -19,22 +20,25 @@ int runInfo(const std::vector<std::string>& args) {
     if (!LoadDataFileOrReport(doc, o.positional[0], o, &tag)) return 1;
     const CodeplugRecord& r = doc.working;
 
-    std::cout << "Version:  " << TerminalText(tag) << " (" << VersionDisplayForm(tag) << ")\n";
-    std::cout << "Model:    " << TerminalText(doc.CurrentModelType) << " ("
+    const auto label = [&o](const char* key) {
+        return PadToWidth(i18n::Caption(std::string("Cli.Info.") + key, o.language) + ":", 10);
+    };
+    std::cout << label("Version") << TerminalText(tag) << " (" << VersionDisplayForm(tag) << ")\n";
+    std::cout << label("Model") << TerminalText(doc.CurrentModelType) << " ("
               << TerminalText(ModelDisplayName(r.ModelInfo.ModelName.raw())) << ")\n";
-    std::cout << "Band:     " << doc.CurrentBand << "\n";
-    std::cout << "Serial:   " << TerminalText(CutText(r.ModelInfo.SerialNumber.raw())) << "\n";
+    std::cout << label("Band") << doc.CurrentBand << "\n";
+    std::cout << label("Serial") << TerminalText(CutText(r.ModelInfo.SerialNumber.raw())) << "\n";
     // A count outside 0-60 is shown as it is: the file is damaged, and a count brought
     // into range would hide that.
-    std::cout << "Channels:";
+    std::string counts = i18n::Caption("Cli.Info.Channels", o.language) + ":";
     for (int g = 0; g < GroupCount; ++g) {
         const int n = r.GroupChannelCount[g];
-        std::cout << "  " << char('A' + g) << " " << n;
-        if (n != r.occupied(g)) std::cout << " (damaged)";
+        counts += std::string("  ") + char('A' + g) + " " + std::to_string(n);
+        if (n != r.occupied(g)) counts += " " + i18n::Caption("Cli.Info.Damaged", o.language);
     }
-    std::cout << "\n";
-    std::cout << "Line 1:   " << TerminalText(CutText(r.EmbeddedMessage.Line1.raw())) << "\n";
-    std::cout << "Line 2:   " << TerminalText(CutText(r.EmbeddedMessage.Line2.raw())) << "\n";
+    std::cout << counts << "\n";
+    std::cout << label("Line1") << TerminalText(CutText(r.EmbeddedMessage.Line1.raw())) << "\n";
+    std::cout << label("Line2") << TerminalText(CutText(r.EmbeddedMessage.Line2.raw())) << "\n";
     return 0;
 }
 
@@ -48,7 +52,7 @@ const Register reg({
     "message lines. A file that is not an 18863-byte data\n"
     "file of a compatible version is refused with its message and exit status 1.\n"
     "\n"
-    "  --lang zh   messages in Chinese\n"
+    "  --lang zh   labels and messages in Chinese (default: from the locale)\n"
     "  --root DIR  the folder that holds Version.ini\n",
     runInfo,
 });

@@ -36,10 +36,7 @@ int runNew(const std::vector<std::string>& args) {
     Document doc;
     doc.CurrentBand = BandTextOf(band);
     BuildDefaultCodeplug(doc, TemplateFolder());
-    if (!SaveDataFile(doc, o.positional[0])) {
-        return FileErrorFor(o.positional[0], o.language, true);
-    }
-    return 0;
+    return SaveDataFileOrReport(doc, o.positional[0], o.language);
 }
 
 const Register reg({
@@ -54,9 +51,11 @@ const Register reg({
     "\n"
     "  --band 0    28.000000 - 29.700000 MHz (the default)\n"
     "  --band 1    24.715000 - 30.105000 MHz\n"
-    "  --lang zh   messages in Chinese\n"
+    "  --lang zh   messages in Chinese (default: from the locale)\n"
     "\n"
-    "An existing OUT.dat is replaced whole, or left as it was when the write fails.\n",
+    "An existing OUT.dat is replaced whole, or left as it was when the write fails. OUT.dat\n"
+    "\"-\" writes the data file to standard output (not to a terminal); a pipe or a device\n"
+    "is written into as it is.\n",
     runNew,
 });
 

@@ -33,6 +33,8 @@ const Register reg({
     "Any name or device path can be given to --port, also one that is not listed (a\n"
     "pseudo-terminal, /dev/serial/by-id/...).\n",
     runPorts,
+    "  0    the list was printed\n"
+    "  2    a usage error: an unknown option or an extra argument\n",
 });
 
 }  // namespace

@@ -101,7 +101,7 @@ const Register reg({
     "                     channels 1-30), C (all of group C), 12-20 (channels 12-20 of every\n"
     "                     group), A-B; default: every channel\n"
     "  --sections LIST    any of channels,options,messages; default: all three\n"
-    "  --lang zh          captions and messages in Chinese\n"
+    "  --lang zh          captions and messages in Chinese (default: from the locale)\n"
     "  --root DIR         the folder that holds Version.ini\n",
     runPrint,
 });

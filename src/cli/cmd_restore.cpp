@@ -5,9 +5,11 @@
 #include <iostream>
 
 #include "cli/cli_link.h"
+#include "cli/cli_util.h"
 #include "cli/command.h"
 #include "codeplug/datafile.h"
 #include "codeplug/document.h"
+#include "i18n/captions.h"
 #include "link/qt/backups.h"
 
 namespace rq::cli {
@@ -21,6 +23,18 @@ int runRestore(const std::vector<std::string>& args) {
     if (auto it = o.values.find("--list"); it != o.values.end()) {
         const QString folder = it->second.empty() || it->second == "-" ? linkqt::DefaultBackupFolder()
                                                                        : QString::fromStdString(it->second);
+        // A folder that is not there is an error, not an empty list: the name may be
+        // mistyped. The default folder simply has no backups before the first read.
+        const QFileInfo info(folder);
+        const bool isDefault = it->second.empty() || it->second == "-";
+        if (!isDefault && (!info.isDir() || !info.isReadable() || !info.isExecutable())) {
+            if (info.isDir())
+                return FileErrorFor(it->second, o.language, false,
+                                    std::make_error_code(std::errc::permission_denied));
+            return FileErrorFor(it->second, o.language, false,
+                                std::make_error_code(info.exists() ? std::errc::not_a_directory
+                                                                   : std::errc::no_such_file_or_directory));
+        }
         for (const QString& b : linkqt::ListBackups(folder)) std::cout << b.toStdString() << "\n";
         return 0;
     }
@@ -37,7 +51,8 @@ int runRestore(const std::vector<std::string>& args) {
     Document doc;
     QString why;
     if (!linkqt::LoadBackup(image ? imagePath : backup, doc, &why, /*preferImage=*/image)) {
-        std::cerr << "rq7700-cli restore: cannot read the backup " << why.toStdString() << "\n";
+        std::cerr << "rq7700-cli restore: "
+                  << i18n::Fill(i18n::Caption("Cli.Restore.Unreadable", o.language), why.toStdString()) << "\n";
         return 1;
     }
     if (!image) return RunExchange(linkqt::LinkSession::Write, doc, o);
@@ -70,12 +85,13 @@ const Register reg({
     "  --no-backup do not read and keep the radio's present memory first\n"
     "  --yes       answer \"Do you wish continue?\" with OK (needed without a terminal)\n"
     "  --retry N   answer \"Check Connection. Retry or Cancel?\" with OK up to N times\n"
-    "  --lang zh   messages in Chinese\n"
+    "  --lang zh   messages in Chinese (default: from the locale)\n"
     "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n"
     "\n"
-    "Exit status 0 only when the write (and its verification) succeeded; 130 when it was\n"
-    "stopped by Ctrl-C (the radio is then partly written; restore the before-write backup).\n",
+    "A write stopped by Ctrl-C leaves the radio partly written; restore the before-write\n"
+    "backup. --list of a folder that does not exist fails (status 1).\n",
     runRestore,
+    kExchangeStatuses,
 });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_link.h"
+#include "cli/cli_util.h"
 #include "cli/command.h"
 #include "codeplug/document.h"
 #include "codeplug/versions.h"
@@ -22,7 +23,7 @@ int runWrite(const std::vector<std::string>& args) {
     ProgramFolder();  // the application object, before anything reads settings
     const LoadResult loaded = LoadDataFile(doc, o.positional[0], LoadVersionTable(SettingsRoot(o)));
     if (!loaded.ok()) {
-        std::cerr << loaded.MessageText(o.language) << "\n";
+        ReportLoadFailure(loaded, o.positional[0], o.language);
         return 1;
     }
     if (o.ports.size() > 1) return RunFleetWrite(doc, o);
@@ -64,11 +65,10 @@ const Register reg({
     "              many radios get the same file; what they held cannot be put back)\n"
     "  --yes       answer \"Do you wish continue?\" with OK (needed without a terminal)\n"
     "  --retry N   answer \"Check Connection. Retry or Cancel?\" with OK up to N times\n"
-    "  --lang zh   messages in Chinese\n"
-    "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n"
-    "\n"
-    "Exit status 0 only when the write succeeded; 130 when it was stopped.\n",
+    "  --lang zh   messages in Chinese (default: from the locale)\n"
+    "  --root DIR  the folder that holds language/mysetup.ini and Version.ini\n",
     runWrite,
+    kExchangeStatuses,
 });
 
 }  // namespace

@@ -1,24 +1,35 @@
-#include "cli/command.h"
-
+#include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <iostream>
+
+#include "cli/command.h"
 
 namespace rq::cli {
 std::map<std::string, Command>& commands() {
     static std::map<std::string, Command> table;
     return table;
 }
+
+std::string HelpText(const Command& c) { return c.usage + "\nExit status:\n" + c.statuses; }
 }  // namespace rq::cli
 
 namespace {
 void printCommandList() {
     std::cout << "rq7700-cli: program the Omvarde RQ-7700 from the terminal\n\n"
-                 "usage: rq7700-cli COMMAND [options]\n"
+                 "usage: rq7700-cli COMMAND [options] [--] [arguments]\n"
+                 "       rq7700-cli help COMMAND\n"
                  "       rq7700-cli --version\n\ncommands:\n";
     for (const auto& [name, c] : rq::cli::commands()) std::printf("  %-12s %s\n", name.c_str(), c.summary.c_str());
-    std::cout << "\n`rq7700-cli COMMAND --help` describes one command.\n"
-                 "\nExit status: 0 done, 1 the command failed (refused input, a file or port error,\n"
-                 "a failed exchange), 2 a usage error, 130 an exchange stopped by Ctrl-C.\n";
+    std::cout << "\n`rq7700-cli COMMAND --help` describes one command. `--` ends the options: what\n"
+                 "follows is a file name even when it starts with '-'.\n"
+                 "\nExit status (each command's help lists its own):\n"
+                 "  0    done (diff: the files are equal)\n"
+                 "  1    the command failed: refused input, a file or port error, a failed exchange\n"
+                 "       (diff: the files differ)\n"
+                 "  2    a usage error (diff: also a file that cannot be read)\n"
+                 "  3    a radio command's question had no terminal to answer it (add --yes)\n"
+                 "  130  an exchange stopped by Ctrl-C or SIGTERM\n";
 }
 
 // A short hint rather than the whole list: the mistake stays visible above the prompt,
@@ -27,12 +38,27 @@ int usageError(const std::string& message) {
     std::cerr << "rq7700-cli: " << message << "\n(`rq7700-cli --help` lists the commands)\n";
     return 2;
 }
+
+// Qt's own warnings (a missing XDG_RUNTIME_DIR, a font it falls back from) say nothing a
+// user of the command line can act on and would mix with the command's messages; only
+// what ends the program gets through.
+void quietToolkit(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "rq7700-cli: " << text.toStdString() << "\n";
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(quietToolkit);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usageError("a command is needed");
+    auto& table = rq::cli::commands();
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        if (args.size() > 1 && args[0] == "help") {
+            const auto it = table.find(args[1]);
+            if (it == table.end()) return usageError("unknown command '" + args[1] + "'");
+            std::cout << rq::cli::HelpText(it->second);
+            return 0;
+        }
         printCommandList();
         return 0;
     }
@@ -40,7 +66,6 @@ int main(int argc, char** argv) {
         std::cout << "rq7700-cli " RQ_VERSION_TEXT "\n";
         return 0;
     }
-    auto& table = rq::cli::commands();
     auto it = table.find(args[0]);
     if (it == table.end()) {
         if (args[0].rfind("-", 0) == 0) return usageError("unknown option " + args[0]);
@@ -48,8 +73,9 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
     for (const auto& a : rest) {
+        if (a == "--") break;  // a file named "--help" after it is a file
         if (a == "--help" || a == "-h") {
-            std::cout << it->second.usage;
+            std::cout << rq::cli::HelpText(it->second);
             return 0;
         }
     }

@@ -358,16 +358,50 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) 
     return bytes;
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+bool Failed(std::error_code* error, int number) {
+    if (error) *error = std::error_code(number ? number : EIO, std::generic_category());
+    return false;
+}
+
+// A pipe, a terminal or a device takes the bytes as they come: there is nothing to
+// replace, and a rename would put a regular file where the device was.
+bool WriteStraight(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                   std::error_code* error) {
+    errno = 0;
+    FilePtr f(std::fopen(target.c_str(), "wb"));
+    if (!f) return Failed(error, errno);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
+        const int why = errno;
+        std::fclose(f.release());
+        return Failed(error, why);
+    }
+    if (std::fflush(f.get()) != 0) {
+        const int why = errno;
+        std::fclose(f.release());
+        return Failed(error, why);
+    }
+    errno = 0;
+    if (std::fclose(f.release()) != 0) return Failed(error, errno);
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::error_code* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
     // Saving through a link replaces the file it points to, not the link.
     if (fs::is_symlink(target, ec)) {
         fs::path resolved = fs::canonical(target, ec);
-        if (ec) return false;
+        if (ec) return Failed(error, ec.value());
         target = resolved;
     }
+    const fs::file_status existing = fs::status(target, ec);
+    if (fs::is_directory(existing)) return Failed(error, EISDIR);
+    if (fs::exists(existing) && !fs::is_regular_file(existing)) return WriteStraight(target, bytes, error);
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
 
@@ -381,27 +415,34 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         // Named after the target for whoever finds one left by a crash, but short
         // enough that a long target name still leaves room for it.
         temp = folder / ("." + target.filename().string().substr(0, 100) + suffix);
+        errno = 0;
         f.reset(std::fopen(temp.c_str(), "wbx"));  // never reuse someone else's file
-        if (!f && errno != EEXIST) return false;
+        if (!f && errno != EEXIST) return Failed(error, errno);
     }
-    if (!f) return false;
+    if (!f) return Failed(error, EEXIST);
 
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-    ok = ok && std::fflush(f.get()) == 0;
+    int why = 0;
+    const auto step = [&why](bool done) {
+        if (!done && !why) why = errno ? errno : EIO;
+        return done;
+    };
+    errno = 0;
+    bool ok = step(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size());
+    ok = ok && step(std::fflush(f.get()) == 0);
 #ifdef RQ_HAVE_FSYNC
-    ok = ok && ::fsync(::fileno(f.get())) == 0;
+    ok = ok && step(::fsync(::fileno(f.get())) == 0);
 #endif
-    ok = (std::fclose(f.release()) == 0) && ok;
+    ok = step(std::fclose(f.release()) == 0) && ok;
     if (ok) {
         // A file replaced in place keeps the permissions it had.
-        auto st = fs::status(target, ec);
-        if (!ec && fs::exists(st)) fs::permissions(temp, st.permissions(), ec);
+        if (fs::exists(existing)) fs::permissions(temp, existing.permissions(), ec);
         ec.clear();
         fs::rename(temp, target, ec);
         ok = !ec;
+        if (ec) why = ec.value();
     }
     if (!ok) fs::remove(temp, ec);
-    return ok;
+    return ok || Failed(error, why);
 }
 
 }  // namespace rq

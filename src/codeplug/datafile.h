@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "codeplug/record.h"
@@ -42,7 +43,11 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path);
 std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path, std::size_t n);
 // Writes a temporary file beside the target and renames it over the target, so the
 // target holds either its old bytes or all the new ones. Returns false on any error,
-// leaving the target untouched and no temporary file behind.
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// leaving the target untouched and no temporary file behind, with the system's reason
+// in `error` when one is given. A target that exists and is not a regular file (a pipe,
+// a terminal, a device such as /dev/null) is written straight into instead: renaming
+// over it would replace the device by a file and leave its reader with nothing.
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         std::error_code* error = nullptr);
 
 }  // namespace rq

@@ -169,10 +169,10 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
     return r;
 }
 
-bool SaveDataFile(Document& doc, const std::string& path) {
+bool SaveDataFile(Document& doc, const std::string& path, std::error_code* error) {
     StoreModelInfo(doc);
     doc.working.Version.assign(kDataVersion);
-    if (!WriteFileAtomically(path, EncodeDataFile(doc.working))) return false;
+    if (!WriteFileAtomically(path, EncodeDataFile(doc.working), error)) return false;
     doc.saved = doc.working;
     doc.fileName = path;
     doc.untitled = false;

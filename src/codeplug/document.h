@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 #include <string_view>
 
 #include "codeplug/codecs.h"
@@ -92,8 +93,9 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
 // through a temporary file renamed over it. On success the saved copy equals the
 // working record, fileName is `path` and the document is no longer untitled. On
 // failure (the caller shows "file error.") the file on disk, the saved copy, the name
-// and the untitled flag are as they were, so the changes still count as unsaved.
-bool SaveDataFile(Document& doc, const std::string& path);
+// and the untitled flag are as they were, so the changes still count as unsaved; the
+// system's reason is in `error` when one is given.
+bool SaveDataFile(Document& doc, const std::string& path, std::error_code* error = nullptr);
 
 // Reads a template without version or length checks (a longer file gives its first
 // 18863 bytes) into the saved copy and then the working record. When it cannot be read

@@ -56,7 +56,62 @@ const std::vector<CaptionEntry> kLinkCaptions = {
      "  sudo usermod -aG %2 $USER\nthen log out and back in.",
      "当前用户无权使用 %1。请把用户加入拥有该设备的组“%2”：\n"
      "  sudo usermod -aG %2 $USER\n然后注销并重新登录。"},
+    {"Ports.NotReadable",
+     "Your user may not read and write %1, and its group \"%2\" is not one for serial ports\n"
+     "(joining it would give far more than this port). A udev rule that gives the device to\n"
+     "the group dialout fixes it, e.g. in /etc/udev/rules.d/70-serial-radio.rules:\n"
+     "  SUBSYSTEM==\"tty\", KERNEL==\"%3\", GROUP=\"dialout\", MODE=\"0660\"\n"
+     "then run: sudo udevadm control --reload && sudo udevadm trigger, and join dialout\n"
+     "if your user is not in it (sudo usermod -aG dialout $USER, then log in again).",
+     "当前用户无法读写 %1，其所属组“%2”不是串口设备组\n"
+     "（加入该组所得的权限远超此端口）。可用 udev 规则把设备交给 dialout 组，\n"
+     "例如在 /etc/udev/rules.d/70-serial-radio.rules 中写入：\n"
+     "  SUBSYSTEM==\"tty\", KERNEL==\"%3\", GROUP=\"dialout\", MODE=\"0660\"\n"
+     "然后运行：sudo udevadm control --reload && sudo udevadm trigger；若用户不在 dialout\n"
+     "组中，再运行 sudo usermod -aG dialout $USER 并重新登录。"},
     {"Ports.SimulatedRadio", "Simulated radio", "模拟对讲机"},
+    // The command line's own words; its --help texts stay English (see the README).
+    {"Cli.NoPort",
+     "no port is chosen. Name the radio's port with --port P;\n"
+     "`rq7700-cli ports` lists the ports, and --port sim is the simulated radio.",
+     "未选择端口。请用 --port P 指定对讲机的端口；\n"
+     "`rq7700-cli ports` 列出端口，--port sim 为模拟对讲机。"},
+    {"Cli.NoTerminal", "no terminal to answer this; add --yes to go ahead",
+     "没有终端可回答此问题；加上 --yes 以继续"},
+    {"Cli.BinaryToTerminal", "a data file is not for a terminal; send standard output to a file or a pipe",
+     "数据文件不能输出到终端；请把标准输出重定向到文件或管道"},
+    {"Cli.NothingWritten", "nothing was written to %1", "没有写入 %1"},
+    {"Cli.Info.Version", "Version", "版本"},
+    {"Cli.Info.Model", "Model", "机型"},
+    {"Cli.Info.Band", "Band", "频段"},
+    {"Cli.Info.Serial", "Serial", "序列号"},
+    {"Cli.Info.Channels", "Channels", "信道数"},
+    {"Cli.Info.Line1", "Line 1", "第一行"},
+    {"Cli.Info.Line2", "Line 2", "第二行"},
+    {"Cli.Info.Damaged", "(damaged)", "(已损坏)"},
+    {"Cli.Channels.Group", "Group %1 (%2)", "组 %1（%2）"},
+    {"Cli.Channels.None", "no channels", "无信道"},
+    {"Cli.Channels.One", "1 channel", "1 个信道"},
+    {"Cli.Channels.Many", "%1 channels", "%1 个信道"},
+    {"Cli.Channels.Damaged", "%1, damaged: %2 shown", "%1，已损坏：显示 %2 个"},
+    {"Cli.Import.StandardInput", "(standard input)", "（标准输入）"},
+    {"Cli.Import.Nothing", "nothing was imported", "未导入任何信道"},
+    {"Cli.Import.Placement",
+     "the file numbers its channels for another radio: --at A1 places its rows in file order from channel A1",
+     "该文件的信道编号适用于其他对讲机：--at A1 会从信道 A1 起按文件顺序放置各行"},
+    {"Cli.Restore.Unreadable", "cannot read the backup %1", "无法读取备份 %1"},
+    // A USB serial adapter that still holds every reply for its latency timer.
+    {"Ports.AdapterLatency",
+     "%1 is a USB serial adapter that holds every reply of the radio for up to %2 ms (its "
+     "latency timer) before passing it on: a write takes about %3 s longer than the line needs, "
+     "a read about %4 s. The program asked the driver for 1 ms, but the adapter kept %2 ms.\n"
+     "The fix: the rq7700 package installs a udev rule that sets the timer of these adapters "
+     "to 1 ms; with the package installed, unplug the cable and plug it in again. Without the "
+     "package, put this one line into %5 and plug the cable in again:\n  %6",
+     "%1 是 USB 串口转换器，它把对讲机的每个应答最多保留 %2 毫秒（延迟计时器）后才转交给电脑："
+     "写入因此比线路所需多用约 %3 秒，读取多用约 %4 秒。程序已请求驱动使用 1 毫秒，但转换器仍为 %2 毫秒。\n"
+     "解决方法：rq7700 软件包安装了一条 udev 规则，把这类转换器的计时器设为 1 毫秒；已安装软件包时，"
+     "请拔下数据线再重新插上。未安装软件包时，请把下面这一行写入 %5，然后重新插上数据线：\n  %6"},
     // The printed report.
     {"Report.Channels", "Channel Information", "信道信息"},
     {"Report.Group", "Group", "组"},

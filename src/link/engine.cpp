@@ -38,8 +38,17 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     stopRequested_ = false;
     stopped_ = false;
     framesUnanswered_ = false;
-    // Only what this exchange's radio says about itself may pass its identity check.
+    // Everything an exchange owns starts clean here, before any question is asked: the
+    // image, what the radio said about itself and what was half received. Left as the last
+    // exchange had them until the user confirms, they would be read (a backup, a verify, a
+    // fleet radio's result) as this exchange's own if it ends before it sends anything.
+    image_ = base_ ? *base_ : BlankImage();
     identModel_.clear();
+    identBandCode_ = 0;
+    identVersion_.clear();
+    collected_.clear();
+    lastFrame_.clear();
+    expected_ = 1;
     // Patience is for a radio that may be restarting after an end frame this program
     // just sent; at any other time a silent radio is far more often on another port or
     // setting, and the user would wait 3 s longer for every search. So it is asked for.
@@ -100,7 +109,6 @@ bool ProtocolEngine::openLink() {
 }
 
 void ProtocolEngine::afterConfirm() {
-    image_ = base_ ? *base_ : BlankImage();
     if (mode_ == CommMode::Write && !exactWrite_) {
         if (auto err = EncodeImage(doc_->working, image_)) {
             Prompt p;

@@ -65,4 +65,107 @@ expect_rc 0 "new"
 run export-csv "$WORK/x.dat" "$WORK"
 expect_rc 1 "export-csv onto a folder"
 expect_err "$WORK: Is a directory" "export-csv onto a folder"
+# A data file the commands refuse, or cannot find, is named with the reason.
+printf 'V123 some notes\n' >"$WORK/notes.dat"
+for args in "write --port sim $WORK/nonexist.dat --yes" "info $WORK/nonexist.dat"; do
+    # shellcheck disable=SC2086
+    run $args
+    expect_rc 1 "rq7700-cli $args"
+    expect_err "$WORK/nonexist.dat: No such file or directory" "rq7700-cli $args"
+done
+for args in "info $WORK/notes.dat" "write --port sim --yes $WORK/notes.dat"; do
+    # shellcheck disable=SC2086
+    run $args
+    expect_rc 1 "rq7700-cli $args"
+    expect_err "$WORK/notes.dat" "rq7700-cli $args names the file"
+done
+
+# Every command's help ends with every status it can return; `help CMD` is the same text.
+run --help
+commands=$(sed -n '/^commands:/,/^$/p' "$OUT" | awk 'NF > 1 { print $1 }')
+[ "$(wc -w <<<"$commands")" -ge 12 ] || fail "the command list is short: $commands"
+for cmd in $commands; do
+    run "$cmd" --help
+    expect_rc 0 "$cmd --help"
+    expect_out "Exit status:" "$cmd --help"
+    expect_out "  2    a usage error" "$cmd --help"
+    cp "$OUT" "$WORK/help1"
+    run help "$cmd"
+    expect_rc 0 "help $cmd"
+    cmp -s "$OUT" "$WORK/help1" || fail "help $cmd differs from $cmd --help"
+done
+for cmd in read write restore; do
+    run "$cmd" --help
+    expect_out "  3    the question needed an answer and there was no terminal" "$cmd --help"
+    expect_out "  130  stopped by Ctrl-C" "$cmd --help"
+done
+run help no-such-command
+expect_rc 2 "help of an unknown command"
+# ...and status 3 is what a question without a terminal gives.
+run new "$WORK/w.dat"
+run write --port sim "$WORK/w.dat"
+expect_rc 3 "write without --yes and without a terminal"
+expect_err "no terminal to answer this; add --yes" "write without a terminal"
+run write --port sim "$WORK/w.dat" --lang zh
+expect_err "没有终端可回答此问题" "write without a terminal, in Chinese"
+run read --out "$WORK/r.dat" --root "$WORK/home" --lang zh
+expect_rc 1 "read without a port"
+expect_err "未选择端口" "read without a port, in Chinese"
+
+# `--` ends the options; "-" is standard output for data files too.
+cp "$WORK/w.dat" "$WORK/-x.dat"
+(cd "$WORK" && "$RQ_CLI" info -- -x.dat >"$OUT" 2>"$ERR") || { cat "$ERR" >&2; fail "info -- -x.dat"; }
+expect_out "Model:" "info -- -x.dat"
+(cd "$WORK" && "$RQ_CLI" new -- --help >"$OUT" 2>"$ERR") || { cat "$ERR" >&2; fail "new -- --help"; }
+[ -f "$WORK/--help" ] || fail "new -- --help did not write the file --help"
+"$RQ_CLI" new - >"$WORK/stdout.dat" 2>"$ERR" || fail "new -"
+[ "$(stat -c %s "$WORK/stdout.dat")" -eq 18863 ] || fail "new -: not a data file on standard output"
+[ ! -e ./- ] && [ ! -e "$WORK/-" ] || fail "new - created a file named -"
+"$RQ_CLI" read --port sim --yes --out - >"$WORK/read.dat" 2>"$ERR" || { cat "$ERR" >&2; fail "read --out -"; }
+[ "$(stat -c %s "$WORK/read.dat")" -eq 18863 ] || fail "read --out -: not a data file on standard output"
+grep -qF "Read Data Completed." "$ERR" || { cat "$ERR" >&2; fail "read --out -: the result is not on stderr"; }
+run info "$WORK/read.dat"
+expect_rc 0 "info of what read --out - wrote"
+if command -v script >/dev/null; then
+    # On a terminal the data file would only garble the screen.
+    script -qec "$RQ_CLI new -" /dev/null >"$WORK/tty.out" 2>&1 || true
+    grep -qF "not for a terminal" "$WORK/tty.out" || { cat "$WORK/tty.out" >&2; fail "new - on a terminal"; }
+fi
+
+# A backup folder that is not there is an error, not an empty list.
+run restore --list "$WORK/nonexistent"
+expect_rc 1 "restore --list of a missing folder"
+expect_err "$WORK/nonexistent: No such file or directory" "restore --list of a missing folder"
+
+# Output files that are not regular files are written into, not replaced by a file.
+mkfifo "$WORK/pipe"
+cat "$WORK/pipe" >"$WORK/from-pipe" &
+reader=$!
+run export-csv "$WORK/w.dat" "$WORK/pipe"
+wait "$reader"
+expect_rc 0 "export-csv into a named pipe"
+[ -p "$WORK/pipe" ] || fail "export-csv replaced the named pipe by a file"
+grep -q '^Location,' "$WORK/from-pipe" || fail "export-csv: the pipe's reader got no CSV"
+cat "$WORK/pipe" >"$WORK/from-pipe" &
+reader=$!
+run new "$WORK/pipe"
+wait "$reader"
+expect_rc 0 "new into a named pipe"
+[ "$(stat -c %s "$WORK/from-pipe")" -eq 18863 ] || fail "new: the pipe's reader got no data file"
+if [ -c /dev/full ]; then
+    for args in "export-csv $WORK/w.dat /dev/full" "new /dev/full"; do
+        # shellcheck disable=SC2086
+        run $args
+        expect_rc 1 "$args"
+        expect_err "/dev/full: No space left on device" "$args"
+        [ -c /dev/full ] || fail "$args replaced /dev/full"
+    done
+fi
+
+# No toolkit warning reaches the terminal, whatever the session lacks.
+RC=0
+env -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY "$RQ_CLI" print "$WORK/w.dat" --pdf "$WORK/w.pdf" \
+    >"$OUT" 2>"$ERR" || RC=$?
+expect_rc 0 "print without XDG_RUNTIME_DIR"
+[ ! -s "$ERR" ] || { cat "$ERR" >&2; fail "print wrote on stderr"; }
 exit 0

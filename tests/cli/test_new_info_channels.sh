@@ -62,12 +62,46 @@ expect_out "Group A (75 channels, damaged: 60 shown)" "channels of a damaged fil
 grep -qE '^1 +"28A15000" +28\.145000 ' "$OUT" || { cat "$OUT" >&2; fail "channels: group B's RX as stored"; }
 grep -qE '^1 +"" +28\.115000 ' "$OUT" || { cat "$OUT" >&2; fail "channels: group C's blank RX"; }
 
+# --- the channel window's headings; counts read as words; an empty group is one line ---
+cp "$WORK/x.dat" "$WORK/sparse.dat"
+printf '\x00\x00' | dd of="$WORK/sparse.dat" bs=1 seek=8 conv=notrunc 2>/dev/null   # group B: none
+run channels "$WORK/sparse.dat" --root "$ROOT"
+expect_rc 0 "channels of a file with an empty group"
+grep -qE '^CH No\. +RX Frequency +TX FreQuency +CTCSS/DCS Decode +CTCSS/DCS Encode +Scan +BUSY +ECHO +HI-CUT +\+10KHz +NB/ANL +RB$' \
+    "$OUT" || { cat "$OUT" >&2; fail "channels: not the channel window's headings"; }
+expect_out "Group A (1 channel)" "channels: one channel"
+grep -qE 'Plus10k|NbAnl|Rb ' "$OUT" && fail "channels: code names as headings"
+# Group B's line is followed by the blank line before group C: no heading, no rows.
+[ "$(grep -A1 -x 'Group B (no channels)' "$OUT" | tail -1)" = "" ] ||
+    { cat "$OUT" >&2; fail "channels: an empty group is not one line"; }
+run channels "$WORK/sparse.dat" --root "$ROOT" --lang zh
+grep -qE '^信道 +接收频率 +发射频率 .* +\+10KHz +NB/ANL +RB$' "$OUT" || { cat "$OUT" >&2; fail "channels --lang zh: headings"; }
+expect_out "组 A（1 个信道）" "channels --lang zh"
+# Columns line up by what a terminal shows: a Chinese character takes two columns.
+columns() {  # columns TEXT: how many columns a terminal gives TEXT
+    printf '%s' "$1" | iconv -f UTF-8 -t UTF-32LE | od -An -tu4 | tr -s ' ' '\n' | grep -v '^$' |
+        awk '{ w += ($1 >= 4352) ? 2 : 1 } END { print w + 0 }'
+}
+heading=$(grep -m1 '^信道' "$OUT")
+row=$(grep -m1 -E '^1 +28\.' "$OUT")
+[ "$(columns "${heading%%发射频率*}")" -eq "$(columns "${row% 28.015000 *} ")" ] ||
+    { cat "$OUT" >&2; fail "channels --lang zh: the TX column does not line up"; }
+
 # --- the other band ---
 run new "$WORK/wide.dat" --band 1
 expect_rc 0 "new --band 1"
 [ "$(hex_at "$WORK/wide.dat" 18026 2)" = "01 00" ] || fail "new --band 1: BandIndex"
 run info "$WORK/wide.dat" --root "$ROOT"
 expect_out "Band:     24.715000 - 30.105000 MHz" "info of the wide band"
+# The labels follow --lang, and the locale when --lang is not given.
+run info "$WORK/wide.dat" --root "$ROOT" --lang zh
+expect_out "频段:     24.715000 - 30.105000 MHz" "info --lang zh"
+RC=0
+LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8 "$RQ_CLI" info "$WORK/wide.dat" --root "$ROOT" >"$OUT" 2>"$ERR" || RC=$?
+expect_rc 0 "info in a Chinese locale"
+expect_out "机型:     KM41 (RQ7700)" "info in a Chinese locale"
+LC_ALL= LANG=zh_CN.UTF-8 "$RQ_CLI" info "$WORK/wide.dat" --root "$ROOT" --lang en >"$OUT" 2>"$ERR"
+expect_out "Model:    KM41 (RQ7700)" "--lang en over a Chinese locale"
 
 # --- refused files: nothing on stdout, the message on stderr, non-zero status ---
 head -c 18862 "$WORK/x.dat" >"$WORK/short.dat"
@@ -81,6 +115,7 @@ refused() {  # refused FILE ENGLISH CHINESE
         expect_rc 1 "$cmd $(basename "$1")"
         [ ! -s "$OUT" ] || fail "$cmd $(basename "$1"): printed a result"
         expect_err "$2" "$cmd $(basename "$1")"
+        expect_err "$1" "$cmd $(basename "$1") names the file"
     done
     run info "$1" --root "$ROOT" --lang zh
     expect_rc 1 "info $(basename "$1") --lang zh"

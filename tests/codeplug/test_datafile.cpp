@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
+#include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "temp_files.h"
@@ -169,6 +172,35 @@ TEST(DataFileIo, AnUnwritableFolderLeavesTheOldFileIntact) {
     fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(WriteFileAtomically(path, RandomBytes(kDataFileSize, 9)));
     EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+TEST(DataFileIo, PipesAndDevicesAreWrittenIntoNotReplaced) {
+    TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto bytes = RandomBytes(70000, 3);  // more than a pipe holds at once
+    std::optional<std::vector<std::uint8_t>> received;
+    std::thread reader([&] { received = ReadFileBytes(fifo); });
+    std::error_code error;
+    EXPECT_TRUE(WriteFileAtomically(fifo, bytes, &error)) << error.message();
+    reader.join();
+    EXPECT_EQ(received, bytes);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    EXPECT_TRUE(WriteFileAtomically("/dev/null", bytes));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    if (fs::is_character_file("/dev/full")) {
+        // The full disk is told as such, not as a vague failure.
+        EXPECT_FALSE(WriteFileAtomically("/dev/full", bytes, &error));
+        EXPECT_EQ(error, std::errc::no_space_on_device);
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
+    // A folder is refused with its reason; a missing folder too.
+    EXPECT_FALSE(WriteFileAtomically(dir.path.string(), bytes, &error));
+    EXPECT_EQ(error, std::errc::is_a_directory);
+    EXPECT_FALSE(WriteFileAtomically(dir.file("missing/x.dat"), bytes, &error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
 }
 
 TEST(DataFileIo, ReadHeadStopsAtTheEndOfAShortFile) {

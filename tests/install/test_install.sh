@@ -28,7 +28,8 @@ done
 for f in share/rq7700/StartE.jpg share/rq7700/StartC.jpg share/rq7700/PIC/BK_1.jpg \
          share/rq7700/PIC/BK_2.jpg share/rq7700/Version.ini share/applications/rq7700.desktop \
          share/mime/packages/rq7700.xml share/icons/hicolor/scalable/apps/rq7700.svg \
-         share/icons/hicolor/48x48/apps/rq7700.png share/icons/hicolor/256x256/apps/rq7700.png; do
+         share/icons/hicolor/48x48/apps/rq7700.png share/icons/hicolor/256x256/apps/rq7700.png \
+         lib/udev/rules.d/60-rq7700-serial-latency.rules; do
     [ -s "$prefix/$f" ] || fail "$f is missing or empty"
 done
 # The initialisation templates: whole data files of their band.

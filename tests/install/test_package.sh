@@ -18,6 +18,7 @@ deb=$(ls "$work"/rq7700_*.deb)
 case "$deb" in *rq7700_1.0.0_*.deb) ;; *) fail "the package is $deb, not version 1.0.0" ;; esac
 dpkg-deb -c "$deb" >"$work/contents"
 grep -q '/usr/share/man/man1/rq7700-cli.1.gz' "$work/contents" || fail "no manual page in the package"
+grep -q '/usr/lib/udev/rules.d/60-rq7700-serial-latency.rules' "$work/contents" || fail "no udev rule in the package"
 
 # Tags at every level are listed; errors and warnings fail the test.
 lintian --no-cfg --display-level '>=pedantic' --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true

@@ -2,6 +2,8 @@
 // pseudo-terminals (silent, on another port, going away).
 #include "link/simulator.h"  // first: it names a member `emit`, which Qt defines away
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "i18n/messages.h"
 #include "link/image.h"
 #include "link/qt/link_session.h"
+#include "link/qt/low_latency.h"
 #include "pty_pair.h"
 
 using namespace rq;
@@ -262,6 +265,60 @@ private slots:
         QCOMPARE(ui.count(msg(i18n::Msg::ConnectionPrompt)), 2);
         QVERIFY(doc.working == before);
         QVERIFY(!s.isOpen());
+    }
+
+    void aSlowUsbAdapterIsNamedOncePerPortWithItsFix_data() {
+        QTest::addColumn<QByteArray>("timer");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("16 ms, English") << QByteArray("16\n") << int(i18n::English) << true;
+        QTest::newRow("16 ms, Chinese") << QByteArray("16\n") << int(i18n::Chinese) << true;
+        QTest::newRow("1 ms") << QByteArray("1\n") << int(i18n::English) << false;
+        QTest::newRow("no timer shown") << QByteArray() << int(i18n::English) << false;
+    }
+    void aSlowUsbAdapterIsNamedOncePerPortWithItsFix() {
+        QFETCH(QByteArray, timer);
+        QFETCH(int, language);
+        QFETCH(bool, notice);
+        const auto lang = static_cast<i18n::Language>(language);
+        linkqt::ForgetLatencyNotices();
+        ServedRadio r;
+        QVERIFY(r.line.ok());
+        QTemporaryDir sysfs;
+        if (!timer.isEmpty()) {
+            const QString name = QFileInfo(QFileInfo(r.line.path()).canonicalFilePath()).fileName();
+            const QString dir = sysfs.filePath(QStringLiteral("bus/usb-serial/devices/") + name);
+            QVERIFY(QDir().mkpath(dir));
+            QFile f(dir + QStringLiteral("/latency_timer"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(timer);
+        }
+        ScriptUi ui;
+        ui.fallback = linkqt::Ok;
+        Document doc = freshDocument();
+        const QString expected = linkqt::LatencyNotice(r.line.path(), 16, lang);
+        for (int exchange = 0; exchange < 2; ++exchange) {
+            LinkSession s(doc, ui, lang);
+            s.setPort({r.line.path(), 0, 1});
+            s.setSysfsRoot(sysfs.path());
+            QSignalSpy finished(&s, &LinkSession::finished);
+            QVERIFY(runToEnd(s, finished, LinkSession::Read));
+            QCOMPARE(finished.at(0).at(0).toBool(), true);
+        }
+        // Before the question of the first exchange only; the exchanges themselves run as ever.
+        const QStringList oneRead{msg(i18n::Msg::ReadQuestion, lang), msg(i18n::Msg::ReadCompleted, lang)};
+        QCOMPARE(ui.log, notice ? QStringList{expected} + oneRead + oneRead : oneRead + oneRead);
+        if (notice) {
+            // What it costs, and both fixes: the package's rule and the line to add without it.
+            QVERIFY(expected.contains(r.line.path()));
+            QVERIFY(expected.contains(QStringLiteral("16")));
+            QVERIFY(expected.contains(QStringLiteral("7.7")));
+            QVERIFY(expected.contains(QString::fromLatin1(linkqt::kLatencyRule)));
+            QVERIFY(expected.contains(QString::fromLatin1(linkqt::kLatencyRuleFile)));
+            QVERIFY(expected.contains(QStringLiteral("rq7700")));
+            QVERIFY(expected.contains(lang == i18n::Chinese ? QStringLiteral("毫秒")
+                                                            : QStringLiteral("latency timer")));
+        }
     }
 
     void identityReadFillsTheManufacturingRecord() {

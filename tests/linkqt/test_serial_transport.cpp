@@ -1,13 +1,78 @@
 // The serial transport on a pseudo-terminal, and the port-name rules.
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <vector>
+
+#include "link/qt/low_latency.h"
 #include "link/qt/ports.h"
 #include "link/qt/serial_transport.h"
 #include "pty_pair.h"
 
 using rq::linkqt::PortSettings;
 using rq::linkqt::SerialTransport;
+
+namespace {
+
+// Stand-ins for the driver's side of the low-latency request: what was asked of which
+// descriptor, and whether the driver takes it.
+struct IoctlCall {
+    int fd;
+    unsigned long request;
+    int flags;
+};
+std::vector<IoctlCall> g_calls;
+constexpr int kDriverFlags = ASYNC_SKIP_TEST | ASYNC_SPD_HI;  // the driver's own, to keep
+
+int acceptingDriver(int fd, unsigned long request, void* argument) {
+    auto* s = static_cast<serial_struct*>(argument);
+    if (request == TIOCGSERIAL) s->flags = kDriverFlags;
+    g_calls.push_back({fd, request, s->flags});
+    return 0;
+}
+int refusingDriver(int fd, unsigned long request, void* argument) {
+    g_calls.push_back({fd, request, static_cast<serial_struct*>(argument)->flags});
+    errno = ENOTTY;
+    return -1;
+}
+// Shows the setting but will not change it (a built-in UART without the flag).
+int readOnlyDriver(int fd, unsigned long request, void* argument) {
+    auto* s = static_cast<serial_struct*>(argument);
+    g_calls.push_back({fd, request, s->flags});
+    if (request == TIOCGSERIAL) return 0;
+    errno = EINVAL;
+    return -1;
+}
+
+// One frame out and its reply back, as every exchange needs.
+bool roundTrip(SerialTransport& t, PtyPair& radio) {
+    QSignalSpy replies(&t, &SerialTransport::replyReceived);
+    t.sendFrame("PROGRAM", 1);
+    if (radio.read() != QByteArray("PROGRAM")) return false;
+    radio.write("\x06");
+    return replies.wait(2000) && replies.at(0).at(0).toByteArray() == QByteArray("\x06");
+}
+
+// A folder standing in for /sys with one USB serial adapter's latency timer.
+void standInTimer(const QTemporaryDir& sysfs, const QString& deviceName, const QByteArray& contents) {
+    const QString dir = sysfs.filePath(QStringLiteral("bus/usb-serial/devices/") + deviceName);
+    QDir().mkpath(dir);
+    QFile f(dir + QStringLiteral("/latency_timer"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contents);
+}
+
+QString kernelName(const QString& path) { return QFileInfo(QFileInfo(path).canonicalFilePath()).fileName(); }
+
+}  // namespace
 
 class TestSerialTransport : public QObject {
     Q_OBJECT
@@ -82,6 +147,89 @@ private slots:
         QVERIFY(reason.isEmpty());  // no port chosen
     }
 
+    void lowLatencyIsAskedOfThePortAndTheDriversFlagsKept() {
+        PtyPair radio;
+        QVERIFY(radio.ok());
+        g_calls.clear();
+        SerialTransport t;
+        t.setSerialIoctl(acceptingDriver);
+        QVERIFY(t.open(PortSettings{radio.path(), 0, 1}, nullptr, nullptr));
+        QVERIFY(t.lowLatency());
+        QCOMPARE(g_calls.size(), std::size_t(2));
+        QCOMPARE(g_calls[0].request, static_cast<unsigned long>(TIOCGSERIAL));
+        QCOMPARE(g_calls[1].request, static_cast<unsigned long>(TIOCSSERIAL));
+        QCOMPARE(g_calls[1].flags, kDriverFlags | ASYNC_LOW_LATENCY);
+        // Asked of the open port itself.
+        QCOMPARE(g_calls[1].fd, g_calls[0].fd);
+        QVERIFY(::isatty(g_calls[1].fd));
+        QVERIFY(roundTrip(t, radio));
+
+        // Asked again on every open: a replugged adapter starts from its default.
+        t.close();
+        QVERIFY(t.open(PortSettings{radio.path(), 0, 1}, nullptr, nullptr));
+        QCOMPARE(g_calls.size(), std::size_t(4));
+    }
+
+    void aPortThatRefusesLowLatencyOpensAsBefore_data() {
+        QTest::addColumn<int>("driver");
+        QTest::newRow("pseudo-terminal, the real request") << 0;
+        QTest::newRow("no serial settings at all") << 1;
+        QTest::newRow("settings that cannot change") << 2;
+    }
+    void aPortThatRefusesLowLatencyOpensAsBefore() {
+        QFETCH(int, driver);
+        const rq::linkqt::SerialIoctl drivers[] = {rq::linkqt::SystemIoctl, refusingDriver, readOnlyDriver};
+        PtyPair radio;
+        QVERIFY(radio.ok());
+        QTemporaryDir sysfs;  // nothing in it: no adapter timer either
+        SerialTransport t;
+        t.setSerialIoctl(drivers[driver]);
+        t.setSysfsRoot(sysfs.path());
+        QString reason = QStringLiteral("unchanged");
+        bool permission = true;
+        QVERIFY(t.open(PortSettings{radio.path(), 0, 1}, &reason, &permission));
+        QVERIFY(reason.isEmpty());
+        QVERIFY(!permission);
+        QVERIFY(!t.lowLatency());
+        QVERIFY(!t.adapterLatencyMs());
+        QVERIFY(roundTrip(t, radio));
+    }
+
+    void theAdapterTimerIsReadWhereTheSystemShowsIt() {
+        PtyPair radio;
+        QVERIFY(radio.ok());
+        QTemporaryDir sysfs;
+        // Opened through a link, known to the system under the device's own name.
+        standInTimer(sysfs, kernelName(radio.path()), "16\n");
+        SerialTransport t;
+        t.setSysfsRoot(sysfs.path());
+        QVERIFY(t.open(PortSettings{radio.path(), 0, 1}, nullptr, nullptr));
+        QCOMPARE(t.adapterLatencyMs(), std::optional<int>(16));
+
+        struct Case {
+            const char* contents;
+            std::optional<int> ms;
+        };
+        for (const Case& c : {Case{"1\n", 1}, Case{" 2 ", 2}, Case{"", std::nullopt}, Case{"fast", std::nullopt},
+                              Case{"-1", std::nullopt}}) {
+            standInTimer(sysfs, QStringLiteral("ttyUSB7"), c.contents);
+            QCOMPARE(rq::linkqt::AdapterLatencyTimer(QStringLiteral("/dev/ttyUSB7"), sysfs.path()), c.ms);
+        }
+        QCOMPARE(rq::linkqt::AdapterLatencyTimer(QStringLiteral("/dev/ttyUSB8"), sysfs.path()), std::nullopt);
+    }
+
+    void theNoticeGivesTheRuleThePackageInstalls() {
+        // The one line a user without the package adds is the package's rule, word for word.
+        QFile rules(QStringLiteral(RQ_SOURCE_DIR "/packaging/60-rq7700-serial-latency.rules"));
+        QVERIFY(rules.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList lines;
+        for (const QByteArray& l : rules.readAll().split('\n'))
+            if (!l.trimmed().isEmpty() && !l.startsWith('#')) lines << QString::fromUtf8(l);
+        QCOMPARE(lines, QStringList{QString::fromLatin1(rq::linkqt::kLatencyRule)});
+        QVERIFY(QString::fromLatin1(rq::linkqt::kLatencyRuleFile)
+                    .endsWith(QStringLiteral("/60-rq7700-serial-latency.rules")));
+    }
+
     void handshakingMapsToTheNearestFlowControl() {
         QCOMPARE(SerialTransport::FlowControlFor(0), QSerialPort::NoFlowControl);
         QCOMPARE(SerialTransport::FlowControlFor(1), QSerialPort::SoftwareControl);
@@ -139,14 +287,42 @@ private slots:
             QVERIFY(busy.startsWith(radio.path() + QStringLiteral(": Permission denied\n")));
             QVERIFY(busy.contains(QStringLiteral("in use by another program")));
         }
+        // Only the groups made for serial ports are worth joining.
+        for (const char* group : {"dialout", "uucp"})
+            QVERIFY(rq::linkqt::IsSerialDeviceGroup(QString::fromLatin1(group)));
+        for (const char* group : {"root", "tty", "wheel", "nogroup", ""})
+            QVERIFY(!rq::linkqt::IsSerialDeviceGroup(QString::fromLatin1(group)));
+
         if (::geteuid() == 0) QSKIP("root may use every device; the group advice needs another user");
-        const QString path = QStringLiteral("/dev/ttyS0");
-        if (::access("/dev/ttyS0", F_OK) != 0 || ::access("/dev/ttyS0", W_OK) == 0)
-            QSKIP("no serial device here that this user may not use");
+        // A device we may not use, left to a group that is not one for serial ports (as
+        // root's 0600 devices are): no advice to join that group, a udev rule instead.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("ttyRQ0"));
+        QFile device(path);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        const QString group = QFileInfo(path).group();
         const QString text =
             rq::linkqt::OpenFailureDetail(path, QStringLiteral("Permission denied"), true, rq::i18n::English);
-        QVERIFY(text.contains(QStringLiteral("sudo usermod -aG ")));
-        QVERIFY(text.contains(QFileInfo(path).group()));
+        if (rq::linkqt::IsSerialDeviceGroup(group)) {
+            QVERIFY2(text.contains(QStringLiteral("sudo usermod -aG ") + group), qPrintable(text));
+        } else {
+            QVERIFY2(!text.contains(QStringLiteral("usermod -aG ") + group), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("udev rule")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("KERNEL==\"ttyRQ0\"")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("\"") + group + QStringLiteral("\"")), qPrintable(text));
+        }
+        // A serial port left to dialout that we may not use: join the group.
+        const QString serial = QStringLiteral("/dev/ttyS0");
+        if (::access("/dev/ttyS0", F_OK) == 0 && ::access("/dev/ttyS0", W_OK) != 0 &&
+            rq::linkqt::IsSerialDeviceGroup(QFileInfo(serial).group())) {
+            const QString advice = rq::linkqt::OpenFailureDetail(serial, QStringLiteral("Permission denied"), true,
+                                                                 rq::i18n::English);
+            QVERIFY2(advice.contains(QStringLiteral("sudo usermod -aG ") + QFileInfo(serial).group()),
+                     qPrintable(advice));
+        }
     }
 };
 

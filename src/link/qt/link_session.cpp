@@ -9,6 +9,7 @@
 #include "link/engine.h"
 #include "link/image.h"
 #include "link/prompt.h"
+#include "link/qt/low_latency.h"
 #include "link/qt/serial_transport.h"
 #include "link/qt/sim_transport.h"
 
@@ -39,6 +40,7 @@ struct LinkSession::Impl final : link::EngineHost {
 
     PortSettings port;
     QString simMemoryPath;
+    QString sysfsRoot = QStringLiteral("/sys");
     std::optional<QStringList> searchPorts;
     int timeoutMs = link::kReplyTimeoutMs;
     std::function<bool(const QString&)> versionTest;
@@ -66,7 +68,11 @@ struct LinkSession::Impl final : link::EngineHost {
             // We may be inside one of its signals: let it go once that has returned.
             if (transport) transport.release()->deleteLater();
             if (sim) transport = std::make_unique<SimTransport>(simMemoryPath);
-            else transport = std::make_unique<SerialTransport>();
+            else {
+                auto serial = std::make_unique<SerialTransport>();
+                serial->setSysfsRoot(sysfsRoot);
+                transport = std::move(serial);
+            }
             transportIsSim = sim;
             QObject::connect(transport.get(), &Transport::replyReceived, q,
                              [this](const QByteArray& b) { onReply(b); });
@@ -165,6 +171,15 @@ struct LinkSession::Impl final : link::EngineHost {
         if (!dying && wasRunning) emit q->finished(success);
     }
 
+    // An adapter that still holds every reply for its latency timer is worth a word, once
+    // per port: the exchange works, only several seconds slower.
+    void noticeAdapterLatency() {
+        if (!transport) return;
+        const auto ms = transport->adapterLatencyMs();
+        if (!ms || *ms <= 1 || !FirstLatencyNotice(DevicePath(port.port))) return;
+        askUi(LatencyNotice(port.port, *ms, language), Ok, Icon::Warning);
+    }
+
     void showOpenFailure(const QString& detail) {
         QString text = QString::fromStdString(i18n::Text(i18n::Msg::PortError, language));
         if (!detail.isEmpty()) text += QLatin1Char('\n') + detail;
@@ -184,6 +199,7 @@ LinkSession::~LinkSession() {
 void LinkSession::setPort(const PortSettings& settings) { d->port = settings; }
 PortSettings LinkSession::port() const { return d->port; }
 void LinkSession::setSimMemoryPath(const QString& path) { d->simMemoryPath = path; }
+void LinkSession::setSysfsRoot(const QString& root) { d->sysfsRoot = root; }
 void LinkSession::setSearchPorts(const QStringList& ports) { d->searchPorts = ports; }
 void LinkSession::setReplyTimeout(int ms) { d->timeoutMs = ms; }
 void LinkSession::setVersionTest(std::function<bool(const QString&)> accepted) {
@@ -201,7 +217,10 @@ bool LinkSession::openLink(Operation op) {
     }
     QString reason;
     bool permission = false;
-    if (d->openLine(d->port, &reason, &permission)) return true;
+    if (d->openLine(d->port, &reason, &permission)) {
+        d->noticeAdapterLatency();
+        return true;
+    }
     d->lastOpenError = reason;
     d->showOpenFailure(OpenFailureDetail(d->port.port, reason, permission, d->language));
     return false;

@@ -84,6 +84,9 @@ public:
     // Memory file of the built-in simulated radio; empty: RQ7700_SIM_MEMORY, else the
     // user's configuration folder (see SimTransport::DefaultMemoryPath).
     void setSimMemoryPath(const QString& path);
+    // Where the system shows its devices, for the latency timer of a USB serial adapter;
+    // "/sys" unless a test gives a folder standing in for it.
+    void setSysfsRoot(const QString& root);
     // Ports the automatic search tries; by default the system's ports (SystemPorts()).
     void setSearchPorts(const QStringList& ports);
     // Reply time-out; 300 ms unless a test wants it shorter.
@@ -93,7 +96,8 @@ public:
 
     // Opens the line for `op`. On failure shows "Cannot Open Communication Port." with the
     // system's reason on a second line (and how to fix a permission problem) and returns
-    // false.
+    // false. A USB serial adapter whose latency timer stayed above 1 ms is named, with
+    // its cost and the fix, the first time its port opens in this run.
     bool openLink(Operation op);
     // "Read data from radio." / "Write data to radio." + "Do you wish continue?" with OK and
     // Cancel. Cancel closes the line and returns false. Nothing to ask for IdentityArea.

@@ -42,12 +42,12 @@ QString SystemLocation(const QString& port) {
     return port;
 }
 
-namespace {
-
-QString devicePath(const QString& port) {
+QString DevicePath(const QString& port) {
     if (port.contains(QLatin1Char('/'))) return QFileInfo(port).absoluteFilePath();
     return QSerialPortInfo(port).systemLocation();
 }
+
+namespace {
 
 bool mayUse(const QString& path) {
 #ifdef Q_OS_UNIX
@@ -60,6 +60,10 @@ bool mayUse(const QString& path) {
 
 }  // namespace
 
+bool IsSerialDeviceGroup(const QString& group) {
+    return group == QLatin1String("dialout") || group == QLatin1String("uucp");
+}
+
 QString OpenFailureDetail(const QString& port, const QString& reason, bool permissionError,
                           i18n::Language language) {
     const auto caption = [language](const char* key) {
@@ -71,7 +75,7 @@ QString OpenFailureDetail(const QString& port, const QString& reason, bool permi
                    : reason.isEmpty()       ? port.trimmed()
                                             : port.trimmed() + ": " + reason;
     if (!permissionError) return text;
-    const QString path = devicePath(port);
+    const QString path = DevicePath(port);
     const QFileInfo info(QFileInfo(path).canonicalFilePath().isEmpty() ? path
                                                                        : QFileInfo(path).canonicalFilePath());
     if (info.exists() && mayUse(info.absoluteFilePath())) {
@@ -79,8 +83,15 @@ QString OpenFailureDetail(const QString& port, const QString& reason, bool permi
         return text + "\n" + caption("Ports.InUse").arg(path);
     }
 #ifdef Q_OS_LINUX
-    const QString group = info.exists() && !info.group().isEmpty() ? info.group() : QStringLiteral("dialout");
-    text += "\n" + caption("Ports.NoPermission").arg(path, group);
+    // Only a group made for serial devices is worth joining: the group of a device left
+    // to root (mode 0600) is root's, and joining that would hand out far more than a port.
+    const QString group = info.exists() ? info.group() : QString();
+    if (IsSerialDeviceGroup(group)) {
+        text += "\n" + caption("Ports.NoPermission").arg(path, group);
+    } else {
+        const QString shownGroup = group.isEmpty() ? QStringLiteral("?") : group;
+        text += "\n" + caption("Ports.NotReadable").arg(path, shownGroup, info.fileName());
+    }
 #endif
     return text;
 }

@@ -32,6 +32,13 @@ QStringList SystemPorts();
 // (QSerialPort adds /dev/), anything with a folder becomes an absolute path.
 QString SystemLocation(const QString& port);
 
+// The groups distributions give serial devices to (Debian's dialout, Arch's uucp):
+// the only ones the advice for a port we may not open tells a user to join.
+bool IsSerialDeviceGroup(const QString& group);
+// The device file behind a port: a path as given (made absolute), a system port name as
+// the system locates it (ttyUSB0 -> /dev/ttyUSB0).
+QString DevicePath(const QString& port);
+
 // The second line and beyond of "Cannot Open Communication Port.": the port and the
 // system's reason, and on a permission problem how to fix it, in the given language.
 QString OpenFailureDetail(const QString& port, const QString& reason, bool permissionError,

@@ -26,6 +26,8 @@ bool SerialTransport::open(const PortSettings& settings, QString* reason, bool* 
 bool SerialTransport::reopen(const PortSettings& settings, QString* reason, bool* permission) {
     close();
     settings_ = settings;
+    lowLatency_ = false;
+    latencyMs_.reset();
     if (reason) reason->clear();
     if (permission) *permission = false;
     if (settings.port.trimmed().isEmpty()) return false;  // no port chosen: empty reason
@@ -45,6 +47,12 @@ bool SerialTransport::reopen(const PortSettings& settings, QString* reason, bool
     pending_.clear();
     threshold_ = 1;
     lost_ = false;
+    // Asked on every open: an adapter plugged in again starts from its default. What the
+    // timer reads afterwards tells whether the driver honoured it.
+#ifdef Q_OS_UNIX
+    lowLatency_ = RequestLowLatency(port_.handle(), ioctl_);
+#endif
+    latencyMs_ = AdapterLatencyTimer(DevicePath(settings.port), sysfsRoot_);
     return true;
 }
 

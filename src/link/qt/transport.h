@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "link/qt/ports.h"
 
@@ -27,6 +28,10 @@ public:
     // is handed over once at least `expectedLength` bytes are waiting, as everything that
     // is waiting at that moment.
     virtual void sendFrame(const QByteArray& frame, int expectedLength) = 0;
+
+    // The latency timer of the USB serial adapter the line goes through, as read after
+    // opening (which asks for low latency); nothing where the system shows none.
+    virtual std::optional<int> adapterLatencyMs() const { return std::nullopt; }
 
 signals:
     void replyReceived(const QByteArray& bytes);

@@ -37,8 +37,8 @@ const char* kUsage =
     "  --memory-prefix P  radio n keeps its memory in Pn.bin (as --memory)\n"
     "  --radio N          the options after this one, up to the next --radio, are radio\n"
     "                     N's own (--model, --band, --radio-version, --fault, --pace,\n"
-    "                     --memory, --link); those before the first --radio are every\n"
-    "                     radio's\n"
+    "                     --adapter-latency, --memory, --link); those before the first\n"
+    "                     --radio are every radio's\n"
     "\n"
     "  --link PATH        also make PATH a symbolic link to the device\n"
     "  --memory FILE      keep the 8192-byte memory in FILE (created from the factory\n"
@@ -48,6 +48,10 @@ const char* kUsage =
     "  --radio-version TAG  version tag of the identity reply (default Z700)\n"
     "  --version          print the program's version and stop\n"
     "  --pace             send replies at the speed of a 9600 baud line\n"
+    "  --adapter-latency MS\n"
+    "                     the line goes through a USB serial adapter with a latency timer\n"
+    "                     of MS milliseconds: every reply is held until MS have passed\n"
+    "                     since its first byte, or the adapter's 62-byte buffer fills"
     "  --log              print every frame in hex on stderr\n"
     "  --fault FAULT      switch on a fault; may be given more than once:\n"
     "       silent-handshakes=N    ignore the first N \"PROGRAM\" frames\n"
@@ -189,6 +193,7 @@ struct RadioOptions {
     rq::link::RadioIdentity identity;
     rq::link::SimFaults faults;
     bool pace = false;
+    int adapterLatencyMs = 0;  // 0: the program hears the line directly
 };
 
 struct Options {
@@ -240,6 +245,10 @@ std::optional<int> parseArguments(const std::vector<std::string>& args, Options&
             return 0;
         } else if (a == "--pace") {
             target->pace = true;
+        } else if (a == "--adapter-latency") {
+            const auto n = value(&v) ? parseNumber(v) : std::nullopt;
+            if (!n || *n < 0 || *n > 1000) return usageError("--adapter-latency needs milliseconds, 0 to 1000");
+            target->adapterLatencyMs = static_cast<int>(*n);
         } else if (a == "--log") {
             opt.log = true;
         } else if (a == "--count") {
@@ -349,7 +358,7 @@ public:
         deliver(arrived(std::move(received)));
         // A radio that falls silent keeps what it took so far, as a real one would.
         if (closed_) saveLeftovers();
-        const std::vector<uint8_t> out = takeDue(outgoing_);
+        const std::vector<uint8_t> out = opt_.adapterLatencyMs > 0 ? throughAdapter() : takeDue(outgoing_);
         if (!out.empty()) pty_.write(out.data(), out.size());
     }
 
@@ -362,6 +371,11 @@ public:
         for (const Queue* queue : {&outgoing_, &incoming_}) {
             if (queue->empty()) continue;
             const auto due = std::chrono::ceil<std::chrono::microseconds>(queue->front().second - Clock::now());
+            wait = std::min(wait, std::max(due, std::chrono::microseconds(0)));
+        }
+        if (!held_.empty()) {
+            const auto due =
+                std::chrono::ceil<std::chrono::microseconds>(held_.front().second + adapterTimer() - Clock::now());
             wait = std::min(wait, std::max(due, std::chrono::microseconds(0)));
         }
         return wait;
@@ -394,6 +408,28 @@ private:
         outgoing_.insert(at, reply.begin(), reply.end());
     }
 
+    // A USB serial adapter with a latency timer (the commonest chip family) keeps what the
+    // radio sends in its buffer and passes it on when the timer, started by the first byte
+    // in the buffer, runs out, or at once when the buffer holds a full USB packet.
+    static constexpr std::size_t kAdapterBuffer = 62;
+    std::chrono::microseconds adapterTimer() const { return std::chrono::milliseconds(opt_.adapterLatencyMs); }
+    std::vector<uint8_t> throughAdapter() {
+        const auto now = Clock::now();
+        while (!outgoing_.empty() && outgoing_.front().second <= now) {
+            held_.push_back(outgoing_.front());
+            outgoing_.pop_front();
+        }
+        std::vector<uint8_t> out;
+        const auto pass = [&](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) out.push_back(held_[i].first);
+            held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n));
+        };
+        // A full buffer leaves at once; the byte after it starts the timer anew.
+        while (held_.size() >= kAdapterBuffer) pass(kAdapterBuffer);
+        if (!held_.empty() && now >= held_.front().second + adapterTimer()) pass(held_.size());
+        return out;
+    }
+
     // A pseudo-terminal moves the program's bytes at once; when paced, each one reaches
     // the radio only when a 9600 baud line would have delivered it, so both directions
     // of a benchmark cost what they cost on a real cable.
@@ -424,6 +460,7 @@ private:
     rq::link::Image saved_;
     Queue outgoing_;
     Queue incoming_;
+    Queue held_;  // in the adapter: arrived from the line, not yet passed on
     bool closed_ = false;
 };
 
