@@ -32,6 +32,8 @@ std::vector<OddValue> FindOddValues(const CodeplugRecord& rec, const BandLimits&
     if (rec.CurrentGroup < 0 || rec.CurrentGroup >= GroupCount) odd("CurrentGroup", rec.CurrentGroup);
     for (int g = 0; g < GroupCount; ++g) {
         const std::string group(1, static_cast<char>('A' + g));
+        const int count = rec.GroupChannelCount[g];
+        if (count < 0 || count > ChannelsPerGroup) odd("group " + group + " channel count", count);
         std::set<int> numbers;
         for (int s = 1; s <= rec.occupied(g); ++s) {
             const ChannelEntry& ch = rec.slot(g, s);
@@ -65,12 +67,17 @@ std::vector<OddValue> FindOddValues(const CodeplugRecord& rec, const BandLimits&
 }
 
 std::optional<OddValue> UnreadableChannelCount(const CodeplugRecord& rec) {
+    std::optional<OddValue> first;
+    int unreadable = 0;
     for (int g = 0; g < GroupCount; ++g) {
         const int n = rec.GroupChannelCount[g];
-        if (n < 0 || n > ChannelsPerGroup)
-            return OddValue{std::string("group ") + static_cast<char>('A' + g), std::to_string(n)};
+        if (n >= 0 && n <= ChannelsPerGroup) continue;
+        ++unreadable;
+        if (!first) first = OddValue{std::string("group ") + static_cast<char>('A' + g), std::to_string(n)};
     }
-    return std::nullopt;
+    // One or two damaged counts leave a file worth opening; noise rarely has even one.
+    if (unreadable * 2 <= GroupCount) return std::nullopt;
+    return first;
 }
 
 }  // namespace rq

@@ -20,14 +20,13 @@ struct OddValue {
     std::string Text() const { return where + " (" + value + ")"; }
 };
 
-// The values of the occupied channels, the option words, the band and the selected group
-// that fall outside what the windows offer, in file order. The channel counts themselves
-// are not looked at here: see ChannelCountsReadable.
+// The channel counts, the values of the occupied channels, the option words, the band and
+// the selected group that fall outside what the windows offer, in file order.
 std::vector<OddValue> FindOddValues(const CodeplugRecord& record, const BandLimits& band);
 
-// A group count outside 0-60 means the bytes are not a channel list at all: no channel of
-// that group, nor of the groups after it, can be told from noise. No value when every
-// count is readable; otherwise the first group that is not.
+// When most group counts are outside 0-60 the bytes are no channel list at all (noise
+// with a data file's tag and length): no value when the record reads as a data file,
+// otherwise the first count that is not.
 std::optional<OddValue> UnreadableChannelCount(const CodeplugRecord& record);
 
 }  // namespace rq

@@ -147,8 +147,10 @@ TEST(DocumentLoad, RefusalsNameTheirMessageAndChangeNothing) {
         {"noise.dat",
          [](const std::string& p) {
              auto b = FileBytes("Z700", kDataFileSize);
-             b[8] = 0xBE;  // group B holds -15426 channels
-             b[9] = 0xC3;
+             for (int g = 1; g < 5; ++g) {  // groups B-E hold -15426 channels
+                 b[6 + 2 * g] = 0xBE;
+                 b[7 + 2 * g] = 0xC3;
+             }
              WriteRaw(p, b);
          },
          Status::NotDataFile,
@@ -373,6 +375,8 @@ TEST(DocumentLoad, DamagedValuesOpenWithOneWarningNamingTheFirst) {
     };
     for (const Case& c : std::vector<Case>{
              {"group", [](CodeplugRecord& x) { x.CurrentGroup = 9; }, "CurrentGroup (9)"},
+             {"channel count", [](CodeplugRecord& x) { x.GroupChannelCount[4] = 75; },
+              "group E channel count (75)"},
              {"TX digits", [](CodeplugRecord& x) { x.slot(0, 1).TxFreq.assign("2801500"); }, "A"},
              {"RX outside the band", [](CodeplugRecord& x) { x.slot(0, 1).RxFreq.assign("14200000"); }, "A"},
              {"channel number", [](CodeplugRecord& x) { x.slot(0, 1).ChannelNo = 0; },

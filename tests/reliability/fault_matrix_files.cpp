@@ -198,8 +198,8 @@ TEST(DataFileFaults, LoadDamagedContentsWarnsAndNoiseIsRefused) {
     EXPECT_EQ(r.firstOddValue.substr(r.firstOddValue.find(' ')), " Scan (7)");
     EXPECT_FALSE(RecordIsModified(doc));
 
-    b[6] = 61;           // group A count beyond 60
-    b[8] = b[9] = 0xFF;  // group B count -1
+    b[6] = 61;                                           // group A count beyond 60
+    b[8] = b[9] = b[10] = b[11] = b[12] = b[13] = 0xFF;  // groups B-D count -1
     const std::string noise = Made(folder, b);
     const Document before = doc;
     const LoadResult refused = LoadDataFile(doc, noise, VersionTable::Fallback());
