@@ -172,7 +172,7 @@ void RadioCommands::onExchangeFinished(bool ok) {
         ctx_.doc.fileName = "new.dat";
         ctx_.doc.untitled = true;
         w_.applyLanguage();
-        w_.openOrFocus("frmCommChInfo");
+        w_.openOrFocus(editors::Editor::Channels);
         w_.cascade();
     } else if (ok && mode == ExchangeMode::IdentityArea) {
         identityRead_ = true;

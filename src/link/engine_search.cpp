@@ -94,7 +94,7 @@ void ProtocolEngine::searchReply(const Bytes&) {
             found_ = candidate_;
             host_.saveLinkSettings(settings_);
             host_.portSearchActive(false);
-            // Step 3 runs the identity check; the transfer goes on without a new handshake.
+            // The identity check comes next; the transfer goes on without a new handshake.
             advance();
             return;
         }

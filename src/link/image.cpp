@@ -63,7 +63,7 @@ constexpr int kVolumeMax = 63;
 struct IdentityField {
     int address;
     int length;
-    FixedText<16> ManufacturingRecord::*text16;
+    FixedText<16> ManufacturingRecord::*member;
 };
 
 bool IsEmergencyWord(int w) { return w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount; }
@@ -261,7 +261,7 @@ void DecodeIdentityArea(const Image& img, ManufacturingRecord& out) {
         {0x1F80, 16, &ManufacturingRecord::Seller},
     }};
     for (const IdentityField& f : k16) {
-        (out.*f.text16).assignWithNul(text(f.address, f.length));
+        (out.*f.member).assignWithNul(text(f.address, f.length));
     }
     out.AreaCode = text(0x1F08, 4);
     out.ManufactureCode.assignWithNul(text(0x1F30, 8));

@@ -218,7 +218,7 @@ private slots:
         app::MainWindow& w = f.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto* grid = w.openOrFocus("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        auto* grid = w.openOrFocus(editors::Editor::Channels)->findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(grid);
         // Channel 12 of group A: typed, never left.
         const QRect cell = grid->visualRect(grid->model()->index(11, 1));

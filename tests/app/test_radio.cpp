@@ -87,7 +87,7 @@ private slots:
         f.saveAnswer = f.root() + "/before.dat";
         QVERIFY(w.documents().fileSaveAs());  // so the read visibly renames the document
         const CodeplugRecord before = f.ctx.doc.working;
-        QPointer<QWidget> oldGrid = w.child("frmCommChInfo");
+        QPointer<QWidget> oldGrid = w.child(editors::Editor::Channels);
         f.prompter.texts.clear();
 
         Exchange x;
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(w.windowTitle(), QString("Omvarde[28.000000 - 29.700000 MHz][File Name:new.dat]"));
         // The channel window was closed and opened anew on the new record.
         QTRY_VERIFY(oldGrid.isNull());
-        QVERIFY(w.child("frmCommChInfo"));
+        QVERIFY(w.child(editors::Editor::Channels));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         QVERIFY(!w.radio().session());
     }
@@ -204,7 +204,7 @@ private slots:
         app::MainWindow& w = f.window();
         f.ctx.settings.comPort = "sim";
         f.ctx.doc.working.option(CwSideTone) = 512;
-        QWidget* options = w.openOrFocus("FrmOptFeatures");
+        QWidget* options = w.openOrFocus(editors::Editor::Options);
         auto* sideTone = options->findChild<QComboBox*>("Combo1_3");
         QCOMPARE(sideTone->currentText(), QString("? (512)"));
         auto* tot = options->findChild<QComboBox*>("Combo1_0");
@@ -278,7 +278,7 @@ private slots:
         f.ctx.settings.comPort = pty.path();
         const Document before = f.ctx.doc;
         const QString title = w.windowTitle();
-        QPointer<QWidget> grid = w.child("frmCommChInfo");
+        QPointer<QWidget> grid = w.child(editors::Editor::Channels);
         f.prompter.answers = {ui::Ok, ui::Cancel};
 
         Exchange x;
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(f.ctx.doc.saved == before.saved);
         QCOMPARE(f.ctx.doc.fileName, before.fileName);
         QCOMPARE(w.windowTitle(), title);
-        QCOMPARE(w.child("frmCommChInfo"), grid.data());
+        QCOMPARE(w.child(editors::Editor::Channels), grid.data());
         QVERIFY(!w.radio().progressWindow());
         QVERIFY(!w.radio().session());
     }
