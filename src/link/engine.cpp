@@ -44,6 +44,7 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     lineLost_.clear();
     listeningOn_.reset();
     firstIdentity_.clear();
+    lastIdentity_.clear();
     // Everything an exchange owns starts clean here, before any question is asked: the
     // image, what the radio said about itself and what was half received. Left as the last
     // exchange had them until the user confirms, they would be read (a backup, a verify, a

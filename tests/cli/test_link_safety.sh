@@ -51,6 +51,11 @@ for wrong in "could not be read and kept" "partly written"; do
 done
 
 # --- a write that fails after its first frame: partly written, the backup, the way back ---
+# Only the dropped frame may run into the reply time-out here. At 300 ms a machine busy
+# with other work can hold the program or the simulated radio long enough for a good
+# reply to miss its window three times (a before-write read that fails instead of a write
+# that is partly written), so these writes wait long enough for any reply that comes.
+export RQ7700_REPLY_TIMEOUT_MS=1500
 start_sim lost --memory "$WORK/lost.bin" --fault drop=0x1010:always
 cli write --port "$WORK/lost" "$WORK/new.dat" --yes
 expect_rc nonzero "write with a frame that never gets through"
@@ -61,6 +66,10 @@ cli write --port "$WORK/lost" "$WORK/new.dat" --yes --lang zh
 expect_rc nonzero "write with a frame that never gets through, Chinese"
 expect_text err "电台只写入了一部分" "write with a frame that never gets through, Chinese"
 expect_text err "rq7700-cli restore $(newest '*-before-write.img') --port $WORK/lost" "the same, Chinese"
+# Cancel took the radio out of programming mode each time.
+[ "$(grep 'pc:' "$WORK/lost.err" | tail -1 | tr -s ' ')" = "pc: 45" ] ||
+    fail "the failed write did not end with the end frame"
+unset RQ7700_REPLY_TIMEOUT_MS
 
 # --- restore of a kept image: exactly its bytes, leftovers in unused memory included ---
 start_sim leftovers --memory "$WORK/left.bin"
