@@ -27,7 +27,7 @@ void Startup(AppContext& ctx, const StartupOptions& options) {
     ctx.doc.CurrentModelType = "KM41";
     SetCurrentBand(ctx.doc, kBand28);
     ctx.doc.versionTag = "Z700";
-    BuildDefaultCodeplug(ctx.doc, ctx.paths.dataFolder().toStdString());
+    BuildDefaultCodeplug(ctx.doc, ctx.paths.dataFolder().toStdString(), Today);
 
     if (!options.rootOverride.isEmpty()) {
         // A settings root given on the command line keeps everything, the window

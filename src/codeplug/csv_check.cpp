@@ -272,6 +272,76 @@ private:
     std::pair<int, int> place_;
 };
 
+bool IsComment(const CsvRow& r) { return !r.cells.empty() && !r.cells[0].empty() && r.cells[0][0] == '#'; }
+
+bool IsBlank(const CsvRow& r) {
+    for (const auto& c : r.cells)
+        if (!Trim(c).empty()) return false;
+    return true;
+}
+
+// The first row that is neither a comment nor blank; rows.size() when there is none.
+std::size_t HeaderRow(const std::vector<CsvRow>& rows) {
+    std::size_t k = 0;
+    while (k < rows.size() && (IsComment(rows[k]) || IsBlank(rows[k]))) ++k;
+    return k;
+}
+
+// What applying will do, told before it is done: the channels added, replaced and (with
+// replaceGroups) removed, and what of the rows is dropped.
+void Summarise(const std::vector<Planned>& plans, const CodeplugRecord& rec, bool replaceGroups,
+               ImportResult& result) {
+    std::map<std::pair<int, int>, bool> named;
+    for (const Planned& p : plans) {
+        named[{p.group, p.channelNo}] = true;
+        const std::string name = ChannelName(p.group, p.channelNo);
+        if (FindSlotByChannelNo(rec, p.group, p.channelNo)) result.replaced.push_back(name);
+        else result.added.push_back(name);
+        if (!p.otherMode.empty()) {
+            ++result.otherModeRows;
+            if (std::find(result.otherModes.begin(), result.otherModes.end(), p.otherMode) ==
+                result.otherModes.end())
+                result.otherModes.push_back(p.otherMode);
+        }
+        result.namesDropped = result.namesDropped || p.named;
+        result.commentsDropped = result.commentsDropped || p.commented;
+    }
+    if (replaceGroups) {
+        for (int g = 0; g < GroupCount; ++g) {
+            const bool touched =
+                std::any_of(plans.begin(), plans.end(), [g](const Planned& p) { return p.group == g; });
+            if (!touched) continue;
+            std::vector<int> gone;
+            for (int s = 1; s <= rec.occupied(g); ++s)
+                if (!named.count({g, rec.slot(g, s).ChannelNo})) gone.push_back(rec.slot(g, s).ChannelNo);
+            std::sort(gone.begin(), gone.end());
+            for (int n : gone) result.removed.push_back(ChannelName(g, n));
+        }
+    }
+}
+
+// A channel named a second time, on `line`; `first` is the line that named it first.
+ImportError Repeated(int line, const RowChecker& checker, const std::vector<std::string>& header,
+                     std::pair<int, int> channel, int first) {
+    const int col = checker.Has("Channel") ? checker.ColumnOf("Channel") : checker.ColumnOf("Location");
+    return {line,
+            col,
+            std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
+            "Csv.Repeated",
+            {std::string(1, char('A' + channel.first)), std::to_string(channel.second), std::to_string(first)}};
+}
+
+// More rows than places from the starting channel: the whole file is refused, since half
+// a list is no good to anyone.
+ImportError TooManyRows(int line, int column, int rows, const ImportOptions& options, int places) {
+    return {line,
+            column,
+            "Location",
+            rows == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
+            {std::to_string(rows), ChannelName(options.placeFrom->first, options.placeFrom->second),
+             ChannelName((places - 1) / ChannelsPerGroup, ChannelsPerGroup)}};
+}
+
 }  // namespace
 
 ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const BandLimits& band,
@@ -285,17 +355,7 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         return result;
     }
 
-    const auto isComment = [](const CsvRow& r) {
-        return !r.cells.empty() && !r.cells[0].empty() && r.cells[0][0] == '#';
-    };
-    const auto isBlank = [](const CsvRow& r) {
-        for (const auto& c : r.cells)
-            if (!Trim(c).empty()) return false;
-        return true;
-    };
-
-    std::size_t k = 0;
-    while (k < rows.size() && (isComment(rows[k]) || isBlank(rows[k]))) ++k;
+    std::size_t k = HeaderRow(rows);
     // Our files and the other tools' begin the header with Location; one that has it
     // elsewhere is taken as well, since columns are matched by name.
     if (k == rows.size()) {
@@ -326,7 +386,7 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     std::map<std::pair<int, int>, int> seen;  // (group, channel) -> line
     for (++k; k < rows.size(); ++k) {
         const CsvRow& row = rows[k];
-        if (isComment(row) || isBlank(row)) continue;
+        if (IsComment(row) || IsBlank(row)) continue;
         auto plan = checker.Check(row, result.errors);
         if (checker.skipped()) {
             ++result.skipped;
@@ -348,60 +408,21 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         if (!place) continue;
         const auto key = *place;
         if (auto it = seen.find(key); it != seen.end()) {
-            const int col = checker.Has("Channel") ? checker.ColumnOf("Channel") : checker.ColumnOf("Location");
-            result.errors.push_back(
-                {row.line,
-                 col,
-                 std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
-                 "Csv.Repeated",
-                 {std::string(1, char('A' + key.first)), std::to_string(key.second), std::to_string(it->second)}});
+            result.errors.push_back(Repeated(row.line, checker, header, key, it->second));
             continue;
         }
         seen[key] = row.line;
         if (plan) plans.push_back(*plan);
     }
     if (rowsNotFitting) {
-        // Half a list is no good to anyone: the whole file is refused.
         result.errors.push_back(
-            {firstRowNotFitting,
-             checker.ColumnOf("Location"),
-             "Location",
-             rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
-             {std::to_string(rowsNotFitting), ChannelName(options.placeFrom->first, options.placeFrom->second),
-              ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup)}});
+            TooManyRows(firstRowNotFitting, checker.ColumnOf("Location"), rowsNotFitting, options, kPlaces));
         std::stable_sort(result.errors.begin(), result.errors.end(),
                          [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
     }
     if (!result.errors.empty()) return result;
 
-    // What applying will do, told before it is done.
-    std::map<std::pair<int, int>, bool> named;
-    for (const Planned& p : plans) {
-        named[{p.group, p.channelNo}] = true;
-        const std::string name = ChannelName(p.group, p.channelNo);
-        if (FindSlotByChannelNo(rec, p.group, p.channelNo)) result.replaced.push_back(name);
-        else result.added.push_back(name);
-        if (!p.otherMode.empty()) {
-            ++result.otherModeRows;
-            if (std::find(result.otherModes.begin(), result.otherModes.end(), p.otherMode) ==
-                result.otherModes.end())
-                result.otherModes.push_back(p.otherMode);
-        }
-        result.namesDropped = result.namesDropped || p.named;
-        result.commentsDropped = result.commentsDropped || p.commented;
-    }
-    if (options.replaceGroups) {
-        for (int g = 0; g < GroupCount; ++g) {
-            const bool touched =
-                std::any_of(plans.begin(), plans.end(), [g](const Planned& p) { return p.group == g; });
-            if (!touched) continue;
-            std::vector<int> gone;
-            for (int s = 1; s <= rec.occupied(g); ++s)
-                if (!named.count({g, rec.slot(g, s).ChannelNo})) gone.push_back(rec.slot(g, s).ChannelNo);
-            std::sort(gone.begin(), gone.end());
-            for (int n : gone) result.removed.push_back(ChannelName(g, n));
-        }
-    }
+    Summarise(plans, rec, options.replaceGroups, result);
     result.channels = static_cast<int>(plans.size());
     result.ok = true;
     plan.rows_ = std::make_unique<ImportPlan::Rows>();
