@@ -2,13 +2,22 @@
 // table of compatible versions. One per run, owned by main() (or by a test).
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include "app/settings.h"
+#include "codeplug/defaults.h"
 #include "codeplug/document.h"
 #include "codeplug/versions.h"
 
 namespace rq::app {
+
+// Today in local time: the date a new document's serial number and manufacturing record
+// carry. The core reads no clock; it is handed this one.
+inline CivilDate Today() {
+    const QDate d = QDate::currentDate();
+    return {d.year(), d.month(), d.day()};
+}
 
 struct AppContext {
     AppPaths paths;

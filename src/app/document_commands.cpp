@@ -34,7 +34,7 @@ void DocumentCommands::startInitialDocument() { startUntitledDocument(TemplateKi
 
 void DocumentCommands::startUntitledDocument(TemplateKind kind) {
     w_.closeAllChildren();
-    StartFromTemplate(ctx_.doc, kind, ctx_.paths.dataFolder().toStdString());
+    StartFromTemplate(ctx_.doc, kind, ctx_.paths.dataFolder().toStdString(), Today);
     ctx_.doc.fileName = "new.dat";
     ctx_.doc.untitled = true;
     w_.history().startNew();
@@ -59,7 +59,7 @@ bool DocumentCommands::saveChangesFirst() {
 void DocumentCommands::initialSetting() {
     if (!saveChangesFirst()) return;
     w_.closeAllChildren();
-    StartFromTemplate(ctx_.doc, TemplateKind::Initialise, ctx_.paths.dataFolder().toStdString());
+    StartFromTemplate(ctx_.doc, TemplateKind::Initialise, ctx_.paths.dataFolder().toStdString(), Today);
     w_.history().startNew();
     w_.openOrFocus(editors::Editor::Channels);
     w_.cascade();

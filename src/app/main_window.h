@@ -121,6 +121,15 @@ private:
     static constexpr int kPanelWidth = 200;
 
     void buildMenus();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildRadioMenus();
+    void buildViewMenus();
+    void buildHelpMenu();
+    QMenu* addMenu(Menu id);
+    // A menu item running `slot` (nullptr: an item with no command yet).
+    template <typename Slot>
+    QAction* addItem(QMenu* menu, MenuItem id, Slot slot, bool visible = true);
     void buildLanguageMenu(QMenu* setup);
     // The language in force on the whole window: captions, Qt's own texts, and the child
     // windows opened anew on the same document, the edit in progress kept.

@@ -22,27 +22,36 @@
 
 namespace rq::app {
 
-void MainWindow::buildMenus() {
-    QMenuBar* bar = menuBar();
-    auto addMenu = [this, bar](Menu id) {
-        const char* name = ObjectName(id);
-        QMenu* m = bar->addMenu(name);
-        m->setObjectName(name);
-        m->setSeparatorsCollapsible(false);
-        m->menuAction()->setObjectName(name);
-        menus_[id] = m;
-        return m;
-    };
-    auto addItem = [this](QMenu* m, MenuItem id, auto slot, bool visible = true) {
-        const char* name = ObjectName(id);
-        QAction* a = m->addAction(name);
-        a->setObjectName(name);
-        a->setVisible(visible);
-        if constexpr (!std::is_same_v<decltype(slot), std::nullptr_t>) connect(a, &QAction::triggered, this, slot);
-        actions_[id] = a;
-        return a;
-    };
+QMenu* MainWindow::addMenu(Menu id) {
+    const char* name = ObjectName(id);
+    QMenu* m = menuBar()->addMenu(name);
+    m->setObjectName(name);
+    m->setSeparatorsCollapsible(false);
+    m->menuAction()->setObjectName(name);
+    menus_[id] = m;
+    return m;
+}
 
+template <typename Slot>
+QAction* MainWindow::addItem(QMenu* m, MenuItem id, Slot slot, bool visible) {
+    const char* name = ObjectName(id);
+    QAction* a = m->addAction(name);
+    a->setObjectName(name);
+    a->setVisible(visible);
+    if constexpr (!std::is_same_v<Slot, std::nullptr_t>) connect(a, &QAction::triggered, this, slot);
+    actions_[id] = a;
+    return a;
+}
+
+void MainWindow::buildMenus() {
+    buildFileMenu();
+    buildEditMenu();
+    buildRadioMenus();
+    buildViewMenus();
+    buildHelpMenu();
+}
+
+void MainWindow::buildFileMenu() {
     QMenu* file = addMenu(Menu::File);
     addItem(file, MenuItem::FileNew, [this] { documents_->fileNew(); })->setShortcut(QKeySequence("Ctrl+N"));
     addItem(file, MenuItem::FileOpen, [this] { documents_->fileOpen(); })->setShortcut(QKeySequence("Ctrl+O"));
@@ -62,7 +71,9 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     // Exit closes the window, so unsaved changes are asked about as for the close box.
     addItem(file, MenuItem::Exit, [this] { close(); })->setShortcut(QKeySequence("Ctrl+Q"));
+}
 
+void MainWindow::buildEditMenu() {
     QMenu* edit = addMenu(Menu::Edit);
     edit->addAction(history_->undoAction());
     edit->addAction(history_->redoAction());
@@ -77,7 +88,10 @@ void MainWindow::buildMenus() {
     edit->addSeparator();
     addItem(edit, MenuItem::EmbeddedMessage, [this] { openOrFocus(editors::Editor::Messages); });
     addItem(edit, MenuItem::ReadIdentity, [this] { radio_->readIdentityFromRadio(); });
+}
 
+// Model (hidden), Program and Setup: what goes to and comes from the radio, and how.
+void MainWindow::buildRadioMenus() {
     QMenu* model = addMenu(Menu::Model);
     model->menuAction()->setVisible(false);
 
@@ -107,7 +121,9 @@ void MainWindow::buildMenus() {
     addItem(tools, MenuItem::RadioInformation, nullptr, false);
     addItem(tools, MenuItem::LanguageSetup, nullptr, false);
     tools->menuAction()->setVisible(false);
+}
 
+void MainWindow::buildViewMenus() {
     QMenu* view = addMenu(Menu::View);
     QAction* tree = addItem(view, MenuItem::TreeView, [this] {
         panel_->setVisible(!panel_->isVisible());
@@ -132,7 +148,9 @@ void MainWindow::buildMenus() {
     addItem(window, MenuItem::CloseAll, &MainWindow::closeAllChildren);
     window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
+}
 
+void MainWindow::buildHelpMenu() {
     QMenu* help = addMenu(Menu::Help);
     addItem(help, MenuItem::HelpContents, nullptr, false);
     help->addSeparator();

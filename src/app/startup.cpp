@@ -28,7 +28,7 @@ void Startup(AppContext& ctx, const StartupOptions& options) {
     ctx.doc.CurrentModelType = "KM41";
     SetCurrentBand(ctx.doc, kBand28);
     ctx.doc.versionTag = "Z700";
-    BuildDefaultCodeplug(ctx.doc, ctx.paths.dataFolder().toStdString());
+    BuildDefaultCodeplug(ctx.doc, ctx.paths.dataFolder().toStdString(), Today);
 
     // Everything the program keeps for the user lives in the one settings folder, one
     // file per purpose: language/mysetup.ini for the port and the language (the form the

@@ -10,10 +10,14 @@
 #include <system_error>
 #include <vector>
 
+#include "codeplug/defaults.h"
 #include "codeplug/document.h"
 #include "i18n/messages.h"
 
 namespace rq::cli {
+
+// Today in local time: the date a new document carries. The core reads no clock.
+CivilDate Today();
 
 // The language of the messages when --lang does not choose one: Chinese when the
 // locale (LC_ALL, else LC_MESSAGES, else LANG) is a Chinese one, English otherwise.

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_link.h"
+#include "cli/cli_util.h"
 #include "cli/command.h"
 #include "codeplug/codecs.h"
 #include "codeplug/defaults.h"
@@ -25,7 +26,7 @@ int runIdentity(const std::vector<std::string>& args) {
     if (!o.positional.empty()) return UsageError("identity", "unexpected argument " + o.positional[0]);
 
     Document doc;
-    BuildDefaultCodeplug(doc, ProgramFolder());
+    BuildDefaultCodeplug(doc, ProgramFolder(), Today);
     const int status = RunExchange(linkqt::LinkSession::IdentityArea, doc, o);
     if (status == 0) printRecord(doc.identity, o.language);
     return status;

@@ -35,7 +35,7 @@ int runNew(const std::vector<std::string>& args) {
 
     Document doc;
     doc.CurrentBand = BandTextOf(band);
-    BuildDefaultCodeplug(doc, TemplateFolder());
+    BuildDefaultCodeplug(doc, TemplateFolder(), Today);
     return SaveDataFileOrReport(doc, o.positional[0], o.language);
 }
 

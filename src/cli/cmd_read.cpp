@@ -22,7 +22,7 @@ int runRead(const std::vector<std::string>& args) {
     if (out == o.values.end() || out->second.empty()) return UsageError("read", "--out FILE.dat is needed");
 
     Document doc;
-    BuildDefaultCodeplug(doc, ProgramFolder());
+    BuildDefaultCodeplug(doc, ProgramFolder(), Today);
     // A read that could not be saved would have been for nothing: check the target first.
     const std::string& target = out->second;
     if (IsStandardStream(target)) {

@@ -31,6 +31,8 @@ inline constexpr int ChannelFieldEnd = 12;  // one past the last field
 inline bool IsFrequencyField(int f) { return f == FieldRx || f == FieldTx; }
 // Fields set by a list position: the switches, the scan mark and the tones.
 inline bool IsListField(int f) { return f >= FieldBusy && f <= FieldEncode; }
+// The six per-channel switches, shown only while the feature columns are on.
+bool IsSwitchField(int f);
 
 // How the radio keeps a field.
 enum class FieldStorage {
@@ -56,6 +58,7 @@ struct ChannelFieldDef {
     FieldStorage storage;
     BlockBits bits;          // where, for BlockBits storage
     const char* captionKey;  // its column heading in the channel window, for other languages
+    const char* tipKey;      // its column's tip; a switch's names the switch with %1
 };
 
 // Every field, in the order differences are listed.

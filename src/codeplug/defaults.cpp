@@ -1,7 +1,6 @@
 #include "codeplug/defaults.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "codeplug/channels.h"
 #include "codeplug/identity_fields.h"
@@ -9,17 +8,6 @@
 #include "codeplug/option_table.h"
 
 namespace rq {
-
-CivilDate SystemToday() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
 
 std::string DateDigits(CivilDate d) {
     char buf[16];
@@ -151,12 +139,12 @@ void BuildRecord(Document& doc, CivilDate date) {
 }  // namespace
 
 void BuildBuiltInCodeplug(Document& doc, const Clock& today) {
-    BuildRecord(doc, today ? today() : SystemToday());
+    BuildRecord(doc, today());
     PrepareSave(doc);
 }
 
 void BuildDefaultCodeplug(Document& doc, std::string_view programFolder, const Clock& today) {
-    const CivilDate date = today ? today() : SystemToday();
+    const CivilDate date = today();
     doc.untitled = true;
     doc.fileName = "new.dat";
     BuildRecord(doc, date);

@@ -1,6 +1,6 @@
 // The default codeplug built at start-up, the two initialisation templates per band and
-// the default manufacturing record. Today's date always comes from a Clock so that a
-// test can fix it.
+// the default manufacturing record. Today's date always comes from the caller's Clock:
+// the core reads no clock of its own, and a test fixes the date.
 #pragma once
 
 #include <functional>
@@ -18,8 +18,6 @@ struct CivilDate {
     bool operator==(const CivilDate&) const = default;
 };
 using Clock = std::function<CivilDate()>;
-// Today in local time, from the system clock.
-CivilDate SystemToday();
 
 // "20240305"
 std::string DateDigits(CivilDate d);
@@ -36,13 +34,13 @@ std::string InitialiseTemplatePath(std::string_view programFolder, std::string_v
 // record, then the new-document template of CurrentBand overlaid, then PrepareSave.
 // The document is an untitled "new.dat" that counts as unmodified. CurrentModel,
 // CurrentModelType and CurrentBand are taken as the caller set them.
-void BuildDefaultCodeplug(Document& doc, std::string_view programFolder, const Clock& today = SystemToday);
+void BuildDefaultCodeplug(Document& doc, std::string_view programFolder, const Clock& today);
 
 // The built-in record of CurrentBand alone, no template looked for: the start-up
 // sequence without the manufacturing record, the file name or the untitled flag, which
 // stay as they are. The saved copy equals the result. The shipped templates are this
 // record written out.
-void BuildBuiltInCodeplug(Document& doc, const Clock& today = SystemToday);
+void BuildBuiltInCodeplug(Document& doc, const Clock& today);
 
 // The steps, each callable alone.
 void SetDefaultChannels(Document& doc);
@@ -60,7 +58,6 @@ bool LoadInitialiseTemplate(Document& doc, std::string_view programFolder);
 // copy equals the new record; the manufacturing record, the file name and the untitled
 // flag are left alone. True when the template was read.
 enum class TemplateKind { NewDocument, Initialise };
-bool StartFromTemplate(Document& doc, TemplateKind kind, std::string_view programFolder,
-                       const Clock& today = SystemToday);
+bool StartFromTemplate(Document& doc, TemplateKind kind, std::string_view programFolder, const Clock& today);
 
 }  // namespace rq

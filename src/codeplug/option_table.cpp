@@ -8,6 +8,9 @@ namespace rq {
 
 namespace {
 
+// The six emergency channels, one byte each from here.
+constexpr int kEmergencyChannelAddress = 0x1D75;
+
 constexpr const char* kOff = "FrmOptFeatures.Off";
 constexpr const char* kOn = "FrmOptFeatures.On";
 constexpr const char* kDisable = "frmCommChInfo.Option0";
@@ -75,65 +78,96 @@ OptionDef Check(OptionWord w, const char* name, const char* key, int16_t def, in
     return o;
 }
 
+// Where the radio keeps a word: a byte, a two-byte word (high byte first) or one bit.
+OptionDef AtByte(int address, OptionDef o) {
+    o.address = address;
+    o.bytes = 1;
+    return o;
+}
+OptionDef AtWord(int address, OptionDef o) {
+    o.address = address;
+    o.bytes = 2;
+    return o;
+}
+OptionDef AtBit(int address, int bit, OptionDef o) {
+    o.address = address;
+    o.bytes = 0;
+    o.bit = bit;
+    return o;
+}
+
 std::array<OptionDef, OptionWordCount> Build() {
     constexpr auto none = std::nullopt;
     const std::vector<OptionDef> rows = {
-        OffOr(Tot, "Tot", "FrmOptFeatures.Label1_0", 20, 30, " s", 2, 0),
-        Number(RbFrequency, "RbFrequency", "FrmOptFeatures.Label1_1", 30, 300, 0, 10, " Hz", "[Hz]", 105, 1),
-        Number(RbTime, "RbTime", "FrmOptFeatures.Label1_2", 0, 19, 1, 50, " ms", "[ms]", 2, 2),
-        Number(CwSideTone, "CwSideTone", "FrmOptFeatures.Label1_3", 30, 300, 0, 10, " Hz", "[Hz]", 105, 3),
-        List(FrequencyStep, "FrequencyStep", "FrmOptFeatures.Label1_4",
-             {"FrmOptFeatures.Step0", "FrmOptFeatures.Step1", "FrmOptFeatures.Step2", "FrmOptFeatures.Step3",
-              "FrmOptFeatures.Step4"},
-             3, 4),
-        List(LcdDisplay, "LcdDisplay", "FrmOptFeatures.Label1_5", {kOff, kOn}, 1, 5),
-        List(ScanMode, "ScanMode", "FrmOptFeatures.Label1_6",
-             {"FrmOptFeatures.ScanMode0", "FrmOptFeatures.ScanMode1"}, 0, 6),
-        Number(ScanResumeTime, "ScanResumeTime", "FrmOptFeatures.Label1_7", 0, 59, 1, 1, " s", "[s]", 4, 7),
-        List(LcdDisplayInTx, "LcdDisplayInTx", "FrmOptFeatures.Label1_8",
-             {"FrmOptFeatures.LcdInTx0", "FrmOptFeatures.LcdInTx1", "FrmOptFeatures.LcdInTx2",
-              "FrmOptFeatures.LcdInTx3"},
-             0, 8),
-        Tenths(SwrProtectValue, "SwrProtectValue", "FrmOptFeatures.Label1_9", 12, 200, "", "", 60, 9),
-        Tenths(BatteryProtectMin, "BatteryProtectMin", "FrmOptFeatures.Label1_10", 90, 170, " V", "[V]", 110, 10),
-        Tenths(BatteryProtectMax, "BatteryProtectMax", "FrmOptFeatures.Label1_11", 90, 170, " V", "[V]", 160, 11),
-        Check(LsbEnable, "LsbEnable", "FrmOptFeatures.Check1_0", 1, 0, true),
-        Check(UsbEnable, "UsbEnable", "FrmOptFeatures.Check1_1", 1, 1, true),
-        Check(FmEnable, "FmEnable", "FrmOptFeatures.Check1_2", 1, 2, true),
-        Check(AmEnable, "AmEnable", "FrmOptFeatures.Check1_3", 1, 3, true),
-        Check(PaEnable, "PaEnable", "FrmOptFeatures.Check1_4", 1, 4, true),
-        Check(CwEnable, "CwEnable", "FrmOptFeatures.Check1_5", 1, 5, true),
-        Check(FeatureColumnsOn, "FeatureColumnsOn", "FrmOptFeatures.Check1_6", 0, 6, false),
+        AtByte(0x1D60, OffOr(Tot, "Tot", "FrmOptFeatures.Label1_0", 20, 30, " s", 2, 0)),
+        AtWord(0x1D61, Number(RbFrequency, "RbFrequency", "FrmOptFeatures.Label1_1", 30, 300, 0, 10, " Hz", "[Hz]",
+                              105, 1)),
+        AtByte(0x1D63, Number(RbTime, "RbTime", "FrmOptFeatures.Label1_2", 0, 19, 1, 50, " ms", "[ms]", 2, 2)),
+        AtWord(0x1D64,
+               Number(CwSideTone, "CwSideTone", "FrmOptFeatures.Label1_3", 30, 300, 0, 10, " Hz", "[Hz]", 105, 3)),
+        AtByte(0x1D66, List(FrequencyStep, "FrequencyStep", "FrmOptFeatures.Label1_4",
+                            {"FrmOptFeatures.Step0", "FrmOptFeatures.Step1", "FrmOptFeatures.Step2",
+                             "FrmOptFeatures.Step3", "FrmOptFeatures.Step4"},
+                            3, 4)),
+        AtByte(0x1D70, List(LcdDisplay, "LcdDisplay", "FrmOptFeatures.Label1_5", {kOff, kOn}, 1, 5)),
+        AtByte(0x1D71, List(ScanMode, "ScanMode", "FrmOptFeatures.Label1_6",
+                            {"FrmOptFeatures.ScanMode0", "FrmOptFeatures.ScanMode1"}, 0, 6)),
+        AtByte(0x1D67, Number(ScanResumeTime, "ScanResumeTime", "FrmOptFeatures.Label1_7", 0, 59, 1, 1, " s",
+                              "[s]", 4, 7)),
+        AtByte(0x1D68, List(LcdDisplayInTx, "LcdDisplayInTx", "FrmOptFeatures.Label1_8",
+                            {"FrmOptFeatures.LcdInTx0", "FrmOptFeatures.LcdInTx1", "FrmOptFeatures.LcdInTx2",
+                             "FrmOptFeatures.LcdInTx3"},
+                            0, 8)),
+        AtByte(0x1D69,
+               Tenths(SwrProtectValue, "SwrProtectValue", "FrmOptFeatures.Label1_9", 12, 200, "", "", 60, 9)),
+        AtByte(0x1D6B, Tenths(BatteryProtectMin, "BatteryProtectMin", "FrmOptFeatures.Label1_10", 90, 170, " V",
+                              "[V]", 110, 10)),
+        AtByte(0x1D6A, Tenths(BatteryProtectMax, "BatteryProtectMax", "FrmOptFeatures.Label1_11", 90, 170, " V",
+                              "[V]", 160, 11)),
+        AtBit(0x1D6C, 0, Check(LsbEnable, "LsbEnable", "FrmOptFeatures.Check1_0", 1, 0, true)),
+        AtBit(0x1D6C, 1, Check(UsbEnable, "UsbEnable", "FrmOptFeatures.Check1_1", 1, 1, true)),
+        AtBit(0x1D6C, 2, Check(FmEnable, "FmEnable", "FrmOptFeatures.Check1_2", 1, 2, true)),
+        AtBit(0x1D6C, 3, Check(AmEnable, "AmEnable", "FrmOptFeatures.Check1_3", 1, 3, true)),
+        AtBit(0x1D6C, 4, Check(PaEnable, "PaEnable", "FrmOptFeatures.Check1_4", 1, 4, true)),
+        AtBit(0x1D6C, 5, Check(CwEnable, "CwEnable", "FrmOptFeatures.Check1_5", 1, 5, true)),
+        AtByte(0x1D6D, Check(FeatureColumnsOn, "FeatureColumnsOn", "FrmOptFeatures.Check1_6", 0, 6, false)),
+        // The radio does not keep this one; only the data file does.
         Check(CommonOption, "CommonOption", "FrmOptFeatures.Check1_7", 0, 7, false),
-        Check(SingleChangeRxTxFrequency, "SingleChangeRxTxFrequency", "FrmOptFeatures.Check1_8", 0, 8, false),
-        Number(FmSqCloseDelay, "FmSqCloseDelay", "FrmOptFeatures.Label1_12", 0, 59, 1, 5, " ms", "[ms]", 9, 12),
-        Number(AmSqCloseDelay, "AmSqCloseDelay", "FrmOptFeatures.Label1_13", 0, 59, 1, 5, " ms", "[ms]", 9, 13),
-        Number(CwUsbLsbSqCloseDelay, "CwUsbLsbSqCloseDelay", "FrmOptFeatures.Label1_14", 0, 199, 1, 5, " ms",
-               "[ms]", 9, 14),
-        OffOr(MicGain, "MicGain", "FrmOptFeatures.Label1_18", 63, 1, "", 31, 18),
-        OffOr(MonGain, "MonGain", "FrmOptFeatures.Label1_19", 63, 1, "", 15, 19),
-        Check(CommonBusy, "CommonBusy", "FrmOptFeatures.Check1_9", 0, 9, false),
-        Check(CommonEcho, "CommonEcho", "FrmOptFeatures.Check1_11", 0, 11, true),
-        Check(CommonHiCut, "CommonHiCut", "FrmOptFeatures.Check1_12", 0, 12, false),
-        Check(CommonPlus10k, "CommonPlus10k", "FrmOptFeatures.Check1_13", 0, 13, false),
-        Check(CommonNbAnl, "CommonNbAnl", "FrmOptFeatures.Check1_14", 0, 14, false),
-        Check(CommonRb, "CommonRb", "FrmOptFeatures.Check1_15", 0, 15, false),
-        Check(SwrProtectEnabled, "SwrProtectEnabled", "FrmOptFeatures.Check1_16", 1, 16, true),
-        Check(DcProtectEnabled, "DcProtectEnabled", "FrmOptFeatures.Check1_17", 1, 17, true),
-        Number(SingleTone, "SingleTone", "FrmOptFeatures.Label1_15", 30, 300, 0, 10, " Hz", "[Hz]", 100, 15),
-        List(ClarifierMode, "ClarifierMode", "FrmOptFeatures.Label1_16",
-             {"FrmOptFeatures.Clarifier0", "FrmOptFeatures.Clarifier1", "FrmOptFeatures.Clarifier2"}, 0, 16),
-        List(PushMode, "PushMode", "FrmOptFeatures.Label1_17",
-             {"FrmOptFeatures.Push0", "FrmOptFeatures.Push1", "FrmOptFeatures.Push2"}, 0, 17),
-        OffOr(CwSideVolume, "CwSideVolume", "FrmOptFeatures.Label1_20", 63, 1, "", 31, 20),
-        OffOr(BeepVolume, "BeepVolume", "FrmOptFeatures.Label1_21", 63, 1, "", 31, 21),
-        OffOr(VoxLevel, "VoxLevel", "FrmOptFeatures.Label1_22", 9, 1, "", none, 22),
-        Number(VoxTime, "VoxTime", "FrmOptFeatures.Label1_23", 0, 8, 1, 1, "", "", none, 23),
-        List(TxGate, "TxGate", "FrmOptFeatures.Label1_24", {kOff, kOn}, none, 24),
-        List(RxNc, "RxNc", "FrmOptFeatures.Label1_25", {kOff, kOn}, 1, 25),
-        List(NrBypass, "NrBypass", "FrmOptFeatures.Label1_26", {kOff, kOn}, 0, 26),
-        List(MicType, "MicType", "FrmOptFeatures.Label1_27",
-             {"FrmOptFeatures.MicType0", "FrmOptFeatures.MicType1"}, none, 27),
+        AtByte(0x1D6F, Check(SingleChangeRxTxFrequency, "SingleChangeRxTxFrequency", "FrmOptFeatures.Check1_8", 0,
+                             8, false)),
+        AtByte(0x1D72, Number(FmSqCloseDelay, "FmSqCloseDelay", "FrmOptFeatures.Label1_12", 0, 59, 1, 5, " ms",
+                              "[ms]", 9, 12)),
+        AtByte(0x1D73, Number(AmSqCloseDelay, "AmSqCloseDelay", "FrmOptFeatures.Label1_13", 0, 59, 1, 5, " ms",
+                              "[ms]", 9, 13)),
+        AtByte(0x1D74, Number(CwUsbLsbSqCloseDelay, "CwUsbLsbSqCloseDelay", "FrmOptFeatures.Label1_14", 0, 199, 1,
+                              5, " ms", "[ms]", 9, 14)),
+        AtByte(0x1D82, OffOr(MicGain, "MicGain", "FrmOptFeatures.Label1_18", 63, 1, "", 31, 18)),
+        AtByte(0x1D83, OffOr(MonGain, "MonGain", "FrmOptFeatures.Label1_19", 63, 1, "", 15, 19)),
+        AtBit(0x1D6E, 1, Check(CommonBusy, "CommonBusy", "FrmOptFeatures.Check1_9", 0, 9, false)),
+        AtBit(0x1D6E, 3, Check(CommonEcho, "CommonEcho", "FrmOptFeatures.Check1_11", 0, 11, true)),
+        AtBit(0x1D6E, 4, Check(CommonHiCut, "CommonHiCut", "FrmOptFeatures.Check1_12", 0, 12, false)),
+        AtBit(0x1D6E, 5, Check(CommonPlus10k, "CommonPlus10k", "FrmOptFeatures.Check1_13", 0, 13, false)),
+        AtBit(0x1D6E, 6, Check(CommonNbAnl, "CommonNbAnl", "FrmOptFeatures.Check1_14", 0, 14, false)),
+        AtBit(0x1D6E, 7, Check(CommonRb, "CommonRb", "FrmOptFeatures.Check1_15", 0, 15, false)),
+        AtByte(0x1D7B, Check(SwrProtectEnabled, "SwrProtectEnabled", "FrmOptFeatures.Check1_16", 1, 16, true)),
+        AtByte(0x1D7C, Check(DcProtectEnabled, "DcProtectEnabled", "FrmOptFeatures.Check1_17", 1, 17, true)),
+        AtWord(0x1D7D, Number(SingleTone, "SingleTone", "FrmOptFeatures.Label1_15", 30, 300, 0, 10, " Hz", "[Hz]",
+                              100, 15)),
+        AtByte(
+            0x1D80,
+            List(ClarifierMode, "ClarifierMode", "FrmOptFeatures.Label1_16",
+                 {"FrmOptFeatures.Clarifier0", "FrmOptFeatures.Clarifier1", "FrmOptFeatures.Clarifier2"}, 0, 16)),
+        AtByte(0x1D81, List(PushMode, "PushMode", "FrmOptFeatures.Label1_17",
+                            {"FrmOptFeatures.Push0", "FrmOptFeatures.Push1", "FrmOptFeatures.Push2"}, 0, 17)),
+        AtByte(0x1D85, OffOr(CwSideVolume, "CwSideVolume", "FrmOptFeatures.Label1_20", 63, 1, "", 31, 20)),
+        AtByte(0x1D84, OffOr(BeepVolume, "BeepVolume", "FrmOptFeatures.Label1_21", 63, 1, "", 31, 21)),
+        AtByte(0x1D86, OffOr(VoxLevel, "VoxLevel", "FrmOptFeatures.Label1_22", 9, 1, "", none, 22)),
+        AtByte(0x1D87, Number(VoxTime, "VoxTime", "FrmOptFeatures.Label1_23", 0, 8, 1, 1, "", "", none, 23)),
+        AtByte(0x1D88, List(TxGate, "TxGate", "FrmOptFeatures.Label1_24", {kOff, kOn}, none, 24)),
+        AtByte(0x1D89, List(RxNc, "RxNc", "FrmOptFeatures.Label1_25", {kOff, kOn}, 1, 25)),
+        AtByte(0x1D8A, List(NrBypass, "NrBypass", "FrmOptFeatures.Label1_26", {kOff, kOn}, 0, 26)),
+        AtByte(0x1D8B, List(MicType, "MicType", "FrmOptFeatures.Label1_27",
+                            {"FrmOptFeatures.MicType0", "FrmOptFeatures.MicType1"}, none, 27)),
     };
     std::array<OptionDef, OptionWordCount> t{};
     for (const OptionDef& o : rows) t[o.word] = o;
@@ -148,6 +182,8 @@ std::array<OptionDef, OptionWordCount> Build() {
         o.min = -1;
         o.max = ChannelsPerGroup - 1;
         o.defaultValue = 0;
+        o.address = kEmergencyChannelAddress + g;
+        o.bytes = 1;
     }
     return t;
 }

@@ -1,6 +1,6 @@
 // The 51 option words described once: name, label, what values they take and how each
-// value reads, the default of a new codeplug and the control of the options window that
-// edits them. The image map (addresses), the defaults, the comparison, the printed report
+// value reads, the default of a new codeplug, where the radio keeps them and the control
+// of the options window that edits them. The image map (addresses), the defaults, the comparison, the printed report
 // and the options window all read this table. Standard C++ only.
 #pragma once
 
@@ -45,6 +45,12 @@ struct OptionDef {
     int controlIndex = -1;  // Combo1_i or Check1_i
     // A check box over a word other than 0 or 1 shows this.
     bool checkFallback = false;
+    // Where the radio keeps the word: from `address` (the high byte of a two-byte word)
+    // `bytes` bytes, or bit `bit` of that byte when `bytes` is 0. No address (-1): the
+    // radio does not keep the word.
+    int address = -1;
+    int bytes = 1;
+    int bit = 0;
 };
 
 // Every word, indexed by word.

@@ -44,7 +44,7 @@ CellDelegate::CellDelegate(ChannelGrid* grid, i18n::Language language)
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     const int col = index.column();
-    const int field = FieldOfColumn(col);
+    const int field = col;
     QWidget* editor = nullptr;
     if (IsFrequencyField(field)) {
         auto* box = new QLineEdit(parent);
@@ -221,7 +221,7 @@ void ChannelGrid::fitColumns() {
         int width = kColumnTwips[c] * logicalDpiX() / 1440;
         const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         width = std::max(width, headerFont.horizontalAdvance(title) + headerMargin + pad / 2);
-        const int field = FieldOfColumn(c);
+        const int field = c;
         if (IsFrequencyField(field)) {
             width = std::max(width, fontMetrics().horizontalAdvance(QLatin1String(kWidestFrequency)) + pad);
         } else if (IsListField(field)) {

@@ -22,30 +22,14 @@ namespace rq::editors {
 inline constexpr int kGridRows = 60;   // channel numbers 1-60, one per row
 inline constexpr int kShownRows = 25;  // channel rows the grid asks room for
 
-// The grid's columns: the channel number, then one column per channel field.
-enum GridColumn : int {
-    ColNumber = 0,
-    ColRx,
-    ColTx,
-    ColBusy,
-    ColEcho,
-    ColHiCut,
-    ColPlus10k,
-    ColNbAnl,
-    ColRb,
-    ColScan,
-    ColDecode,
-    ColEncode,
-    kGridColumns
-};
+// The grid's columns: the channel number, then each channel field in the column its
+// number names (FieldRx is column 1), in the order the field table gives them.
+inline constexpr int kNumberColumn = 0;
+inline constexpr int kGridColumns = ChannelFieldEnd;
 
-// The channel field a column shows; 0 for the number column, which stores nothing.
-constexpr int FieldOfColumn(int column) {
-    constexpr int kFields[kGridColumns] = {0,         FieldRx,    FieldTx,      FieldBusy,
-                                           FieldEcho, FieldHiCut, FieldPlus10k, FieldNbAnl,
-                                           FieldRb,   FieldScan,  FieldDecode,  FieldEncode};
-    return column > 0 && column < kGridColumns ? kFields[column] : 0;
-}
+// The caption keys of a column's heading and of its tip, from the channel-field table.
+const char* ColumnCaptionKey(int column);
+const char* ColumnTipKey(int column);
 
 // Rows are channel numbers − 1; columns are the grid's columns 0-11. Every cell text
 // comes from the record through the channel store, kept in a cache that is refreshed

@@ -9,6 +9,16 @@
 
 namespace rq::editors {
 
+const char* ColumnCaptionKey(int column) {
+    if (column == kNumberColumn) return "frmCommChInfo.Col0";
+    return FieldOf(static_cast<ChannelField>(column)).captionKey;
+}
+
+const char* ColumnTipKey(int column) {
+    if (column == kNumberColumn) return "frmCommChInfo.Tip0";
+    return FieldOf(static_cast<ChannelField>(column)).tipKey;
+}
+
 ChannelModel::ChannelModel(rq::Document& doc, i18n::Language language, QObject* parent)
     : QAbstractTableModel(parent), doc_(&doc), language_(language) {}
 
@@ -32,8 +42,7 @@ void ChannelModel::fillRow(int row, bool& notNumeric) {
             cells_[row][c].clear();
             continue;
         }
-        const CellText t =
-            ChannelCellText(doc_->working.slot(group(), slot), FieldOfColumn(c), language_, doc_->band);
+        const CellText t = ChannelCellText(doc_->working.slot(group(), slot), c, language_, doc_->band);
         notNumeric = notNumeric || t.notNumeric;
         cells_[row][c] = QString::fromStdString(t.text);
     }
@@ -79,22 +88,19 @@ QVariant ChannelModel::data(const QModelIndex& index, int role) const {
 // then the column and the value, since a reader moving down a column hears no header.
 QString ChannelModel::accessibleText(int row, int column) const {
     const QString channel = QChar('A' + group()) + QString::number(row + 1);
-    if (cells_[row][ColRx].isEmpty()) return channel + ' ' + Cap("frmCommChInfo.Empty", language_);
-    if (column == ColNumber) return channel;
-    return channel + ' ' + Cap("frmCommChInfo.Col" + std::to_string(column), language_) + ' ' +
-           cells_[row][column];
+    if (cells_[row][FieldRx].isEmpty()) return channel + ' ' + Cap("frmCommChInfo.Empty", language_);
+    if (column == kNumberColumn) return channel;
+    return channel + ' ' + Cap(ColumnCaptionKey(column), language_) + ' ' + cells_[row][column];
 }
 
 QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < kGridColumns)
-        return Cap("frmCommChInfo.Col" + std::to_string(section), language_);
+        return Cap(ColumnCaptionKey(section), language_);
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     if ((role == Qt::ToolTipRole || role == Qt::StatusTipRole) && orientation == Qt::Horizontal && section >= 0 &&
         section < kGridColumns) {
-        QString tip = section >= ColBusy && section <= ColRb
-                          ? Cap("frmCommChInfo.TipOption", language_)
-                                .replace("%1", Cap("frmCommChInfo.Col" + std::to_string(section), language_))
-                          : Cap("frmCommChInfo.Tip" + std::to_string(section), language_);
+        QString tip =
+            Cap(ColumnTipKey(section), language_).replace("%1", Cap(ColumnCaptionKey(section), language_));
         // The status bar has room for the first sentence.
         if (role == Qt::StatusTipRole) {
             qsizetype cut = -1;
@@ -118,7 +124,7 @@ Qt::ItemFlags ChannelModel::flags(const QModelIndex& index) const {
 bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || index.column() < 1) return false;
     const int row = index.row();
-    const int field = FieldOfColumn(index.column());
+    const int field = index.column();
     CellValue v;
     if (IsFrequencyField(field)) v = value.toString().toStdString();
     else v = value.toInt();

@@ -43,15 +43,69 @@ struct ChannelWindow::Impl {
     QComboBox* bandList = nullptr;
     QLabel* emergencyLabels[GroupCount]{};
     QComboBox* emergencyLists[GroupCount]{};
-    QPushButton* close = nullptr;
+    ButtonRow buttons;
     QPushButton* edit = nullptr;
-    QPushButton* help = nullptr;
     QWidget* findBar = nullptr;
     QLabel* findLabel = nullptr;
     QLineEdit* findText = nullptr;
     QLabel* findNote = nullptr;
 
     int group() const { return model->group(); }
+
+    // The band, the group and the group's emergency channel, in a row above the grid.
+    QHBoxLayout* makeSelectors() {
+        bandLabel = new QLabel(q);
+        bandLabel->setObjectName("Label3");
+        bandList = new QComboBox(q);
+        bandList->setObjectName("Combo2");
+        bandList->addItem(QString::fromLatin1(kBand28));
+        bandList->addItem(QString::fromLatin1(kBand24));
+        groupLabel = new QLabel(q);
+        groupLabel->setObjectName("Label1");
+        groupList = new QComboBox(q);
+        groupList->setObjectName("Combo6");
+        for (const char* name : kGroupNames) groupList->addItem(QString::fromLatin1(name));
+
+        auto* top = new QHBoxLayout;
+        top->addWidget(bandLabel);
+        top->addWidget(bandList);
+        top->addSpacing(20);
+        top->addWidget(groupLabel);
+        top->addWidget(groupList);
+        top->addSpacing(20);
+        for (int g = 0; g < GroupCount; ++g) {
+            emergencyLabels[g] = new QLabel(q);
+            emergencyLabels[g]->setObjectName(QStringLiteral("Label2_%1").arg(g));
+            emergencyLists[g] = new QComboBox(q);
+            emergencyLists[g]->setObjectName(QStringLiteral("Combo1_%1").arg(g));
+            emergencyLists[g]->setMinimumContentsLength(3);
+            top->addWidget(emergencyLabels[g]);
+            top->addWidget(emergencyLists[g]);
+            QObject::connect(emergencyLists[g], &QComboBox::activated, q, [this, g] { storeEmergency(g); });
+        }
+        top->addStretch();
+        return top;
+    }
+
+    // The find bar, hidden until Ctrl+F, beside the buttons under the grid.
+    void makeFindBar() {
+        findBar = new QWidget(q);
+        findBar->setObjectName("FindBar");
+        findLabel = new QLabel(findBar);
+        findText = new QLineEdit(findBar);
+        findText->setObjectName("txtFind");
+        findText->setMaxLength(10);
+        findText->setFixedWidth(findText->fontMetrics().horizontalAdvance("0000.000000") + 16);
+        findNote = new QLabel(findBar);
+        findNote->setObjectName("lblFindNote");
+        auto* findRow = new QHBoxLayout(findBar);
+        findRow->setContentsMargins(0, 0, 0, 0);
+        findRow->addWidget(findLabel);
+        findRow->addWidget(findText);
+        findRow->addWidget(findNote, 1);
+        findBar->setVisible(false);
+        QObject::connect(findText, &QLineEdit::returnPressed, q, [this] { findNext(); });
+    }
 
     void updateCaption() {
         q->setWindowTitle(Cap("frmCommChInfo.Caption", language) +
@@ -113,10 +167,9 @@ struct ChannelWindow::Impl {
 
     void applyFeatureColumns() {
         const bool on = doc->working.option(FeatureColumnsOn) != 0;
-        for (int c = ColBusy; c <= ColRb; ++c) grid->setColumnHidden(c, !on);
-        if (!on && grid->editor() && grid->currentIndex().column() >= ColBusy &&
-            grid->currentIndex().column() <= ColRb)
-            grid->commitPending();
+        for (int c = 0; c < kGridColumns; ++c)
+            if (IsSwitchField(c)) grid->setColumnHidden(c, !on);
+        if (!on && grid->editor() && IsSwitchField(grid->currentIndex().column())) grid->commitPending();
     }
 
     void setGridData() {
@@ -180,53 +233,9 @@ ChannelWindow::ChannelWindow(rq::Document& doc, i18n::Language language, QWidget
     d->model = new ChannelModel(doc, language, this);
     d->grid = new ChannelGrid(d->model, language, this);
 
-    d->bandLabel = new QLabel(this);
-    d->bandLabel->setObjectName("Label3");
-    d->bandList = new QComboBox(this);
-    d->bandList->setObjectName("Combo2");
-    d->bandList->addItem(QString::fromLatin1(kBand28));
-    d->bandList->addItem(QString::fromLatin1(kBand24));
-    d->groupLabel = new QLabel(this);
-    d->groupLabel->setObjectName("Label1");
-    d->groupList = new QComboBox(this);
-    d->groupList->setObjectName("Combo6");
-    for (const char* name : kGroupNames) d->groupList->addItem(QString::fromLatin1(name));
+    QHBoxLayout* top = d->makeSelectors();
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(d->bandLabel);
-    top->addWidget(d->bandList);
-    top->addSpacing(20);
-    top->addWidget(d->groupLabel);
-    top->addWidget(d->groupList);
-    top->addSpacing(20);
-    for (int g = 0; g < GroupCount; ++g) {
-        d->emergencyLabels[g] = new QLabel(this);
-        d->emergencyLabels[g]->setObjectName(QStringLiteral("Label2_%1").arg(g));
-        d->emergencyLists[g] = new QComboBox(this);
-        d->emergencyLists[g]->setObjectName(QStringLiteral("Combo1_%1").arg(g));
-        d->emergencyLists[g]->setMinimumContentsLength(3);
-        top->addWidget(d->emergencyLabels[g]);
-        top->addWidget(d->emergencyLists[g]);
-        connect(d->emergencyLists[g], &QComboBox::activated, this, [this, g] { d->storeEmergency(g); });
-    }
-    top->addStretch();
-
-    d->findBar = new QWidget(this);
-    d->findBar->setObjectName("FindBar");
-    d->findLabel = new QLabel(d->findBar);
-    d->findText = new QLineEdit(d->findBar);
-    d->findText->setObjectName("txtFind");
-    d->findText->setMaxLength(10);
-    d->findText->setFixedWidth(d->findText->fontMetrics().horizontalAdvance("0000.000000") + 16);
-    d->findNote = new QLabel(d->findBar);
-    d->findNote->setObjectName("lblFindNote");
-    auto* findRow = new QHBoxLayout(d->findBar);
-    findRow->setContentsMargins(0, 0, 0, 0);
-    findRow->addWidget(d->findLabel);
-    findRow->addWidget(d->findText);
-    findRow->addWidget(d->findNote, 1);
-    d->findBar->setVisible(false);
-    connect(d->findText, &QLineEdit::returnPressed, this, [this] { d->findNext(); });
+    d->makeFindBar();
     auto* find = new QShortcut(QKeySequence::Find, this, this, &ChannelWindow::showFindBar);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     auto* hideFind = new QShortcut(QKeySequence(Qt::Key_Escape), d->findText, [this] {
@@ -238,18 +247,11 @@ ChannelWindow::ChannelWindow(rq::Document& doc, i18n::Language language, QWidget
     d->edit = new QPushButton(this);
     d->edit->setObjectName("CommandCHInfoEdit");
     d->edit->setVisible(false);
-    d->help = new QPushButton(this);
-    d->help->setObjectName("CommandHelp");
-    d->help->setVisible(false);
-    d->close = new QPushButton(this);
-    d->close->setObjectName("CommandClose");
-    auto* bottom = new QHBoxLayout;
+    d->buttons = MakeButtonRow(this);
+    QHBoxLayout* bottom = d->buttons.layout;
     // Beside the buttons, so the grid keeps its 25 rows in view.
-    bottom->addWidget(d->findBar, 1);
-    bottom->addStretch();
-    bottom->addWidget(d->edit);
-    bottom->addWidget(d->help);
-    bottom->addWidget(d->close);
+    bottom->insertWidget(0, d->findBar, 1);
+    bottom->insertWidget(2, d->edit);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -260,7 +262,7 @@ ChannelWindow::ChannelWindow(rq::Document& doc, i18n::Language language, QWidget
 
     connect(d->groupList, &QComboBox::activated, this, [this](int i) { d->groupChosen(i); });
     connect(d->bandList, &QComboBox::activated, this, [this](int i) { d->bandChosen(i); });
-    connect(d->close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
+    connect(d->buttons.close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
     connect(d->model, &ChannelModel::channelsChanged, this, [this] {
         d->initComboList();
         d->syncEmergency();
@@ -295,10 +297,9 @@ void ChannelWindow::applyLanguage(i18n::Language language) {
     }
     ui::NameFromLabel(d->bandLabel, d->bandList);
     ui::NameFromLabel(d->groupLabel, d->groupList);
-    d->close->setText(Cap("editors.CommandClose", language));
+    CaptionButtonRow(d->buttons, language);
     d->findLabel->setText(Cap("Grid.FindLabel", language));
     ui::NameFromLabel(d->findLabel, d->findText);
-    d->help->setText(Cap("editors.CommandHelp", language));
     d->updateCaption();
 }
 
@@ -316,7 +317,7 @@ void ChannelWindow::reloadFromDocument() {
     d->applyFeatureColumns();
     d->currentChannel = 1;
     d->updateCaption();
-    if (isVisible()) d->grid->goTo(0, ColRx);
+    if (isVisible()) d->grid->goTo(0, FieldRx);
 }
 
 void ChannelWindow::showChannel(int group, int channelNo) {
@@ -327,7 +328,7 @@ void ChannelWindow::showChannel(int group, int channelNo) {
         d->groupList->setCurrentIndex(group);
         d->setGridData();
     }
-    d->grid->goTo(std::clamp(channelNo, 1, kGridRows) - 1, ColRx);
+    d->grid->goTo(std::clamp(channelNo, 1, kGridRows) - 1, FieldRx);
     d->updateCaption();
 }
 
@@ -342,7 +343,7 @@ void ChannelWindow::showEvent(QShowEvent* event) {
     if (d->firstShow) {
         // The editor starts on channel 1's RX cell.
         d->firstShow = false;
-        d->grid->goTo(0, ColRx);
+        d->grid->goTo(0, FieldRx);
     }
 }
 

@@ -76,6 +76,25 @@ void ReportChange(rq::Document* doc, const rq::RecordChange& change, StepName na
     if (!change.empty()) emit EditorHub::instance().recordChanged(doc, change, name);
 }
 
+ButtonRow MakeButtonRow(QWidget* owner) {
+    ButtonRow row;
+    row.layout = new QHBoxLayout;
+    row.layout->addStretch();
+    row.help = new QPushButton(owner);
+    row.help->setObjectName("CommandHelp");
+    row.help->setVisible(false);
+    row.close = new QPushButton(owner);
+    row.close->setObjectName("CommandClose");
+    row.layout->addWidget(row.help);
+    row.layout->addWidget(row.close);
+    return row;
+}
+
+void CaptionButtonRow(const ButtonRow& row, i18n::Language language) {
+    row.close->setText(Cap("editors.CommandClose", language));
+    row.help->setText(Cap("editors.CommandHelp", language));
+}
+
 void CloseHostWindow(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
     else w->close();

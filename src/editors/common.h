@@ -2,7 +2,9 @@
 // and the notifier that lets one editor window adjust another.
 #pragma once
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -62,6 +64,16 @@ signals:
 using StepName = std::function<QString(i18n::Language language)>;
 // Hands a change a window made to the document's history; an empty change is no step.
 void ReportChange(rq::Document* doc, const rq::RecordChange& change, StepName name);
+
+// The row at the foot of an editor window: a stretch, a Help button kept hidden (there is
+// no help file to open) and Close. The window connects Close to what closing means for it.
+struct ButtonRow {
+    QHBoxLayout* layout = nullptr;
+    QPushButton* help = nullptr;
+    QPushButton* close = nullptr;
+};
+ButtonRow MakeButtonRow(QWidget* owner);
+void CaptionButtonRow(const ButtonRow& row, i18n::Language language);
 
 // Closes the window that hosts `w`: its sub-window when it sits in a workspace, else itself.
 void CloseHostWindow(QWidget* w);

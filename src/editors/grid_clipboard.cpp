@@ -186,7 +186,7 @@ bool ChannelGrid::removeSelected(bool asked, const QString& stepKey) {
     ReportChange(&doc, change, [key, n](i18n::Language language) { return Cap(key, language).replace("%1", n); });
     model_->refreshAll();
     emit model_->channelsChanged();
-    goTo(channels.front() - 1, ColRx);
+    goTo(channels.front() - 1, FieldRx);
     return true;
 }
 
@@ -264,7 +264,7 @@ void ChannelGrid::insertChannel() {
                        rq::ui::Icon::Information);
         return;
     }
-    goTo(n - 1, ColRx);
+    goTo(n - 1, FieldRx);
 }
 
 }  // namespace rq::editors

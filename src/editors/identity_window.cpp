@@ -53,8 +53,7 @@ struct IdentityWindow::Impl {
     QWidget* texts[kBoxCount]{};
     QComboBox* combos[kListCount]{};
     QGroupBox* frame = nullptr;
-    QPushButton* close = nullptr;
-    QPushButton* help = nullptr;
+    ButtonRow buttons;
 
     // The label and the control of a field of the record.
     QLabel* labelOf(const IdentityFieldDef& f) const {
@@ -116,20 +115,12 @@ struct IdentityWindow::Impl {
                 (f.dealer ? dealer : upper)->addRow(labelOf(f), controlOf(f));
             }
         }
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        help = new QPushButton(q);
-        help->setObjectName("CommandHelp");
-        help->setVisible(false);
-        close = new QPushButton(q);
-        close->setObjectName("CommandClose");
-        buttons->addWidget(help);
-        buttons->addWidget(close);
+        buttons = MakeButtonRow(q);
 
         auto* layout = new QVBoxLayout;
         layout->addLayout(upper);
         layout->addWidget(frame);
-        layout->addLayout(buttons);
+        layout->addLayout(buttons.layout);
         return layout;
     }
 };
@@ -146,7 +137,7 @@ IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QStr
     d->band = bandText;
     d->makeControls(this);
     setLayout(d->makeLayout(this));
-    connect(d->close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(d->buttons.close, &QPushButton::clicked, this, &QDialog::accept);
     applyLanguage(language);
     showByData();
 }
@@ -161,8 +152,7 @@ void IdentityWindow::applyLanguage(i18n::Language language) {
     }
     d->descriptionLabel->setText(Cap("FrmEMG.Description", language));
     d->frame->setTitle(Cap("FrmEMG.Frame1", language));
-    d->close->setText(Cap("editors.CommandClose", language));
-    d->help->setText(Cap("editors.CommandHelp", language));
+    CaptionButtonRow(d->buttons, language);
 }
 
 void IdentityWindow::showByData() {

@@ -27,8 +27,7 @@ struct MessagesWindow::Impl : QObject {
     rq::Document* doc;
     i18n::Language language = i18n::English;
     QLineEdit* lines[2]{};
-    QPushButton* close = nullptr;
-    QPushButton* help = nullptr;
+    ButtonRow buttons;
 
     FixedText<kLineLength>& field(int i) {
         return i == 0 ? doc->working.EmbeddedMessage.Line1 : doc->working.EmbeddedMessage.Line2;
@@ -72,17 +71,9 @@ MessagesWindow::MessagesWindow(rq::Document& doc, i18n::Language language, QWidg
         layout->addWidget(box);
         d->lines[i] = box;
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    d->help = new QPushButton(this);
-    d->help->setObjectName("CommandHelp");
-    d->help->setVisible(false);
-    d->close = new QPushButton(this);
-    d->close->setObjectName("CommandClose");
-    connect(d->close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
-    buttons->addWidget(d->help);
-    buttons->addWidget(d->close);
-    layout->addLayout(buttons);
+    d->buttons = MakeButtonRow(this);
+    connect(d->buttons.close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
+    layout->addLayout(d->buttons.layout);
     layout->addStretch();
     applyLanguage(language);
     reloadFromDocument();
@@ -96,8 +87,7 @@ void MessagesWindow::applyLanguage(i18n::Language language) {
     // The two lines have no labels on screen; a reader still needs to tell them apart.
     d->lines[0]->setAccessibleName(Cap("Report.Line1", language));
     d->lines[1]->setAccessibleName(Cap("Report.Line2", language));
-    d->close->setText(Cap("editors.CommandClose", language));
-    d->help->setText(Cap("editors.CommandHelp", language));
+    CaptionButtonRow(d->buttons, language);
 }
 
 void MessagesWindow::commitPendingEdit() {

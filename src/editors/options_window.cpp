@@ -12,7 +12,9 @@
 #include <QWheelEvent>
 #include <QCoreApplication>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "codeplug/channels.h"
 #include "codeplug/document.h"
@@ -33,10 +35,14 @@ constexpr int kCheckIdBase = 100;
 constexpr int kVoiceCheck = 10;
 constexpr const char* kVoiceCaption = "FrmOptFeatures.Check1_10";
 
-constexpr int kSingleChangeData = 6;
-constexpr int kFirstMode = 0, kLastMode = 5;
-constexpr int kFirstCommon = 9, kLastCommon = 15;
-constexpr int kHiddenChecks[] = {7, 8, kVoiceCheck};
+// The modes, at least one of which stays enabled.
+constexpr OptionWord kModes[] = {LsbEnable, UsbEnable, FmEnable, AmEnable, PaEnable, CwEnable};
+// The switches common to every channel, cleared and locked while each channel has its own.
+constexpr OptionWord kCommonSwitches[] = {CommonBusy,    CommonEcho,  CommonHiCut,
+                                          CommonPlus10k, CommonNbAnl, CommonRb};
+bool IsMode(int word) { return std::find(std::begin(kModes), std::end(kModes), word) != std::end(kModes); }
+// Boxes kept for the data file's sake but never shown.
+constexpr OptionWord kHiddenWords[] = {CommonOption, SingleChangeRxTxFrequency};
 
 // The word each control edits, from the option table; -1 for none.
 struct Controls {
@@ -65,8 +71,30 @@ QStringList Entries(int word, i18n::Language language) {
 }
 
 // Main column and second column of lists, top to bottom.
-constexpr int kMainColumn[] = {18, 19, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 27};
-constexpr int kSecondColumn[] = {22, 23, 24, 25, 26};
+constexpr OptionWord kMainColumn[] = {MicGain,
+                                      MonGain,
+                                      Tot,
+                                      RbFrequency,
+                                      RbTime,
+                                      CwSideTone,
+                                      FrequencyStep,
+                                      LcdDisplay,
+                                      ScanMode,
+                                      ScanResumeTime,
+                                      LcdDisplayInTx,
+                                      SwrProtectValue,
+                                      BatteryProtectMin,
+                                      BatteryProtectMax,
+                                      FmSqCloseDelay,
+                                      AmSqCloseDelay,
+                                      CwUsbLsbSqCloseDelay,
+                                      SingleTone,
+                                      ClarifierMode,
+                                      PushMode,
+                                      CwSideVolume,
+                                      BeepVolume,
+                                      MicType};
+constexpr OptionWord kSecondColumn[] = {VoxLevel, VoxTime, TxGate, RxNc, NrBypass};
 
 }  // namespace
 
@@ -79,14 +107,63 @@ struct OptionsWindow::Impl {
     QCheckBox* checks[kCheckCount]{};
     QGroupBox* modesBox = nullptr;
     QGroupBox* optionsBox = nullptr;
-    QPushButton* close = nullptr;
-    QPushButton* help = nullptr;
+    ButtonRow buttons;
     QWidget* content = nullptr;
     QScrollArea* scroll = nullptr;
 
     using Block = std::array<int16_t, OptionWordCount>;
 
     QComboBox* listOf(OptionWord word) const { return lists[OptionOf(word).controlIndex]; }
+    QLabel* labelOf(OptionWord word) const { return labels[OptionOf(word).controlIndex]; }
+    QCheckBox* checkOf(OptionWord word) const { return checks[OptionOf(word).controlIndex]; }
+
+    // A column of labelled lists, top to bottom.
+    template <std::size_t N>
+    QGridLayout* listColumn(const OptionWord (&words)[N]) const {
+        auto* grid = new QGridLayout;
+        int row = 0;
+        for (OptionWord w : words) {
+            grid->addWidget(labelOf(w), row, 0);
+            grid->addWidget(listOf(w), row, 1);
+            ++row;
+        }
+        return grid;
+    }
+
+    // The modes, the channel options, the protections, the second column of lists and
+    // the buttons.
+    QLayout* rightColumn() {
+        modesBox = new QGroupBox(q);
+        modesBox->setObjectName("Frame1");
+        auto* modes = new QGridLayout(modesBox);
+        for (int i = 0; i < static_cast<int>(std::size(kModes)); ++i)
+            modes->addWidget(checkOf(kModes[i]), i / 2, i % 2);
+
+        optionsBox = new QGroupBox(q);
+        optionsBox->setObjectName("Frame2");
+        auto* options = new QGridLayout(optionsBox);
+        options->addWidget(checkOf(FeatureColumnsOn), 0, 0, 1, 3);
+        options->setColumnMinimumWidth(0, 20);
+        int slot = 0;
+        for (OptionWord w : kCommonSwitches) {
+            options->addWidget(checkOf(w), 1 + slot / 2, 1 + slot % 2);
+            ++slot;
+        }
+        for (OptionWord w : kHiddenWords) checkOf(w)->setVisible(false);
+        checks[kVoiceCheck]->setVisible(false);
+
+        buttons = MakeButtonRow(q);
+
+        auto* right = new QVBoxLayout;
+        right->addWidget(modesBox);
+        right->addWidget(optionsBox);
+        right->addWidget(checkOf(SwrProtectEnabled));
+        right->addWidget(checkOf(DcProtectEnabled));
+        right->addLayout(listColumn(kSecondColumn));
+        right->addStretch();
+        right->addLayout(buttons.layout);
+        return right;
+    }
 
     // Entry k of each list written at position k, so the lists hold exactly their entries.
     void initOptLists() {
@@ -114,8 +191,7 @@ struct OptionsWindow::Impl {
         }
         modesBox->setTitle(Cap("FrmOptFeatures.Frame1", language));
         showTips();
-        close->setText(Cap("editors.CommandClose", language));
-        help->setText(Cap("editors.CommandHelp", language));
+        CaptionButtonRow(buttons, language);
     }
 
     // Each item says what it takes: the list's entries (first, second ... last for a long
@@ -146,8 +222,8 @@ struct OptionsWindow::Impl {
             const int word = Bound().checkWord[i];
             if (word < 0) continue;
             QString tip = Cap("FrmOptFeatures.TipCheck", language).replace("%1", checks[i]->text());
-            if (i >= kFirstMode && i <= kLastMode) tip += ' ' + Cap("FrmOptFeatures.TipMode", language);
-            if (i == kSingleChangeData)
+            if (IsMode(word)) tip += ' ' + Cap("FrmOptFeatures.TipMode", language);
+            if (word == FeatureColumnsOn)
                 tip = checks[i]->text() + ": " + Cap("FrmOptFeatures.TipSingleChange", language);
             checks[i]->setToolTip(tip);
             checks[i]->setStatusTip(tip);
@@ -183,7 +259,7 @@ struct OptionsWindow::Impl {
             checks[i]->setChecked(word == 0 || word == 1 ? word == 1 : o.checkFallback);
         }
         const bool single = block[FeatureColumnsOn] == 1;
-        for (int i = kFirstCommon; i <= kLastCommon; ++i) checks[i]->setEnabled(!single);
+        for (OptionWord w : kCommonSwitches) checkOf(w)->setEnabled(!single);
     }
 
     // Stores one control: ids 0-27 are the lists, 100-117 the check boxes.
@@ -209,23 +285,23 @@ struct OptionsWindow::Impl {
         } else if (id >= kCheckIdBase && id < kCheckIdBase + kCheckCount &&
                    Bound().checkWord[id - kCheckIdBase] >= 0) {
             const int box = id - kCheckIdBase;
-            block[Bound().checkWord[box]] = checks[box]->isChecked() ? 1 : 0;
-            if (box == kSingleChangeData) {
+            const int word = Bound().checkWord[box];
+            block[word] = checks[box]->isChecked() ? 1 : 0;
+            if (word == FeatureColumnsOn) {
                 const bool on = checks[box]->isChecked();
-                for (int i = kFirstCommon; i <= kLastCommon; ++i) {
-                    if (on) checks[i]->setChecked(false);
-                    checks[i]->setEnabled(!on);
+                for (OptionWord w : kCommonSwitches) {
+                    if (on) checkOf(w)->setChecked(false);
+                    checkOf(w)->setEnabled(!on);
+                    if (on) block[w] = 0;
                 }
-                if (on)
-                    for (int w = CommonBusy; w <= CommonRb; ++w) block[w] = 0;
             }
-            if (box >= kFirstMode && box <= kLastMode) {
+            if (IsMode(word)) {
                 bool any = false;
-                for (int i = kFirstMode; i <= kLastMode; ++i) any = any || checks[i]->isChecked();
+                for (OptionWord w : kModes) any = any || checkOf(w)->isChecked();
                 // At least one mode always stays enabled.
                 if (!any) {
                     checks[box]->setChecked(true);
-                    block[Bound().checkWord[box]] = 1;
+                    block[word] = 1;
                 }
             }
         }
@@ -238,7 +314,8 @@ struct OptionsWindow::Impl {
         ReportChange(doc, change, [key = key.toStdString()](i18n::Language language) {
             return Cap("Undo.Options", language).replace("%1", Cap(key, language).remove('&'));
         });
-        if (id == kCheckIdBase + kSingleChangeData) emit EditorHub::instance().featureColumnsChanged(doc);
+        if (id >= kCheckIdBase && Bound().checkWord[id - kCheckIdBase] == FeatureColumnsOn)
+            emit EditorHub::instance().featureColumnsChanged(doc);
     }
 };
 
@@ -266,60 +343,11 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
         connect(d->checks[i], &QCheckBox::clicked, this, [this, i] { d->saveOptFeat(kCheckIdBase + i); });
     }
 
-    auto* main = new QGridLayout;
-    int row = 0;
-    for (int i : kMainColumn) {
-        main->addWidget(d->labels[i], row, 0);
-        main->addWidget(d->lists[i], row, 1);
-        ++row;
-    }
-    main->setRowStretch(row, 1);
+    QGridLayout* main = d->listColumn(kMainColumn);
+    main->setRowStretch(main->rowCount(), 1);
 
-    d->modesBox = new QGroupBox(this);
-    d->modesBox->setObjectName("Frame1");
-    auto* modes = new QGridLayout(d->modesBox);
-    for (int i = kFirstMode; i <= kLastMode; ++i) modes->addWidget(d->checks[i], i / 2, i % 2);
-
-    d->optionsBox = new QGroupBox(this);
-    d->optionsBox->setObjectName("Frame2");
-    auto* options = new QGridLayout(d->optionsBox);
-    options->addWidget(d->checks[kSingleChangeData], 0, 0, 1, 3);
-    options->setColumnMinimumWidth(0, 20);
-    int slot = 0;
-    for (int i = kFirstCommon; i <= kLastCommon; ++i) {
-        if (i == kVoiceCheck) continue;
-        options->addWidget(d->checks[i], 1 + slot / 2, 1 + slot % 2);
-        ++slot;
-    }
-    for (int i : kHiddenChecks) d->checks[i]->setVisible(false);
-
-    auto* second = new QGridLayout;
-    row = 0;
-    for (int i : kSecondColumn) {
-        second->addWidget(d->labels[i], row, 0);
-        second->addWidget(d->lists[i], row, 1);
-        ++row;
-    }
-
-    d->help = new QPushButton(this);
-    d->help->setObjectName("CommandHelp");
-    d->help->setVisible(false);
-    d->close = new QPushButton(this);
-    d->close->setObjectName("CommandClose");
-    connect(d->close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(d->help);
-    buttons->addWidget(d->close);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(d->modesBox);
-    right->addWidget(d->optionsBox);
-    right->addWidget(d->checks[16]);
-    right->addWidget(d->checks[17]);
-    right->addLayout(second);
-    right->addStretch();
-    right->addLayout(buttons);
+    QLayout* right = d->rightColumn();
+    connect(d->buttons.close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
 
     // Everything sits in a scroll area, so a screen too small for the whole window still
     // reaches every option.

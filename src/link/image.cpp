@@ -42,22 +42,16 @@ const std::vector<ChannelPlace>& ChannelPlaces() {
 // Bytes of a block that are built from bits and therefore start from 0.
 constexpr std::array<int, 2> kChannelBitBytes{10, 11};
 
-constexpr OptionPlace Byte(int w, int a) { return {w, a, 1, 0}; }
-constexpr OptionPlace Word(int w, int a) { return {w, a, 2, 0}; }
-constexpr OptionPlace Bit(int w, int a, int bit) { return {w, a, 0, bit}; }
-
-constexpr std::array<OptionPlace, 50> kOptionTable{{
-    Byte(0, 0x1D60),    Word(1, 0x1D61),    Byte(2, 0x1D63),    Word(3, 0x1D64),    Byte(4, 0x1D66),
-    Byte(7, 0x1D67),    Byte(8, 0x1D68),    Byte(9, 0x1D69),    Byte(11, 0x1D6A),   Byte(10, 0x1D6B),
-    Bit(12, 0x1D6C, 0), Bit(13, 0x1D6C, 1), Bit(14, 0x1D6C, 2), Bit(15, 0x1D6C, 3), Bit(16, 0x1D6C, 4),
-    Bit(17, 0x1D6C, 5), Byte(18, 0x1D6D),   Bit(32, 0x1D6E, 1), Bit(33, 0x1D6E, 3), Bit(34, 0x1D6E, 4),
-    Bit(35, 0x1D6E, 5), Bit(36, 0x1D6E, 6), Bit(37, 0x1D6E, 7), Byte(20, 0x1D6F),   Byte(5, 0x1D70),
-    Byte(6, 0x1D71),    Byte(21, 0x1D72),   Byte(22, 0x1D73),   Byte(23, 0x1D74),   Byte(24, 0x1D75),
-    Byte(25, 0x1D76),   Byte(26, 0x1D77),   Byte(27, 0x1D78),   Byte(28, 0x1D79),   Byte(29, 0x1D7A),
-    Byte(38, 0x1D7B),   Byte(39, 0x1D7C),   Word(40, 0x1D7D),   Byte(41, 0x1D80),   Byte(42, 0x1D81),
-    Byte(30, 0x1D82),   Byte(31, 0x1D83),   Byte(44, 0x1D84),   Byte(43, 0x1D85),   Byte(45, 0x1D86),
-    Byte(46, 0x1D87),   Byte(47, 0x1D88),   Byte(48, 0x1D89),   Byte(49, 0x1D8A),   Byte(50, 0x1D8B),
-}};
+// The option words the radio keeps, where the option table puts them.
+const std::vector<OptionPlace>& OptionPlacesOf() {
+    static const std::vector<OptionPlace> places = [] {
+        std::vector<OptionPlace> out;
+        for (const OptionDef& o : OptionWords())
+            if (o.address >= 0) out.push_back({o.word, o.address, o.bytes, o.bit});
+        return out;
+    }();
+    return places;
+}
 constexpr std::array<int, 2> kOptionBitBytes{0x1D6C, 0x1D6E};
 // Volumes above this decode as 0.
 constexpr int kVolumeMax = 63;
@@ -150,7 +144,7 @@ void ClearBit(Image& img, int base, int group, int channelNo) {
 
 }  // namespace
 
-const std::array<OptionPlace, 50>& OptionTable() { return kOptionTable; }
+const std::vector<OptionPlace>& OptionPlaces() { return OptionPlacesOf(); }
 
 Image BlankImage() {
     Image img;
@@ -209,7 +203,7 @@ void DecodeMessage(const Image& img, CodeplugRecord& rec) {
 }
 
 void DecodeOptions(const Image& img, CodeplugRecord& rec) {
-    for (const OptionPlace& p : kOptionTable) {
+    for (const OptionPlace& p : OptionPlacesOf()) {
         int v = 0;
         if (p.bytes == 2) v = img[p.address] * 256 + img[p.address + 1];
         else if (p.bytes == 1) v = img[p.address];
@@ -276,7 +270,7 @@ std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
             }
         }
     }
-    for (const OptionPlace& p : kOptionTable) {
+    for (const OptionPlace& p : OptionPlacesOf()) {
         const int v = rec.OptionalFeatures[p.word];
         const std::string name = "Option word W" + std::to_string(p.word) + " (" + WordName(p.word) + ")";
         if (p.bytes == 2) continue;  // any 16-bit value has its two bytes
@@ -325,7 +319,7 @@ void EncodeChannel(const CodeplugRecord& rec, int slot, int group, Image& img) {
 
 void EncodeOptions(const CodeplugRecord& rec, Image& img) {
     for (int a : kOptionBitBytes) img[a] = 0;
-    for (const OptionPlace& p : kOptionTable) {
+    for (const OptionPlace& p : OptionPlacesOf()) {
         const int v = rec.OptionalFeatures[p.word];
         if (p.bytes == 2) {
             const auto u = static_cast<uint16_t>(v);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "codeplug/record.h"
 
@@ -99,13 +100,14 @@ void EncodeMessage(const CodeplugRecord& rec, Image& image);  // unchecked
 // RadioType are not in the area and are left as they were.
 void DecodeIdentityArea(const Image& image, ManufacturingRecord& out);
 
-// The option-word table: where each word lives. Exposed so tests can walk it.
+// Where each option word the radio keeps lives, as the option table gives it. Exposed so
+// tests can walk it.
 struct OptionPlace {
     int word;     // OptionWord index
     int address;  // image address (high byte for a 16-bit word)
     int bytes;    // 1 or 2; 0 for a single bit
     int bit;      // bit number when bytes == 0
 };
-const std::array<OptionPlace, 50>& OptionTable();
+const std::vector<OptionPlace>& OptionPlaces();
 
 }  // namespace rq::link

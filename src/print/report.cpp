@@ -43,7 +43,7 @@ QString Cell(const QString& s, bool header = false) {
                   : "<td style=\"white-space:nowrap\">" + s + "</td>";
 }
 
-void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, i18n::Language language) {
+void ChannelSection(QString& html, const Document& doc, const ChannelRange& r, i18n::Language language) {
     const CodeplugRecord& rec = doc.working;
     for (int g = r.firstGroup; g <= r.lastGroup; ++g) {
         const int from = r.eachGroup || g == r.firstGroup ? r.firstChannel : 1;
@@ -58,8 +58,9 @@ void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, i18
             continue;
         }
         html += kTable + "<tr>";
-        for (int f = 0; f < ChannelFieldEnd; ++f)
-            html += Cell(Caption(("frmCommChInfo.Col" + std::to_string(f)).c_str(), language), true);
+        html += Cell(Caption("frmCommChInfo.Col0", language), true);
+        for (int f = FieldRx; f < ChannelFieldEnd; ++f)
+            html += Cell(Caption(FieldOf(static_cast<ChannelField>(f)).captionKey, language), true);
         html += "</tr>";
         for (const ChannelEntry* ch : rows) {
             html += "<tr>" + Cell(QString::number(ch->ChannelNo));
@@ -76,7 +77,7 @@ void ChannelTable(QString& html, const Document& doc, const ChannelRange& r, i18
     }
 }
 
-void OptionTable(QString& html, const CodeplugRecord& rec, i18n::Language language) {
+void OptionsSection(QString& html, const CodeplugRecord& rec, i18n::Language language) {
     html += "<h2>" + Caption("FrmOptFeatures.Caption", language) + "</h2>";
     html += kTable;
     for (int w = 0; w < OptionWordCount; ++w) {
@@ -90,7 +91,7 @@ void OptionTable(QString& html, const CodeplugRecord& rec, i18n::Language langua
     html += "</table>";
 }
 
-void IdentityTable(QString& html, const Document& doc, const ManufacturingRecord& m, i18n::Language language) {
+void IdentitySection(QString& html, const Document& doc, const ManufacturingRecord& m, i18n::Language language) {
     html += "<h2>" + Caption("FrmEMG.Caption", language) + "</h2>";
     html += kTable;
     for (const IdentityFieldDef& f : IdentityFields()) {
@@ -155,9 +156,9 @@ QString ReportHtml(const Document& doc, const Selection& sel, const Manufacturin
             Caption("Report.File", language) + ": " + file + "</p>";
     for (const ChannelRange& r : sel.channels) {
         html += "<h2>" + Caption("Report.Channels", language) + "</h2>";
-        ChannelTable(html, doc, r, language);
+        ChannelSection(html, doc, r, language);
     }
-    if (sel.options) OptionTable(html, doc.working, language);
+    if (sel.options) OptionsSection(html, doc.working, language);
     if (sel.messages) {
         html += "<h2>" + Caption("FrmEmbMsg.Caption", language) +
                 "</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
@@ -167,7 +168,7 @@ QString ReportHtml(const Document& doc, const Selection& sel, const Manufacturin
                 Cell(CutField(doc.working.EmbeddedMessage.Line2.raw())) + "</tr>";
         html += "</table>";
     }
-    if (sel.identity && identity) IdentityTable(html, doc, *identity, language);
+    if (sel.identity && identity) IdentitySection(html, doc, *identity, language);
     html += "</body></html>";
     return html;
 }

@@ -190,7 +190,7 @@ private slots:
         AppFixture f;
         app::MainWindow& w = f.window();
         Document builtIn = f.ctx.doc;
-        BuildBuiltInCodeplug(builtIn);
+        BuildBuiltInCodeplug(builtIn, app::Today);
         test::WriteText(f.programDir() + "/Init/0_RQ-7700.dat", "Z700 too short");
         for (QAction* command :
              {w.findChild<QToolBar*>("tbToolBar")->actions()[0], w.findChild<QAction*>("MnuInitial")}) {
@@ -213,7 +213,7 @@ private slots:
                 QVERIFY2(LoadTemplateFile(fromFile, path.toStdString()), qPrintable(path));
                 Document builtIn;
                 SetCurrentBand(builtIn, BandTextOf(band));
-                BuildBuiltInCodeplug(builtIn);
+                BuildBuiltInCodeplug(builtIn, app::Today);
                 QCOMPARE(fromFile.CurrentBand, builtIn.CurrentBand);
                 fromFile.working.ModelInfo.SerialNumber = builtIn.working.ModelInfo.SerialNumber;
                 QVERIFY2(fromFile.working == builtIn.working, qPrintable(path));

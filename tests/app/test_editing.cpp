@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTableView>
 #include <QUndoStack>
+#include <functional>
+#include <vector>
 
 #include "app/interchange.h"
 #include "app/recent_files.h"
@@ -24,6 +26,7 @@
 #include "codeplug/diff.h"
 #include "editors/channel_grid.h"
 #include "editors/editors.h"
+#include "fixtures/channels.h"
 
 using namespace rq;
 using rq::test::AppFixture;
@@ -49,17 +52,6 @@ QStringList Differences(const CodeplugRecord& a, const CodeplugRecord& b, const 
     same.CurrentGroup = a.CurrentGroup;
     if (out.isEmpty() && !(a == same)) out << "the records differ outside what the comparison names";
     return out;
-}
-
-void SetChannel(CodeplugRecord& r, int group, int number, const char* rx, const char* tx) {
-    ChannelEntry& ch = r.slot(group, ++r.GroupChannelCount[group]);
-    ch = ChannelEntry{};
-    ch.ChannelNo = static_cast<int16_t>(number);
-    ch.InUse = 1;
-    ch.RxFreq.assign(rx);
-    ch.TxFreq.assign(tx);
-    ch.ScanAdd = 1;
-    ch.Echo = 1;
 }
 
 }  // namespace
@@ -96,9 +88,9 @@ class EditingTest : public QObject {
     static void ThreeChannelsInGroupA(AppFixture& f) {
         CodeplugRecord& r = f.ctx.doc.working;
         r.GroupChannelCount[0] = 0;
-        SetChannel(r, 0, 1, "28100000", "28100000");
-        SetChannel(r, 0, 2, "28200000", "28300000");
-        SetChannel(r, 0, 3, "29100000", "29100000");
+        AddChannel(r, 0, 1, "28100000", "28100000");
+        AddChannel(r, 0, 2, "28200000", "28300000");
+        AddChannel(r, 0, 3, "29100000", "29100000");
         r.slot(0, 1).DecodeType = 1;
         r.slot(0, 1).DecodeCtcss = 12;
         r.slot(0, 1).EncodeType = 1;
@@ -113,6 +105,95 @@ class EditingTest : public QObject {
         editors::ReloadFromDocument(f.main->child(editors::Editor::Channels));
     }
 
+    // One kind of change: how the user makes it, the Undo item's text after it, and what
+    // an open window shows once it is undone (nothing to look at for most).
+    struct Change {
+        const char* name;
+        const char* undoText;
+        std::function<void(AppFixture&, app::MainWindow&)> make;
+        std::function<void(app::MainWindow&, const CodeplugRecord& start)> shownAfterUndo;
+    };
+    static const std::vector<Change>& Changes() {
+        static const std::vector<Change> changes = {
+            {"grid cell",
+             "Undo: A1 RX 28.400000",
+             [](AppFixture&, app::MainWindow& w) {
+                 ClickCell(w, 1, 1);
+                 Type("28.4");
+             },
+             {}},
+            {"delete",
+             "Undo: Delete 2 channels",
+             [](AppFixture& f, app::MainWindow& w) {
+                 ClickCell(w, 1, 0);
+                 ClickCell(w, 2, 0, Qt::ShiftModifier);
+                 f.prompter.answers = {ui::Yes};
+                 QTest::keyClick(Table(w), Qt::Key_Delete);
+                 QCOMPARE(f.prompter.texts.last(), QString("Delete 2 channels of group A?"));
+             },
+             {}},
+            {"option", "Undo: Options: SWR Protect Enabled",
+             [](AppFixture&, app::MainWindow& w) {
+                 auto* box = w.openOrFocus(editors::Editor::Options)->findChild<QCheckBox*>("Check1_16");
+                 QTest::mouseClick(box, Qt::LeftButton);
+             },
+             [](app::MainWindow& w, const CodeplugRecord& start) {
+                 QCOMPARE(w.child(editors::Editor::Options)->findChild<QCheckBox*>("Check1_16")->isChecked(),
+                          start.option(SwrProtectEnabled) == 1);
+             }},
+            {"message line", "Undo: Message line 2",
+             [](AppFixture&, app::MainWindow& w) {
+                 auto* line = w.openOrFocus(editors::Editor::Messages)->findChild<QLineEdit*>("Text1_1");
+                 line->setFocus();
+                 QTest::keyClicks(line, "CQ");
+                 QTest::keyClick(line, Qt::Key_Return);
+             },
+             [](app::MainWindow& w, const CodeplugRecord&) {
+                 QVERIFY(
+                     !w.child(editors::Editor::Messages)->findChild<QLineEdit*>("Text1_1")->text().contains("CQ"));
+             }},
+            {"import",
+             "Undo: Import list.csv",
+             [](AppFixture& f, app::MainWindow& w) {
+                 test::WriteText(f.root() + "/list.csv",
+                                 "Location,Frequency,Tone,rToneFreq\n5,28.7,Tone,100.0\n2,29.3,,\n");
+                 f.openAnswer = f.root() + "/list.csv";
+                 Action(w, "mnuFileImportCsv")->trigger();
+             },
+             {}},
+            {"paste", "Undo: Paste 3 channels at C1",
+             [](AppFixture&, app::MainWindow& w) {
+                 ClickCell(w, 1, 0);
+                 ClickCell(w, 3, 0, Qt::ShiftModifier);
+                 QTest::keyClick(Table(w), Qt::Key_C, Qt::ControlModifier);
+                 ChooseGroup(w, 2);
+                 ClickCell(w, 1, 0);
+                 QTest::keyClick(Table(w), Qt::Key_V, Qt::ControlModifier);
+             },
+             [](app::MainWindow& w, const CodeplugRecord&) {
+                 QCOMPARE(Table(w)->model()->index(2, 1).data().toString(), QString());
+             }},
+            {"cut",
+             "Undo: Cut 2 channels",
+             [](AppFixture&, app::MainWindow& w) {
+                 ClickCell(w, 2, 0);
+                 ClickCell(w, 3, 0, Qt::ShiftModifier);
+                 QTest::keyClick(Table(w), Qt::Key_X, Qt::ControlModifier);
+                 QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("text/csv").count("\r\n"), 3);
+             },
+             {}},
+            {"emergency channel",
+             "Undo: Emergency channel A: 3",
+             [](AppFixture&, app::MainWindow& w) {
+                 auto* list = Grid(w)->findChild<QComboBox*>("Combo1_0");
+                 list->setCurrentIndex(2);
+                 emit list->activated(2);
+             },
+             {}},
+        };
+        return changes;
+    }
+
 private slots:
     void initTestCase() {
         test::SetUpApplication();
@@ -123,28 +204,13 @@ private slots:
     // Undo takes back and Redo makes again exactly; back at the saved state the document
     // is unmodified and Exit asks nothing.
     void everyKindOfChangeIsUndoneAndRedoneExactly_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("undoText");
-        QTest::newRow("grid cell") << "edit"
-                                   << "Undo: A1 RX 28.400000";
-        QTest::newRow("delete") << "delete"
-                                << "Undo: Delete 2 channels";
-        QTest::newRow("option") << "option"
-                                << "Undo: Options: SWR Protect Enabled";
-        QTest::newRow("message line") << "message"
-                                      << "Undo: Message line 2";
-        QTest::newRow("import") << "import"
-                                << "Undo: Import list.csv";
-        QTest::newRow("paste") << "paste"
-                               << "Undo: Paste 3 channels at C1";
-        QTest::newRow("cut") << "cut"
-                             << "Undo: Cut 2 channels";
-        QTest::newRow("emergency channel") << "emergency"
-                                           << "Undo: Emergency channel A: 3";
+        QTest::addColumn<int>("change");
+        for (int i = 0; i < static_cast<int>(Changes().size()); ++i) QTest::newRow(Changes()[i].name) << i;
     }
     void everyKindOfChangeIsUndoneAndRedoneExactly() {
-        QFETCH(QString, kind);
-        QFETCH(QString, undoText);
+        QFETCH(int, change);
+        const Change& c = Changes()[static_cast<std::size_t>(change)];
+        const QString undoText = QString::fromUtf8(c.undoText);
         AppFixture f;
         app::MainWindow& w = f.window();
         w.show();
@@ -157,45 +223,8 @@ private slots:
         QVERIFY(!undo->isEnabled());
         QCOMPARE(undo->text(), QString("&Undo"));
 
-        if (kind == "edit") {
-            ClickCell(w, 1, 1);
-            Type("28.4");
-        } else if (kind == "delete") {
-            ClickCell(w, 1, 0);
-            ClickCell(w, 2, 0, Qt::ShiftModifier);
-            f.prompter.answers = {ui::Yes};
-            QTest::keyClick(Table(w), Qt::Key_Delete);
-            QCOMPARE(f.prompter.texts.last(), QString("Delete 2 channels of group A?"));
-        } else if (kind == "option") {
-            auto* box = w.openOrFocus(editors::Editor::Options)->findChild<QCheckBox*>("Check1_16");
-            QTest::mouseClick(box, Qt::LeftButton);
-        } else if (kind == "message") {
-            auto* line = w.openOrFocus(editors::Editor::Messages)->findChild<QLineEdit*>("Text1_1");
-            line->setFocus();
-            QTest::keyClicks(line, "CQ");
-            QTest::keyClick(line, Qt::Key_Return);
-        } else if (kind == "import") {
-            test::WriteText(f.root() + "/list.csv",
-                            "Location,Frequency,Tone,rToneFreq\n5,28.7,Tone,100.0\n2,29.3,,\n");
-            f.openAnswer = f.root() + "/list.csv";
-            Action(w, "mnuFileImportCsv")->trigger();
-        } else if (kind == "paste") {
-            ClickCell(w, 1, 0);
-            ClickCell(w, 3, 0, Qt::ShiftModifier);
-            QTest::keyClick(Table(w), Qt::Key_C, Qt::ControlModifier);
-            ChooseGroup(w, 2);
-            ClickCell(w, 1, 0);
-            QTest::keyClick(Table(w), Qt::Key_V, Qt::ControlModifier);
-        } else if (kind == "cut") {
-            ClickCell(w, 2, 0);
-            ClickCell(w, 3, 0, Qt::ShiftModifier);
-            QTest::keyClick(Table(w), Qt::Key_X, Qt::ControlModifier);
-            QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("text/csv").count("\r\n"), 3);
-        } else if (kind == "emergency") {
-            auto* list = Grid(w)->findChild<QComboBox*>("Combo1_0");
-            list->setCurrentIndex(2);
-            emit list->activated(2);
-        }
+        c.make(f, w);
+        if (QTest::currentTestFailed()) return;
         w.commitPendingEdits();
         const CodeplugRecord done = doc.working;
         QVERIFY(!Differences(start, done, doc.band).isEmpty());
@@ -210,12 +239,8 @@ private slots:
         QVERIFY(w.history().stack().isClean());
         QCOMPARE(redo->text(), QString(undoText).replace("Undo:", "Redo:"));
         // The open windows show what the record holds again.
-        if (kind == "option")
-            QCOMPARE(w.child(editors::Editor::Options)->findChild<QCheckBox*>("Check1_16")->isChecked(),
-                     start.option(SwrProtectEnabled) == 1);
-        if (kind == "message")
-            QVERIFY(!w.child(editors::Editor::Messages)->findChild<QLineEdit*>("Text1_1")->text().contains("CQ"));
-        if (kind == "paste") QCOMPARE(Table(w)->model()->index(2, 1).data().toString(), QString());
+        if (c.shownAfterUndo) c.shownAfterUndo(w, start);
+        if (QTest::currentTestFailed()) return;
 
         redo->trigger();
         QCOMPARE(Differences(done, doc.working, doc.band), QStringList());
@@ -384,7 +409,7 @@ private slots:
         ThreeChannelsInGroupA(f);
         CodeplugRecord& r = f.ctx.doc.working;
         for (int g = 1; g < GroupCount; ++g) r.GroupChannelCount[g] = 0;
-        SetChannel(r, 3, 17, "29150000", "29100000");  // D17, its TX matches
+        AddChannel(r, 3, 17, "29150000", "29100000");  // D17, its TX matches
         editors::ReloadFromDocument(w.child(editors::Editor::Channels));
         ClickCell(w, 1, 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);

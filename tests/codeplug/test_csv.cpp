@@ -9,6 +9,7 @@
 #include "codeplug/csv.h"
 #include "codeplug/defaults.h"
 #include "codeplug/document.h"
+#include "fixtures/channels.h"
 
 using namespace rq;
 
@@ -20,18 +21,6 @@ Document DefaultDoc() {
     Document doc;
     BuildDefaultCodeplug(doc, "/nonexistent-rq-program", [] { return CivilDate{2024, 3, 5}; });
     return doc;
-}
-
-ChannelEntry& Add(CodeplugRecord& rec, int g, int no, const char* rx, const char* tx) {
-    ChannelEntry& ch = rec.slot(g, ++rec.GroupChannelCount[g]);
-    ch = ChannelEntry{};
-    ch.ChannelNo = static_cast<int16_t>(no);
-    ch.InUse = 1;
-    ch.RxFreq.assign(rx);
-    ch.TxFreq.assign(tx);
-    ch.ScanAdd = 1;
-    ch.Echo = 1;
-    return ch;
 }
 
 void SetTones(ChannelEntry& ch, int16_t dt, int16_t dc, int16_t dd, int16_t et, int16_t ec, int16_t ed) {
@@ -48,18 +37,18 @@ void SetTones(ChannelEntry& ch, int16_t dt, int16_t dc, int16_t dd, int16_t et, 
 CodeplugRecord Varied() {
     CodeplugRecord rec = DefaultDoc().working;
     for (int g = 0; g < GroupCount; ++g) rec.GroupChannelCount[g] = 0;
-    SetTones(Add(rec, 0, 7, "29620000", "29520000"), 1, 7, 0, 1, 7, 0);    // - shift, TSQL 88.5
-    SetTones(Add(rec, 0, 1, "28015000", "28015000"), 0, 0, 0, 1, 12, 0);   // simplex, Tone 103.5
-    SetTones(Add(rec, 0, 60, "29600000", "28100000"), 2, 0, 5, 2, 0, 5);   // split, DTCS 036
-    SetTones(Add(rec, 0, 2, "28300000", "28400000"), 1, 0, 0, 2, 0, 103);  // + shift, DTCS->Tone
-    SetTones(Add(rec, 0, 3, "28310000", "28310000"), 2, 0, 1, 0, 0, 0);    // ->DTCS
-    SetTones(Add(rec, 0, 4, "28320000", "28320000"), 1, 37, 0, 1, 0, 0);   // Tone->Tone, two tones
-    ChannelEntry& off = Add(rec, 1, 12, "29000000", "FFFFFFFF");           // no TX
+    SetTones(AddChannel(rec, 0, 7, "29620000", "29520000"), 1, 7, 0, 1, 7, 0);    // - shift, TSQL 88.5
+    SetTones(AddChannel(rec, 0, 1, "28015000", "28015000"), 0, 0, 0, 1, 12, 0);   // simplex, Tone 103.5
+    SetTones(AddChannel(rec, 0, 60, "29600000", "28100000"), 2, 0, 5, 2, 0, 5);   // split, DTCS 036
+    SetTones(AddChannel(rec, 0, 2, "28300000", "28400000"), 1, 0, 0, 2, 0, 103);  // + shift, DTCS->Tone
+    SetTones(AddChannel(rec, 0, 3, "28310000", "28310000"), 2, 0, 1, 0, 0, 0);    // ->DTCS
+    SetTones(AddChannel(rec, 0, 4, "28320000", "28320000"), 1, 37, 0, 1, 0, 0);   // Tone->Tone, two tones
+    ChannelEntry& off = AddChannel(rec, 1, 12, "29000000", "FFFFFFFF");           // no TX
     off.ScanAdd = 0;
     off.Busy = 1;
     off.Echo = 0;
     off.HiCut = off.Plus10k = off.NbAnl = off.Rb = 1;
-    Add(rec, 5, 60, "29700000", "29700000");
+    AddChannel(rec, 5, 60, "29700000", "29700000");
     rec.emergencyChannel(0) = 59;
     rec.emergencyChannel(1) = 11;
     rec.emergencyChannel(5) = 59;
@@ -565,10 +554,10 @@ Document GroupAWithFour() {
     Document doc = DefaultDoc();
     CodeplugRecord& rec = doc.working;
     rec.GroupChannelCount[0] = 0;
-    Add(rec, 0, 1, "28015000", "28015000");
-    Add(rec, 0, 6, "28060000", "28060000").Busy = 1;
-    Add(rec, 0, 12, "28120000", "28120000");
-    Add(rec, 0, 20, "28200000", "28200000");
+    AddChannel(rec, 0, 1, "28015000", "28015000");
+    AddChannel(rec, 0, 6, "28060000", "28060000").Busy = 1;
+    AddChannel(rec, 0, 12, "28120000", "28120000");
+    AddChannel(rec, 0, 20, "28200000", "28200000");
     doc.saved = rec;
     return doc;
 }

@@ -73,11 +73,70 @@ TEST(Defaults, FirstDocumentHasOneChannelPerGroupAndIsUnmodified) {
 
 TEST(Defaults, OptionWordsAndFileOnlyBlocks) {
     const CodeplugRecord r = Built().working;
-    const std::array<int16_t, OptionWordCount> words = {
-        2, 105, 2, 105, 3,  1,  0, 4, 0, 60, 110, 160, 1, 1, 1,   1, 1, 1,  0,  0, 0, 9, 9, 9, 0, 0,
-        0, 0,   0, 0,   31, 15, 0, 0, 0, 0,  0,   0,   1, 1, 100, 0, 0, 31, 31, 0, 0, 0, 1, 0, 0,
+    struct Expected {
+        int word;
+        const char* name;
+        int16_t value;
     };
-    EXPECT_EQ(r.OptionalFeatures, words);
+#define WORD(w, v) \
+    Expected { w, #w, v }
+    const Expected words[] = {
+        WORD(Tot, 2),
+        WORD(RbFrequency, 105),
+        WORD(RbTime, 2),
+        WORD(CwSideTone, 105),
+        WORD(FrequencyStep, 3),
+        WORD(LcdDisplay, 1),
+        WORD(ScanMode, 0),
+        WORD(ScanResumeTime, 4),
+        WORD(LcdDisplayInTx, 0),
+        WORD(SwrProtectValue, 60),
+        WORD(BatteryProtectMin, 110),
+        WORD(BatteryProtectMax, 160),
+        WORD(LsbEnable, 1),
+        WORD(UsbEnable, 1),
+        WORD(FmEnable, 1),
+        WORD(AmEnable, 1),
+        WORD(PaEnable, 1),
+        WORD(CwEnable, 1),
+        WORD(FeatureColumnsOn, 0),
+        WORD(CommonOption, 0),
+        WORD(SingleChangeRxTxFrequency, 0),
+        WORD(FmSqCloseDelay, 9),
+        WORD(AmSqCloseDelay, 9),
+        WORD(CwUsbLsbSqCloseDelay, 9),
+        WORD(EmergencyChannel0 + 0, 0),
+        WORD(EmergencyChannel0 + 1, 0),
+        WORD(EmergencyChannel0 + 2, 0),
+        WORD(EmergencyChannel0 + 3, 0),
+        WORD(EmergencyChannel0 + 4, 0),
+        WORD(EmergencyChannel0 + 5, 0),
+        WORD(MicGain, 31),
+        WORD(MonGain, 15),
+        WORD(CommonBusy, 0),
+        WORD(CommonEcho, 0),
+        WORD(CommonHiCut, 0),
+        WORD(CommonPlus10k, 0),
+        WORD(CommonNbAnl, 0),
+        WORD(CommonRb, 0),
+        WORD(SwrProtectEnabled, 1),
+        WORD(DcProtectEnabled, 1),
+        WORD(SingleTone, 100),
+        WORD(ClarifierMode, 0),
+        WORD(PushMode, 0),
+        WORD(CwSideVolume, 31),
+        WORD(BeepVolume, 31),
+        WORD(VoxLevel, 0),
+        WORD(VoxTime, 0),
+        WORD(TxGate, 0),
+        WORD(RxNc, 1),
+        WORD(NrBypass, 0),
+        WORD(MicType, 0),
+    };
+#undef WORD
+    ASSERT_EQ(std::size(words), std::size_t{OptionWordCount});
+    for (const Expected& e : words)
+        EXPECT_EQ(r.OptionalFeatures[static_cast<std::size_t>(e.word)], e.value) << e.name;
     EXPECT_EQ(r.KeyAssignment, (KeyAssignmentBlock{255, 10}));
     EXPECT_EQ(r.ScanInfo, (ScanInfoBlock{0, 255, 31, 51, 1, 3, 3}));
 
@@ -226,8 +285,4 @@ TEST(Defaults, TheNewDocumentTemplateOfTheBandOverlaysTheDefaults) {
 TEST(Defaults, DateForms) {
     EXPECT_EQ(DateDigits({2024, 3, 5}), "20240305");
     EXPECT_EQ(ShortDate({1999, 12, 31}), "1999-12-31");
-    CivilDate today = SystemToday();
-    EXPECT_GE(today.year, 2024);
-    EXPECT_GE(today.month, 1);
-    EXPECT_LE(today.month, 12);
 }

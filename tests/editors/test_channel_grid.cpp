@@ -15,6 +15,7 @@
 #include "editors/common.h"
 #include "editors/editors.h"
 #include "ui/scripted_prompter.h"
+#include "fixtures/channels.h"
 
 using namespace rq;
 using rq::editors::ChannelWindow;
@@ -22,13 +23,7 @@ using rq::editors::ChannelWindow;
 namespace {
 
 void SetChannel(CodeplugRecord& r, int group, int slot, int number, const char* rx, const char* tx) {
-    auto& ch = r.slot(group, slot);
-    ch.ChannelNo = static_cast<int16_t>(number);
-    ch.InUse = 1;
-    ch.RxFreq.assign(rx);
-    ch.TxFreq.assign(tx);
-    ch.ScanAdd = 1;
-    ch.Echo = 1;
+    r.slot(group, slot) = MakeChannel(number, rx, tx);
     if (r.GroupChannelCount[group] < slot) r.GroupChannelCount[group] = static_cast<int16_t>(slot);
 }
 

@@ -189,7 +189,7 @@ TEST(FormatsDoc, OptionBytesMatchTheImageMap) {
         EXPECT_TRUE(inDoc.insert({Number(r[3].substr(1)), Number(r[0]), bytes, bit}).second)
             << r[0] << " " << r[3];
     }
-    for (const OptionPlace& p : OptionTable())
+    for (const OptionPlace& p : OptionPlaces())
         inCode.insert({p.word, p.address, p.bytes, p.bytes == 0 ? p.bit : 0});
     EXPECT_EQ(inDoc, inCode);
     // Each row names its word as the option table does.

@@ -9,22 +9,12 @@
 #include "codeplug/document.h"
 #include "link/image.h"
 #include "link/simulator.h"
+#include "fixtures/channels.h"
 
 using namespace rq;
 using namespace rq::link;
 
 namespace {
-
-ChannelEntry MakeChannel(int n, const char* rx, const char* tx) {
-    ChannelEntry e;
-    e.ChannelNo = static_cast<int16_t>(n);
-    e.InUse = 1;
-    e.RxFreq.assign(rx);
-    e.TxFreq.assign(tx);
-    e.ScanAdd = 1;
-    e.Echo = 1;
-    return e;
-}
 
 // A record with every option word inside the range the image can hold.
 CodeplugRecord ValidRecord() {
@@ -46,7 +36,7 @@ TEST(ImageMap, BlankImageHasZeroBitmapsAndFfElsewhere) {
 TEST(ImageMap, OptionTableCoversEveryWordButW19WithoutOverlap) {
     std::set<int> words;
     std::set<std::pair<int, int>> bits;  // (address, bit) used
-    for (const OptionPlace& p : OptionTable()) {
+    for (const OptionPlace& p : OptionPlaces()) {
         EXPECT_TRUE(words.insert(p.word).second) << "word twice: " << p.word;
         const int nbytes = p.bytes == 0 ? 1 : p.bytes;
         for (int i = 0; i < nbytes; ++i) {
@@ -68,7 +58,7 @@ TEST(ImageMap, OptionTableCoversEveryWordButW19WithoutOverlap) {
 
 TEST(ImageMap, OptionWordsRoundTripAndKeep1D7F) {
     CodeplugRecord rec = ValidRecord();
-    for (const OptionPlace& p : OptionTable()) {
+    for (const OptionPlace& p : OptionPlaces()) {
         int v = 0;
         if (p.bytes == 2) v = 0x1200 + p.word;             // both bytes distinct
         else if (p.bytes == 1) v = (p.word * 5 + 1) % 64;  // volumes stay <= 63
@@ -89,7 +79,7 @@ TEST(ImageMap, OptionWordsRoundTripAndKeep1D7F) {
     CodeplugRecord back;
     back.option(CommonOption) = 77;
     DecodeOptions(img, back);
-    for (const OptionPlace& p : OptionTable())
+    for (const OptionPlace& p : OptionPlaces())
         EXPECT_EQ(back.OptionalFeatures[p.word], rec.OptionalFeatures[p.word]) << "W" << p.word;
     EXPECT_EQ(back.option(CommonOption), 77);
 }

@@ -42,7 +42,7 @@ QString msg(i18n::Msg m) { return QString::fromStdString(i18n::Text(m, i18n::Eng
 
 Document freshDocument() {
     Document doc;
-    BuildDefaultCodeplug(doc, "");
+    BuildDefaultCodeplug(doc, "", [] { return CivilDate{2026, 1, 2}; });
     return doc;
 }
 

@@ -49,7 +49,7 @@ QString msg(i18n::Msg m, i18n::Language language = i18n::English) {
 
 Document freshDocument() {
     Document doc;
-    BuildDefaultCodeplug(doc, "");
+    BuildDefaultCodeplug(doc, "", [] { return CivilDate{2026, 1, 2}; });
     return doc;
 }
 

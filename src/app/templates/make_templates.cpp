@@ -14,12 +14,23 @@
 
 namespace {
 
+rq::CivilDate LocalToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 rq::CivilDate BuildDate() {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    if (!epoch || !*epoch) return rq::SystemToday();
+    if (!epoch || !*epoch) return LocalToday();
     char* end = nullptr;
     const long long seconds = std::strtoll(epoch, &end, 10);
-    if (*end != '\0' || seconds < 0) return rq::SystemToday();
+    if (*end != '\0' || seconds < 0) return LocalToday();
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm utc{};
 #if defined(_WIN32)
