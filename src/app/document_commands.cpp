@@ -39,7 +39,7 @@ void DocumentCommands::startUntitledDocument(TemplateKind kind) {
     ctx_.doc.untitled = true;
     w_.history().startNew();
     w_.applyLanguage();
-    w_.openOrFocus("frmCommChInfo");
+    w_.openOrFocus(editors::Editor::Channels);
     w_.showDocumentTitle();
     w_.cascade();
 }
@@ -61,7 +61,7 @@ void DocumentCommands::initialSetting() {
     w_.closeAllChildren();
     StartFromTemplate(ctx_.doc, TemplateKind::Initialise, ctx_.paths.dataFolder().toStdString());
     w_.history().startNew();
-    w_.openOrFocus("frmCommChInfo");
+    w_.openOrFocus(editors::Editor::Channels);
     w_.cascade();
 }
 
@@ -70,7 +70,7 @@ void DocumentCommands::onNewDocumentRequested(int bandIndex) {
     // as it is.
     if (!saveChangesFirst()) {
         // The grid's band selector goes back to the band in force.
-        editors::ReloadFromDocument(w_.child("frmCommChInfo"));
+        editors::ReloadFromDocument(w_.child(editors::Editor::Channels));
         return;
     }
     SetCurrentBand(ctx_.doc, BandTextOf(bandIndex));
@@ -125,7 +125,7 @@ void DocumentCommands::loadDataFile(const QString& path) {
     w_.history().startNew();
     AddRecentFile(ctx_.positionStore, path);
     w_.closeAllChildren();
-    w_.openOrFocus("frmCommChInfo");
+    w_.openOrFocus(editors::Editor::Channels);
     w_.showDocumentTitle();
     w_.applyLanguage();
     w_.cascade();

@@ -177,7 +177,7 @@ void ImportChannelsFile(MainWindow& w, const QString& path) {
     });
     // The editors show the old lists: open the grid again on the new ones.
     w.closeAllChildren();
-    w.openOrFocus("frmCommChInfo");
+    w.openOrFocus(editors::Editor::Channels);
     ui::inform(&w, ImportSummaryText(r, language));
 }
 

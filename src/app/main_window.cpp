@@ -112,16 +112,15 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     buildPanel();
     buildStatusBar();
     // The toolbar's buttons take the keyboard focus, so F6 and Tab can reach them.
-    for (QToolButton* b : tbToolBar_->findChildren<QToolButton*>()) b->setFocusPolicy(Qt::TabFocus);
-    ui::InstallFocusCycle(this,
-                          {
-                              [this]() -> QWidget* { return picture1_->isVisible() ? tree_ : nullptr; },
-                              [this]() -> QWidget* { return tbToolBar_->isVisible() ? tbToolBar_ : nullptr; },
-                              [this]() -> QWidget* {
-                                  QMdiSubWindow* w = mdi_->activeSubWindow();
-                                  return w ? w->widget() : nullptr;
-                              },
-                          });
+    for (QToolButton* b : toolbar_->findChildren<QToolButton*>()) b->setFocusPolicy(Qt::TabFocus);
+    ui::InstallFocusCycle(this, {
+                                    [this]() -> QWidget* { return panel_->isVisible() ? tree_ : nullptr; },
+                                    [this]() -> QWidget* { return toolbar_->isVisible() ? toolbar_ : nullptr; },
+                                    [this]() -> QWidget* {
+                                        QMdiSubWindow* w = mdi_->activeSubWindow();
+                                        return w ? w->widget() : nullptr;
+                                    },
+                                });
 
     // Load: position, the hidden items (hidden as they are built), captions, tree and the
     // first document.
@@ -142,54 +141,54 @@ QString MainWindow::message(int msg) const {
     return QString::fromStdString(i18n::Text(static_cast<Msg>(msg), ctx_.settings.CurrentLanguage));
 }
 
-QAction* MainWindow::action(const char* name) const {
-    auto it = actions_.find(name);
+QAction* MainWindow::action(MenuItem item) const {
+    auto it = actions_.find(item);
     return it == actions_.end() ? nullptr : it->second;
 }
 
 void MainWindow::buildPanel() {
-    picture1_ = new QFrame;
-    picture1_->setObjectName("Picture1");
-    picture1_->setFrameShape(QFrame::NoFrame);
-    picture1_->setMinimumWidth(kMinPanelWidth);
+    panel_ = new QFrame;
+    panel_->setObjectName("Picture1");
+    panel_->setFrameShape(QFrame::NoFrame);
+    panel_->setMinimumWidth(kMinPanelWidth);
 
-    frame1_ = new QFrame(picture1_);
-    frame1_->setObjectName("Frame1");
-    frame1_->setFrameShape(QFrame::StyledPanel);
+    panelFrame_ = new QFrame(panel_);
+    panelFrame_->setObjectName("Frame1");
+    panelFrame_->setFrameShape(QFrame::StyledPanel);
 
-    toolbar1_ = new QToolBar(frame1_);
-    toolbar1_->setObjectName("Toolbar1");
-    toolbar1_->setIconSize(QSize(12, 12));
-    QWidget* spacer = new QWidget(toolbar1_);
+    panelToolbar_ = new QToolBar(panelFrame_);
+    panelToolbar_->setObjectName("Toolbar1");
+    panelToolbar_->setIconSize(QSize(12, 12));
+    QWidget* spacer = new QWidget(panelToolbar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar1_->addWidget(spacer);
-    QAction* hide = toolbar1_->addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString());
-    hide->setObjectName("删除");
-    hide->setProperty("key", QString::fromUtf8("删除"));
-    hide->setProperty("image", "Close");
-    connect(hide, &QAction::triggered, this, [this] {
-        picture1_->setVisible(false);
-        action("mnuTreeView")->setChecked(false);
+    panelToolbar_->addWidget(spacer);
+    hidePanel_ = panelToolbar_->addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString());
+    hidePanel_->setObjectName("删除");
+    hidePanel_->setProperty("key", QString::fromUtf8("删除"));
+    hidePanel_->setProperty("image", "Close");
+    connect(hidePanel_, &QAction::triggered, this, [this] {
+        panel_->setVisible(false);
+        action(MenuItem::TreeView)->setChecked(false);
     });
 
-    tree_ = new QTreeWidget(frame1_);
+    tree_ = new QTreeWidget(panelFrame_);
     tree_->setObjectName("TreeView1");
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onTreeClicked(item); });
 
-    label1_ = new QLabel(picture1_);
-    label1_->setObjectName("Label1");
-    label1_->setVisible(false);
+    rootLabel_ = new QLabel(panel_);
+    rootLabel_->setObjectName("Label1");
+    rootLabel_->setVisible(false);
 
-    auto* frameLayout = new QVBoxLayout(frame1_);
+    auto* frameLayout = new QVBoxLayout(panelFrame_);
     frameLayout->setContentsMargins(2, 2, 2, 2);
     frameLayout->setSpacing(0);
-    frameLayout->addWidget(toolbar1_);
+    frameLayout->addWidget(panelToolbar_);
     frameLayout->addWidget(tree_, 1);
-    auto* panelLayout = new QVBoxLayout(picture1_);
+    auto* panelLayout = new QVBoxLayout(panel_);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(frame1_);
+    panelLayout->addWidget(panelFrame_);
 
     mdi_ = new QMdiArea;
     mdi_->setObjectName("MDIClient");
@@ -201,7 +200,7 @@ void MainWindow::buildPanel() {
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setChildrenCollapsible(false);
     splitter_->setHandleWidth(5);
-    splitter_->addWidget(picture1_);
+    splitter_->addWidget(panel_);
     splitter_->addWidget(mdi_);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
@@ -260,58 +259,41 @@ void MainWindow::applyCaptions() {
     panels_[1]->setText(QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "]"));
     loadBackground();
     setWindowTitle(captionTitle());
-    for (auto& [name, m] : menus_) m->setTitle(caption(name.toUtf8().constData()));
-    for (auto& [name, a] : actions_) a->setText(caption(name.toUtf8().constData()));
-    label1_->setText(caption("Label1"));
+    for (auto& [id, m] : menus_) m->setTitle(caption(ObjectName(id)));
+    for (auto& [id, a] : actions_) a->setText(caption(ObjectName(id)));
+    rootLabel_->setText(caption("Label1"));
     history_->applyLanguage();
     // The name a screen reader or a window manager gives the toolbar.
-    tbToolBar_->setWindowTitle(WithoutMnemonic(caption("mnuViewToolbar")));
-    if (QAction* a =
-            action(ctx_.settings.CurrentLanguage == i18n::Chinese ? "mnuLanguageChinese" : "mnuLanguageEnglish"))
+    toolbar_->setWindowTitle(WithoutMnemonic(caption(ObjectName(MenuItem::ViewToolbar))));
+    if (QAction* a = action(ctx_.settings.CurrentLanguage == i18n::Chinese ? MenuItem::LanguageChinese
+                                                                           : MenuItem::LanguageEnglish))
         a->setChecked(true);
-    const std::pair<const char*, const char*> tips[] = {{"新建", "mnuFileNew"},
-                                                        {"打开", "mnuFileOpen"},
-                                                        {"保存", "mnuFileSave"},
-                                                        {"打印", "mnuFilePrint"},
-                                                        {"ReadRadio", "mnuReadFromRadio"},
-                                                        {"CommSet", "mnuComm"},
-                                                        {"WriteRadio", "mnuWriteToRadio"},
-                                                        {"MWriteRadio", "mnuBatchWrite"},
-                                                        {"About", "mnuHelpAbout"}};
-    for (const auto& [key, menu] : tips)
-        for (QAction* a : tbToolBar_->actions())
-            if (a->objectName() == QString::fromUtf8(key)) {
-                // Icon-only buttons: the text is not drawn, but screen readers announce it.
-                a->setText(WithoutMnemonic(caption(menu)));
-                a->setToolTip(a->text());
-            }
-    for (QAction* a : toolbar1_->actions())
-        if (a->objectName() == QString::fromUtf8("删除")) {
-            a->setText(caption("Toolbar1.tooltip"));
-            a->setToolTip(a->text());
-        }
+    for (const auto& [button, item] : toolbarButtons_) {
+        // Icon-only buttons: the text is not drawn, but screen readers announce it.
+        button->setText(WithoutMnemonic(caption(ObjectName(item))));
+        button->setToolTip(button->text());
+    }
+    hidePanel_->setText(caption("Toolbar1.tooltip"));
+    hidePanel_->setToolTip(hidePanel_->text());
 }
 
 void MainWindow::rebuildTree() {
     tree_->clear();
-    auto* root = new QTreeWidgetItem(tree_, QStringList(label1_->text()));
-    root->setData(0, Qt::UserRole, "N0");
-    const std::pair<const char*, const char*> nodes[] = {
-        {"N1", "mnuChannelInfo"}, {"N2", "mnuOptFeature"}, {"N8", "mnuEmbeddedMsg"}, {"N9", "mnuEMG"}};
-    for (const auto& [key, menu] : nodes) {
-        auto* item = new QTreeWidgetItem(root, QStringList(WithoutMnemonic(caption(menu))));
-        item->setData(0, Qt::UserRole, key);
+    auto* root = new QTreeWidgetItem(tree_, QStringList(rootLabel_->text()));
+    root->setData(0, Qt::UserRole, kTreeRootKey);
+    for (TreeEntry entry : kTreeEntries) {
+        auto* item = new QTreeWidgetItem(root, QStringList(WithoutMnemonic(caption(ObjectName(ItemOf(entry))))));
+        item->setData(0, Qt::UserRole, TreeKey(entry));
     }
     root->setExpanded(true);
 }
 
 void MainWindow::onTreeClicked(QTreeWidgetItem* item) {
     if (!item) return;
+    // An entry does what its menu item does; the root does nothing.
     const QString key = item->data(0, Qt::UserRole).toString();
-    if (key == "N1") openOrFocus("frmCommChInfo");
-    else if (key == "N2") openOrFocus("FrmOptFeatures");
-    else if (key == "N8") openOrFocus("FrmEmbMsg");
-    else if (key == "N9") radio_->readIdentityFromRadio();
+    for (TreeEntry entry : kTreeEntries)
+        if (key == QLatin1String(TreeKey(entry))) action(ItemOf(entry))->trigger();
 }
 
 void MainWindow::applyLanguage() {
@@ -346,21 +328,21 @@ void MainWindow::loadBackground() {
 
 // ----------------------------------------------------------------------------- windows
 
-QWidget* MainWindow::child(const QString& name) const {
+QWidget* MainWindow::child(editors::Editor editor) const {
     for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (sub->widget() && sub->widget()->objectName() == name) return sub->widget();
+        if (editors::EditorOf(sub->widget()) == editor) return sub->widget();
     return nullptr;
 }
 
-QWidget* MainWindow::openOrFocus(const QString& name) {
+QWidget* MainWindow::openOrFocus(editors::Editor editor) {
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-        if (sub->widget() && sub->widget()->objectName() == name) {
+        if (editors::EditorOf(sub->widget()) == editor) {
             mdi_->setActiveSubWindow(sub);
             sub->widget()->setFocus();
             return sub->widget();
         }
     }
-    QWidget* w = editors::CreateEditor(name, ctx_.doc, ctx_.settings.CurrentLanguage, nullptr);
+    QWidget* w = editors::CreateEditor(editor, ctx_.doc, ctx_.settings.CurrentLanguage, nullptr);
     // A band change in the grid asks for a new document of that band, made shortly after
     // the grid's own handler has returned.
     if (auto* grid = qobject_cast<editors::ChannelWindow*>(w))
@@ -389,7 +371,7 @@ void MainWindow::closeAllChildren() {
 }
 
 void MainWindow::fillWindowMenu() {
-    QMenu* window = menus_["mnuWindow"];
+    QMenu* window = menus_[Menu::Window];
     for (QAction* a : windowListActions_) {
         window->removeAction(a);
         a->deleteLater();
@@ -408,7 +390,7 @@ void MainWindow::fillWindowMenu() {
 }
 
 void MainWindow::dragSplitter(int dx) {
-    const int width = picture1_->width() + dx;
+    const int width = panel_->width() + dx;
     if (width < kMinPanelWidth || width > splitter_->width()) return;
     const int total = splitter_->width() - splitter_->handleWidth();
     splitter_->setSizes({width, qMax(0, total - width)});
@@ -450,7 +432,7 @@ void MainWindow::showLanguage() {
     commitPendingEdits();
     applyLanguage();
     closeAllChildren();
-    openOrFocus("frmCommChInfo");
+    openOrFocus(editors::Editor::Channels);
     cascade();
 }
 

@@ -6,8 +6,12 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "app/app_context.h"
+#include "app/menu_items.h"
+#include "editors/editors.h"
 
 class QAction;
 class QLabel;
@@ -70,10 +74,10 @@ public:
     void onActivated();
 
     // Child windows.
-    QWidget* openOrFocus(const QString& name);
+    QWidget* openOrFocus(editors::Editor editor);
     void closeAllChildren();
     void commitPendingEdits();
-    QWidget* child(const QString& name) const;
+    QWidget* child(editors::Editor editor) const;
     QMdiArea* mdiArea() const { return mdi_; }
 
     // Titles in their two forms.
@@ -132,21 +136,24 @@ private:
     void fillWindowMenu();
     void fillRecentMenu();
     void onTreeClicked(QTreeWidgetItem* item);
-    QAction* action(const char* name) const;
+    QAction* action(MenuItem item) const;
 
     AppContext& ctx_;
     // Children of the window (QObject parent), so they go with it.
     DocumentCommands* documents_;
     RadioCommands* radio_;
     DocumentHistory* history_;
-    std::map<QString, QAction*> actions_;
-    std::map<QString, QMenu*> menus_;
-    QToolBar* tbToolBar_ = nullptr;
-    QFrame* picture1_ = nullptr;
-    QFrame* frame1_ = nullptr;
-    QToolBar* toolbar1_ = nullptr;
+    std::map<MenuItem, QAction*> actions_;
+    std::map<Menu, QMenu*> menus_;
+    // The toolbar buttons and the menu item each takes its caption from.
+    std::vector<std::pair<QAction*, MenuItem>> toolbarButtons_;
+    QAction* hidePanel_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QFrame* panel_ = nullptr;
+    QFrame* panelFrame_ = nullptr;
+    QToolBar* panelToolbar_ = nullptr;
     QTreeWidget* tree_ = nullptr;
-    QLabel* label1_ = nullptr;
+    QLabel* rootLabel_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QLabel* panels_[5] = {};

@@ -43,7 +43,7 @@ void MainWindow::fitToScreen(const QRect& available) {
         if (sub->widget()) frame = sub->sizeHint() - sub->widget()->sizeHint();
     }
     const std::unique_ptr<QWidget> options(
-        editors::CreateEditor("FrmOptFeatures", ctx_.doc, ctx_.settings.CurrentLanguage, nullptr));
+        editors::CreateEditor(editors::Editor::Options, ctx_.doc, ctx_.settings.CurrentLanguage, nullptr));
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     if (options) children = children.expandedTo(options->sizeHint() + frame + QSize(step, step));
 
@@ -64,13 +64,14 @@ void MainWindow::fitToScreen(const QRect& available) {
             tree =
                 qMax(tree, tree_->fontMetrics().horizontalAdvance((*it)->text(0)) + depth * tree_->indentation());
         }
-        tree += 2 * tree_->frameWidth() + 2 * frame1_->frameWidth() + tree_->fontMetrics().averageCharWidth() * 2;
+        tree +=
+            2 * tree_->frameWidth() + 2 * panelFrame_->frameWidth() + tree_->fontMetrics().averageCharWidth() * 2;
         panel = qBound(kMinPanelWidth, spare, kPanelWidth);
         panel = qMax(panel, qMin(tree, kPanelWidth));
         splitter_->setSizes({panel, 10000});
     }
     const QSize chrome(panel + splitter_->handleWidth() + mdiFrame,
-                       menuBar()->sizeHint().height() + tbToolBar_->sizeHint().height() +
+                       menuBar()->sizeHint().height() + toolbar_->sizeHint().height() +
                            statusBar()->sizeHint().height() + mdiFrame);
     // The traditional first size, 14500 x 10500 twips, stays the least.
     const QSize least(14500 * logicalDpiX() / 1440, 10500 * logicalDpiY() / 1440);

@@ -24,116 +24,119 @@ namespace rq::app {
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    auto addMenu = [this, bar](const char* name) {
+    auto addMenu = [this, bar](Menu id) {
+        const char* name = ObjectName(id);
         QMenu* m = bar->addMenu(name);
         m->setObjectName(name);
         m->setSeparatorsCollapsible(false);
         m->menuAction()->setObjectName(name);
-        menus_[name] = m;
+        menus_[id] = m;
         return m;
     };
-    auto addItem = [this](QMenu* m, const char* name, auto slot, bool visible = true) {
+    auto addItem = [this](QMenu* m, MenuItem id, auto slot, bool visible = true) {
+        const char* name = ObjectName(id);
         QAction* a = m->addAction(name);
         a->setObjectName(name);
         a->setVisible(visible);
         if constexpr (!std::is_same_v<decltype(slot), std::nullptr_t>) connect(a, &QAction::triggered, this, slot);
-        actions_[name] = a;
+        actions_[id] = a;
         return a;
     };
 
-    QMenu* file = addMenu("mnuFile");
-    addItem(file, "mnuFileNew", [this] { documents_->fileNew(); })->setShortcut(QKeySequence("Ctrl+N"));
-    addItem(file, "mnuFileOpen", [this] { documents_->fileOpen(); })->setShortcut(QKeySequence("Ctrl+O"));
-    addItem(file, "mnuFileSave", [this] { documents_->fileSave(); })->setShortcut(QKeySequence("Ctrl+S"));
-    addItem(file, "mnuFileSaveAs", [this] { documents_->fileSaveAs(); });
+    QMenu* file = addMenu(Menu::File);
+    addItem(file, MenuItem::FileNew, [this] { documents_->fileNew(); })->setShortcut(QKeySequence("Ctrl+N"));
+    addItem(file, MenuItem::FileOpen, [this] { documents_->fileOpen(); })->setShortcut(QKeySequence("Ctrl+O"));
+    addItem(file, MenuItem::FileSave, [this] { documents_->fileSave(); })->setShortcut(QKeySequence("Ctrl+S"));
+    addItem(file, MenuItem::FileSaveAs, [this] { documents_->fileSaveAs(); });
     file->addSeparator();
-    addItem(file, "mnuFileImportCsv", [this] { ImportChannelsCommand(*this); });
-    addItem(file, "mnuFileExportCsv", [this] { ExportChannelsCommand(*this); });
-    addItem(file, "mnuFileCompare", [this] { CompareCommand(*this); });
-    addItem(file, "mnuFilePrint", nullptr, false);
+    addItem(file, MenuItem::ImportChannels, [this] { ImportChannelsCommand(*this); });
+    addItem(file, MenuItem::ExportChannels, [this] { ExportChannelsCommand(*this); });
+    addItem(file, MenuItem::Compare, [this] { CompareCommand(*this); });
+    addItem(file, MenuItem::Print, nullptr, false);
     file->addSeparator();
-    QMenu* recent = file->addMenu("mnuFileRecent");
-    recent->setObjectName("mnuFileRecent");
-    recent->menuAction()->setObjectName("mnuFileRecent");
-    menus_["mnuFileRecent"] = recent;
+    QMenu* recent = file->addMenu(ObjectName(Menu::Recent));
+    recent->setObjectName(ObjectName(Menu::Recent));
+    recent->menuAction()->setObjectName(ObjectName(Menu::Recent));
+    menus_[Menu::Recent] = recent;
     connect(recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     file->addSeparator();
     // Exit closes the window, so unsaved changes are asked about as for the close box.
-    addItem(file, "mnuFileExit", [this] { close(); })->setShortcut(QKeySequence("Ctrl+Q"));
+    addItem(file, MenuItem::Exit, [this] { close(); })->setShortcut(QKeySequence("Ctrl+Q"));
 
-    QMenu* edit = addMenu("mnuEdit");
+    QMenu* edit = addMenu(Menu::Edit);
     edit->addAction(history_->undoAction());
     edit->addAction(history_->redoAction());
     edit->addSeparator();
-    addItem(edit, "mnuChannelInfo", [this] { openOrFocus("frmCommChInfo"); });
+    addItem(edit, MenuItem::ChannelInformation, [this] { openOrFocus(editors::Editor::Channels); });
     edit->addSeparator();
-    addItem(edit, "mnuOptFeature", [this] { openOrFocus("FrmOptFeatures"); });
-    for (const char* hidden : {"mnuKeyAssign", "mnuScanInfo", "mnuDTMF", "mnuFleetSync", "mnuTestFreq"})
+    addItem(edit, MenuItem::OptionFeatures, [this] { openOrFocus(editors::Editor::Options); });
+    for (MenuItem hidden : {MenuItem::KeyAssignment, MenuItem::ScanInformation, MenuItem::Dtmf,
+                            MenuItem::FleetSync, MenuItem::TestFrequency})
         addItem(edit, hidden, nullptr, false);
     edit->addSeparator();
     edit->addSeparator();
-    addItem(edit, "mnuEmbeddedMsg", [this] { openOrFocus("FrmEmbMsg"); });
-    addItem(edit, "mnuEMG", [this] { radio_->readIdentityFromRadio(); });
+    addItem(edit, MenuItem::EmbeddedMessage, [this] { openOrFocus(editors::Editor::Messages); });
+    addItem(edit, MenuItem::ReadIdentity, [this] { radio_->readIdentityFromRadio(); });
 
-    QMenu* model = addMenu("mnuModel");
+    QMenu* model = addMenu(Menu::Model);
     model->menuAction()->setVisible(false);
 
-    QMenu* program = addMenu("mnuProgram");
-    addItem(program, "mnuReadFromRadio", [this] { radio_->readFromRadio(); });
-    addItem(program, "mnuWriteToRadio", [this] { radio_->writeToRadio(); });
-    addItem(program, "mnuTestMode", nullptr, false);
-    addItem(program, "mnuBatchWrite", [this] { OpenBatchWindow(*this); });
+    QMenu* program = addMenu(Menu::Program);
+    addItem(program, MenuItem::ReadFromRadio, [this] { radio_->readFromRadio(); });
+    addItem(program, MenuItem::WriteToRadio, [this] { radio_->writeToRadio(); });
+    addItem(program, MenuItem::TestMode, nullptr, false);
+    addItem(program, MenuItem::BatchWrite, [this] { OpenBatchWindow(*this); });
 
-    QMenu* set = addMenu("mnuSet");
-    addItem(set, "mnuComm", &MainWindow::commSettings);
-    addItem(set, "MnuInitial", [this] { documents_->initialSetting(); });
+    QMenu* set = addMenu(Menu::Setup);
+    addItem(set, MenuItem::PortSettings, &MainWindow::commSettings);
+    addItem(set, MenuItem::InitialSetting, [this] { documents_->initialSetting(); });
     set->addSeparator();
-    QAction* verify = addItem(set, "mnuVerifyWrite", [this] {
-        SetVerifyWrites(ctx_.positionStore, action("mnuVerifyWrite")->isChecked());
+    QAction* verify = addItem(set, MenuItem::VerifyWrite, [this] {
+        SetVerifyWrites(ctx_.positionStore, action(MenuItem::VerifyWrite)->isChecked());
     });
     verify->setCheckable(true);
     verify->setChecked(VerifyWrites(ctx_.positionStore));
-    QAction* backup = addItem(set, "mnuBackupBeforeWrite", [this] {
-        SetBackupBeforeWriting(ctx_.positionStore, action("mnuBackupBeforeWrite")->isChecked());
+    QAction* backup = addItem(set, MenuItem::BackupBeforeWrite, [this] {
+        SetBackupBeforeWriting(ctx_.positionStore, action(MenuItem::BackupBeforeWrite)->isChecked());
     });
     backup->setCheckable(true);
     backup->setChecked(BackupBeforeWriting(ctx_.positionStore));
     buildLanguageMenu(set);
 
-    QMenu* tools = addMenu("mnuTools");
-    addItem(tools, "mnuRadioInfo", nullptr, false);
-    addItem(tools, "mnuLanguageSetup", nullptr, false);
+    QMenu* tools = addMenu(Menu::Tools);
+    addItem(tools, MenuItem::RadioInformation, nullptr, false);
+    addItem(tools, MenuItem::LanguageSetup, nullptr, false);
     tools->menuAction()->setVisible(false);
 
-    QMenu* view = addMenu("mnuView");
-    QAction* tree = addItem(view, "mnuTreeView", [this] {
-        picture1_->setVisible(!picture1_->isVisible());
-        action("mnuTreeView")->setChecked(picture1_->isVisible());
+    QMenu* view = addMenu(Menu::View);
+    QAction* tree = addItem(view, MenuItem::TreeView, [this] {
+        panel_->setVisible(!panel_->isVisible());
+        action(MenuItem::TreeView)->setChecked(panel_->isVisible());
     });
     view->addSeparator();
-    QAction* toolbar =
-        addItem(view, "mnuViewToolbar", [this] { tbToolBar_->setVisible(action("mnuViewToolbar")->isChecked()); });
-    QAction* status = addItem(view, "mnuViewStatusBar",
-                              [this] { statusBar()->setVisible(action("mnuViewStatusBar")->isChecked()); });
+    QAction* toolbar = addItem(view, MenuItem::ViewToolbar,
+                               [this] { toolbar_->setVisible(action(MenuItem::ViewToolbar)->isChecked()); });
+    QAction* status = addItem(view, MenuItem::ViewStatusBar,
+                              [this] { statusBar()->setVisible(action(MenuItem::ViewStatusBar)->isChecked()); });
     for (QAction* a : {tree, toolbar, status}) {
         a->setCheckable(true);
         a->setChecked(true);
     }
 
-    QMenu* window = addMenu("mnuWindow");
-    addItem(window, "mnuWindowCascade", [this] { cascade(); });
+    QMenu* window = addMenu(Menu::Window);
+    addItem(window, MenuItem::WindowCascade, [this] { cascade(); });
     addItem(
-        window, "mnuWindowTile", [this] { mdi_->tileSubWindows(); }, false);
-    addItem(window, "mnuWindowArrange", nullptr, false);
+        window, MenuItem::WindowTile, [this] { mdi_->tileSubWindows(); }, false);
+    addItem(window, MenuItem::WindowArrange, nullptr, false);
     window->addSeparator();
-    addItem(window, "mnuCloseAll", &MainWindow::closeAllChildren);
+    addItem(window, MenuItem::CloseAll, &MainWindow::closeAllChildren);
     window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
 
-    QMenu* help = addMenu("mnuHelp");
-    addItem(help, "mnuHelpContents", nullptr, false);
+    QMenu* help = addMenu(Menu::Help);
+    addItem(help, MenuItem::HelpContents, nullptr, false);
     help->addSeparator();
-    addItem(help, "mnuHelpAbout", &MainWindow::about)->setShortcut(QKeySequence(Qt::Key_F1));
+    addItem(help, MenuItem::HelpAbout, &MainWindow::about)->setShortcut(QKeySequence(Qt::Key_F1));
 
     // The print list has no menu item of its own (only the toolbar button), so its
     // shortcut belongs to the window.
@@ -146,7 +149,7 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::fillRecentMenu() {
-    QMenu* recent = menus_["mnuFileRecent"];
+    QMenu* recent = menus_[Menu::Recent];
     recent->clear();
     int n = 0;
     for (const QString& path : RecentFiles(ctx_.positionStore)) {
@@ -159,65 +162,69 @@ void MainWindow::fillRecentMenu() {
 
 void MainWindow::buildLanguageMenu(QMenu* setup) {
     setup->addSeparator();
-    QMenu* menu = setup->addMenu("mnuLanguage");
-    menu->setObjectName("mnuLanguage");
-    menu->menuAction()->setObjectName("mnuLanguage");
-    menus_["mnuLanguage"] = menu;
+    QMenu* menu = setup->addMenu(ObjectName(Menu::Language));
+    menu->setObjectName(ObjectName(Menu::Language));
+    menu->menuAction()->setObjectName(ObjectName(Menu::Language));
+    menus_[Menu::Language] = menu;
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
-    const std::pair<const char*, i18n::Language> choices[] = {{"mnuLanguageEnglish", i18n::English},
-                                                              {"mnuLanguageChinese", i18n::Chinese}};
-    for (const auto& [name, language] : choices) {
-        QAction* a = menu->addAction(name);
-        a->setObjectName(name);
+    const std::pair<MenuItem, i18n::Language> choices[] = {{MenuItem::LanguageEnglish, i18n::English},
+                                                           {MenuItem::LanguageChinese, i18n::Chinese}};
+    for (const auto& [id, language] : choices) {
+        QAction* a = menu->addAction(ObjectName(id));
+        a->setObjectName(ObjectName(id));
         a->setCheckable(true);
         a->setActionGroup(group);
         connect(a, &QAction::triggered, this, [this, language = language] { chooseLanguage(language); });
-        actions_[name] = a;
+        actions_[id] = a;
     }
 }
 
 void MainWindow::buildToolbar() {
-    tbToolBar_ = addToolBar(QString());
-    tbToolBar_->setObjectName("tbToolBar");
+    toolbar_ = addToolBar(QString());
+    toolbar_->setObjectName("tbToolBar");
     // However the toolbar was hidden, View > Toolbar's check mark says so.
-    connect(tbToolBar_, &QToolBar::visibilityChanged, this,
-            [this](bool visible) { action("mnuViewToolbar")->setChecked(visible); });
-    tbToolBar_->setMovable(false);
-    tbToolBar_->setIconSize(QSize(24, 24));
+    connect(toolbar_, &QToolBar::visibilityChanged, this,
+            [this](bool visible) { action(MenuItem::ViewToolbar)->setChecked(visible); });
+    toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(24, 24));
     struct Button {
         const char* key;
         const char* image;
         QStyle::StandardPixmap icon;
+        // The menu item whose caption the button announces and shows as its tip.
+        MenuItem item;
         std::function<void()> run;
     };
     const Button buttons[] = {
-        {"新建", "New", QStyle::SP_FileIcon, [this] { documents_->toolbarNew(); }},
-        {"打开", "Open", QStyle::SP_DialogOpenButton, [this] { documents_->fileOpen(); }},
-        {"保存", "Save", QStyle::SP_DialogSaveButton, [this] { documents_->fileSave(); }},
-        {nullptr, nullptr, {}, {}},
-        {"打印", "Print", QStyle::SP_FileDialogDetailedView, [this] { printList(); }},
-        {nullptr, nullptr, {}, {}},
-        {"ReadRadio", "Read", QStyle::SP_ArrowDown, [this] { radio_->readFromRadio(); }},
-        {"CommSet", "Comm", QStyle::SP_DriveNetIcon, [this] { commSettings(); }},
-        {"WriteRadio", "Write", QStyle::SP_ArrowUp, [this] { radio_->writeToRadio(); }},
-        {nullptr, nullptr, {}, {}},
-        {"MWriteRadio", "MWrite", QStyle::SP_BrowserReload, [this] { OpenBatchWindow(*this); }},
-        {nullptr, nullptr, {}, {}},
-        {"About", "Help", QStyle::SP_MessageBoxQuestion, [this] { about(); }},
+        {"新建", "New", QStyle::SP_FileIcon, MenuItem::FileNew, [this] { documents_->toolbarNew(); }},
+        {"打开", "Open", QStyle::SP_DialogOpenButton, MenuItem::FileOpen, [this] { documents_->fileOpen(); }},
+        {"保存", "Save", QStyle::SP_DialogSaveButton, MenuItem::FileSave, [this] { documents_->fileSave(); }},
+        {nullptr, nullptr, {}, {}, {}},
+        {"打印", "Print", QStyle::SP_FileDialogDetailedView, MenuItem::Print, [this] { printList(); }},
+        {nullptr, nullptr, {}, {}, {}},
+        {"ReadRadio", "Read", QStyle::SP_ArrowDown, MenuItem::ReadFromRadio, [this] { radio_->readFromRadio(); }},
+        {"CommSet", "Comm", QStyle::SP_DriveNetIcon, MenuItem::PortSettings, [this] { commSettings(); }},
+        {"WriteRadio", "Write", QStyle::SP_ArrowUp, MenuItem::WriteToRadio, [this] { radio_->writeToRadio(); }},
+        {nullptr, nullptr, {}, {}, {}},
+        {"MWriteRadio", "MWrite", QStyle::SP_BrowserReload, MenuItem::BatchWrite,
+         [this] { OpenBatchWindow(*this); }},
+        {nullptr, nullptr, {}, {}, {}},
+        {"About", "Help", QStyle::SP_MessageBoxQuestion, MenuItem::HelpAbout, [this] { about(); }},
     };
     int index = 0;
     for (const Button& b : buttons) {
         ++index;
         QAction* a = nullptr;
         if (!b.key) {
-            a = tbToolBar_->addSeparator();
+            a = toolbar_->addSeparator();
         } else {
-            a = tbToolBar_->addAction(style()->standardIcon(b.icon), QString());
+            a = toolbar_->addAction(style()->standardIcon(b.icon), QString());
             a->setObjectName(b.key);
             a->setProperty("key", QString::fromUtf8(b.key));
             a->setProperty("image", b.image);
             if (b.run) connect(a, &QAction::triggered, this, b.run);
+            toolbarButtons_.emplace_back(a, b.item);
         }
         a->setProperty("index", index);
     }
@@ -228,7 +235,7 @@ void MainWindow::buildToolbar() {
 QMenu* MainWindow::createPopupMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName("ToolbarPopup");
-    for (const char* name : {"mnuViewToolbar", "mnuViewStatusBar"}) menu->addAction(action(name));
+    for (MenuItem item : {MenuItem::ViewToolbar, MenuItem::ViewStatusBar}) menu->addAction(action(item));
     return menu;
 }
 

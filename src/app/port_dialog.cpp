@@ -38,8 +38,8 @@ PortDialog::PortDialog(AppSettings& settings, QString iniPath, i18n::Language la
     setObjectName("FrmComSet");
     setWindowTitle(caption("FrmComSet"));
 
-    auto* label1 = new QLabel(caption("PortCaption"), this);
-    label1->setObjectName("Label1");
+    auto* portLabel = new QLabel(caption("PortCaption"), this);
+    portLabel->setObjectName("Label1");
     combo_ = new QComboBox(this);
     combo_->setObjectName("Combo1");
     combo_->setEditable(true);
@@ -50,9 +50,9 @@ PortDialog::PortDialog(AppSettings& settings, QString iniPath, i18n::Language la
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo_->lineEdit()->setPlaceholderText(caption("FrmComSet.DeviceLabel"));
     combo_->setProperty("simCaption", caption("FrmComSet.SimulatedRadio"));
-    label1->setBuddy(combo_);
+    portLabel->setBuddy(combo_);
     // The typing box inside the list is what has focus; a reader announces it by name.
-    combo_->lineEdit()->setAccessibleName(label1->text().remove(QLatin1Char('&')));
+    combo_->lineEdit()->setAccessibleName(portLabel->text().remove(QLatin1Char('&')));
 
     auto* ok = new QPushButton(message(i18n::Msg::OkCaption), this);
     ok->setObjectName("CommandOK");
@@ -63,7 +63,7 @@ PortDialog::PortDialog(AppSettings& settings, QString iniPath, i18n::Language la
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(label1);
+    row->addWidget(portLabel);
     row->addWidget(combo_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

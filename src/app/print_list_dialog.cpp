@@ -27,19 +27,19 @@ PrintListDialog::PrintListDialog(i18n::Language language, QWidget* parent) : QDi
         grid->addWidget(check, row, 0);
         if (i < 2) {
             // Start and end channel of the group.
-            auto* label1 = new QLabel(text("FrmPrintList.Label1"), this);
-            label1->setObjectName(QString("Label1_%1").arg(i));
+            auto* rangeLabel = new QLabel(text("FrmPrintList.Label1"), this);
+            rangeLabel->setObjectName(QString("Label1_%1").arg(i));
             auto* from = new QLineEdit(this);
             from->setObjectName(QString("Text1_%1").arg(2 * i));
             auto* to = new QLineEdit(this);
             to->setObjectName(QString("Text1_%1").arg(2 * i + 1));
-            auto* label2 = new QLabel("--", this);
-            label2->setObjectName(QString("Label2_%1").arg(i));
+            auto* rangeDash = new QLabel("--", this);
+            rangeDash->setObjectName(QString("Label2_%1").arg(i));
             from->setMaximumWidth(50);
             to->setMaximumWidth(50);
-            grid->addWidget(label1, row, 1);
+            grid->addWidget(rangeLabel, row, 1);
             grid->addWidget(from, row, 2);
-            grid->addWidget(label2, row, 3);
+            grid->addWidget(rangeDash, row, 3);
             grid->addWidget(to, row, 4);
         }
         ++row;

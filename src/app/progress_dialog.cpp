@@ -37,25 +37,25 @@ ProgressDialog::ProgressDialog(ExchangeMode mode, i18n::Language language, QWidg
     searchCaption_ = caption("FrmProgress.Search");
     setWindowTitle(normalCaption_);
 
-    label1_ = new QLabel(caption("FrmProgress.Label1"), this);
-    label1_->setObjectName("Label1");
-    label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label2_ = new QLabel("0%", this);
-    label2_->setObjectName("Label2");
-    label2_->setMinimumWidth(40);
+    progressLabel_ = new QLabel(caption("FrmProgress.Label1"), this);
+    progressLabel_->setObjectName("Label1");
+    progressLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    percentLabel_ = new QLabel("0%", this);
+    percentLabel_->setObjectName("Label2");
+    percentLabel_->setMinimumWidth(40);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("ProgressBar1");
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setTextVisible(false);
     // Readers announce the bar by its label and its percentage as the value.
-    ui::NameFromLabel(label1_, bar_);
+    ui::NameFromLabel(progressLabel_, bar_);
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(label1_);
+    row->addWidget(progressLabel_);
     row->addSpacing(10);
-    row->addWidget(label2_);
+    row->addWidget(percentLabel_);
     cancel_ = new QPushButton(caption("FrmProgress.Cancel"), this);
     cancel_->setObjectName("cmdCancel");
     cancel_->setAutoDefault(false);
@@ -87,7 +87,7 @@ void ProgressDialog::setPercent(int percent) {
     percent_ = qBound(0, percent, 100);
     highest_ = qMax(highest_, percent_);
     bar_->setValue(percent_);
-    label2_->setText(QString::number(percent_) + "%");
+    percentLabel_->setText(QString::number(percent_) + "%");
     emit percentShown(percent_);
 }
 

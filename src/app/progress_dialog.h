@@ -45,8 +45,8 @@ protected:
 private:
     QString normalCaption_;
     QString searchCaption_;
-    QLabel* label1_;
-    QLabel* label2_;
+    QLabel* progressLabel_;
+    QLabel* percentLabel_;
     QProgressBar* bar_;
     QPushButton* cancel_;
     ExchangeMode mode_;

@@ -113,7 +113,8 @@ void DocumentHistory::show(const RecordChange& change, bool after) {
     for (QMdiSubWindow* sub : w_.mdiArea()->subWindowList()) editors::ReloadFromDocument(sub->widget());
     if (change.after.options) emit editors::EditorHub::instance().featureColumnsChanged(&ctx_.doc);
     // The grid goes to where the change is, in its group.
-    if (auto* grid = qobject_cast<editors::ChannelWindow*>(w_.child("frmCommChInfo")); grid && change.group >= 0)
+    if (auto* grid = qobject_cast<editors::ChannelWindow*>(w_.child(editors::Editor::Channels));
+        grid && change.group >= 0)
         grid->showChannel(change.group, change.channelNo);
 }
 

@@ -155,7 +155,12 @@ void ReportLoadFailure(const LoadResult& r, const std::string& path, i18n::Langu
 bool LoadDataFileOrReport(Document& doc, const std::string& path, const CliOptions& o, std::string* fileTag) {
     const LoadResult r = LoadDataFile(doc, path, LoadVersionTable(CliSettingsRoot(o)));
     if (fileTag) *fileTag = r.tag;
-    if (r.ok()) return true;
+    if (r.ok()) {
+        // Values no radio can hold are said once, on stderr, so that stdout stays the result.
+        if (const std::string warning = r.WarningText(o.language); !warning.empty())
+            std::cerr << path << ": " << warning << "\n";
+        return true;
+    }
     ReportLoadFailure(r, path, o.language);
     return false;
 }

@@ -37,12 +37,12 @@ struct ChannelWindow::Impl {
 
     ChannelModel* model = nullptr;
     ChannelGrid* grid = nullptr;
-    QLabel* label1 = nullptr;  // group
-    QComboBox* combo6 = nullptr;
-    QLabel* label3 = nullptr;  // band
-    QComboBox* combo2 = nullptr;
-    QLabel* label2[GroupCount]{};
-    QComboBox* combo1[GroupCount]{};
+    QLabel* groupLabel = nullptr;
+    QComboBox* groupList = nullptr;
+    QLabel* bandLabel = nullptr;
+    QComboBox* bandList = nullptr;
+    QLabel* emergencyLabels[GroupCount]{};
+    QComboBox* emergencyLists[GroupCount]{};
     QPushButton* close = nullptr;
     QPushButton* edit = nullptr;
     QPushButton* help = nullptr;
@@ -55,7 +55,7 @@ struct ChannelWindow::Impl {
 
     void updateCaption() {
         q->setWindowTitle(Cap("frmCommChInfo.Caption", language) +
-                          QStringLiteral(" %1]---%2").arg(currentChannel).arg(combo6->currentText()));
+                          QStringLiteral(" %1]---%2").arg(currentChannel).arg(groupList->currentText()));
     }
 
     // The six emergency lists, each sorted by channel number.
@@ -65,8 +65,8 @@ struct ChannelWindow::Impl {
             std::vector<int> numbers;
             for (int s = 1; s <= store.ChannelCount(g); ++s) numbers.push_back(doc->working.slot(g, s).ChannelNo);
             std::sort(numbers.begin(), numbers.end());
-            combo1[g]->clear();
-            for (int n : numbers) combo1[g]->addItem(QString::number(n));
+            emergencyLists[g]->clear();
+            for (int n : numbers) emergencyLists[g]->addItem(QString::number(n));
         }
     }
 
@@ -77,7 +77,7 @@ struct ChannelWindow::Impl {
     // it at a channel the group has).
     void syncEmergency() {
         for (int g = 0; g < GroupCount; ++g) {
-            QComboBox* list = combo1[g];
+            QComboBox* list = emergencyLists[g];
             if (list->count() == 0) continue;
             const int stored = doc->working.emergencyChannel(g) + 1;
             int i = list->findText(QString::number(stored));
@@ -92,9 +92,9 @@ struct ChannelWindow::Impl {
 
     void storeEmergency(int g) {
         // The entry of a channel the group does not have stands for the value it shows.
-        const QVariant shown = combo1[g]->currentData();
+        const QVariant shown = emergencyLists[g]->currentData();
         bool ok = false;
-        const int n = shown.isValid() ? shown.toInt(&ok) : combo1[g]->currentText().toInt(&ok);
+        const int n = shown.isValid() ? shown.toInt(&ok) : emergencyLists[g]->currentText().toInt(&ok);
         if (!ok) return;
         const RecordChange change = ChannelStore(doc->working, doc->band).StoreEmergencyChannel(g, n);
         ReportChange(doc, change, [g, n](i18n::Language language) {
@@ -106,8 +106,8 @@ struct ChannelWindow::Impl {
 
     void showGroupSelectors() {
         for (int g = 0; g < GroupCount; ++g) {
-            label2[g]->setVisible(g == group());
-            combo1[g]->setVisible(g == group());
+            emergencyLabels[g]->setVisible(g == group());
+            emergencyLists[g]->setVisible(g == group());
         }
     }
 
@@ -127,8 +127,8 @@ struct ChannelWindow::Impl {
     }
 
     void selectBandOfDocument() {
-        const int i = combo2->findText(QString::fromStdString(doc->CurrentBand));
-        combo2->setCurrentIndex(i >= 0 ? i : 0);
+        const int i = bandList->findText(QString::fromStdString(doc->CurrentBand));
+        bandList->setCurrentIndex(i >= 0 ? i : 0);
     }
 
     void groupChosen(int index) {
@@ -157,7 +157,7 @@ struct ChannelWindow::Impl {
     }
 
     void bandChosen(int index) {
-        const QString chosen = combo2->itemText(index);
+        const QString chosen = bandList->itemText(index);
         if (chosen == QString::fromStdString(doc->CurrentBand)) return;
         const int answer = rq::ui::ask(q, QString::fromStdString(i18n::Text(i18n::Msg::ClearAll, language)),
                                        rq::ui::Ok | rq::ui::Cancel, rq::ui::Icon::Warning);
@@ -175,39 +175,39 @@ ChannelWindow::ChannelWindow(rq::Document& doc, i18n::Language language, QWidget
     d->q = this;
     d->doc = &doc;
     d->language = language;
-    setObjectName("frmCommChInfo");
+    setObjectName(ObjectName(Editor::Channels));
 
     d->model = new ChannelModel(doc, language, this);
     d->grid = new ChannelGrid(d->model, language, this);
 
-    d->label3 = new QLabel(this);
-    d->label3->setObjectName("Label3");
-    d->combo2 = new QComboBox(this);
-    d->combo2->setObjectName("Combo2");
-    d->combo2->addItem(QString::fromLatin1(kBand28));
-    d->combo2->addItem(QString::fromLatin1(kBand24));
-    d->label1 = new QLabel(this);
-    d->label1->setObjectName("Label1");
-    d->combo6 = new QComboBox(this);
-    d->combo6->setObjectName("Combo6");
-    for (const char* name : kGroupNames) d->combo6->addItem(QString::fromLatin1(name));
+    d->bandLabel = new QLabel(this);
+    d->bandLabel->setObjectName("Label3");
+    d->bandList = new QComboBox(this);
+    d->bandList->setObjectName("Combo2");
+    d->bandList->addItem(QString::fromLatin1(kBand28));
+    d->bandList->addItem(QString::fromLatin1(kBand24));
+    d->groupLabel = new QLabel(this);
+    d->groupLabel->setObjectName("Label1");
+    d->groupList = new QComboBox(this);
+    d->groupList->setObjectName("Combo6");
+    for (const char* name : kGroupNames) d->groupList->addItem(QString::fromLatin1(name));
 
     auto* top = new QHBoxLayout;
-    top->addWidget(d->label3);
-    top->addWidget(d->combo2);
+    top->addWidget(d->bandLabel);
+    top->addWidget(d->bandList);
     top->addSpacing(20);
-    top->addWidget(d->label1);
-    top->addWidget(d->combo6);
+    top->addWidget(d->groupLabel);
+    top->addWidget(d->groupList);
     top->addSpacing(20);
     for (int g = 0; g < GroupCount; ++g) {
-        d->label2[g] = new QLabel(this);
-        d->label2[g]->setObjectName(QStringLiteral("Label2_%1").arg(g));
-        d->combo1[g] = new QComboBox(this);
-        d->combo1[g]->setObjectName(QStringLiteral("Combo1_%1").arg(g));
-        d->combo1[g]->setMinimumContentsLength(3);
-        top->addWidget(d->label2[g]);
-        top->addWidget(d->combo1[g]);
-        connect(d->combo1[g], &QComboBox::activated, this, [this, g] { d->storeEmergency(g); });
+        d->emergencyLabels[g] = new QLabel(this);
+        d->emergencyLabels[g]->setObjectName(QStringLiteral("Label2_%1").arg(g));
+        d->emergencyLists[g] = new QComboBox(this);
+        d->emergencyLists[g]->setObjectName(QStringLiteral("Combo1_%1").arg(g));
+        d->emergencyLists[g]->setMinimumContentsLength(3);
+        top->addWidget(d->emergencyLabels[g]);
+        top->addWidget(d->emergencyLists[g]);
+        connect(d->emergencyLists[g], &QComboBox::activated, this, [this, g] { d->storeEmergency(g); });
     }
     top->addStretch();
 
@@ -258,8 +258,8 @@ ChannelWindow::ChannelWindow(rq::Document& doc, i18n::Language language, QWidget
 
     // The window's size is its layout's: the grid asks for every column and 25 rows.
 
-    connect(d->combo6, &QComboBox::activated, this, [this](int i) { d->groupChosen(i); });
-    connect(d->combo2, &QComboBox::activated, this, [this](int i) { d->bandChosen(i); });
+    connect(d->groupList, &QComboBox::activated, this, [this](int i) { d->groupChosen(i); });
+    connect(d->bandList, &QComboBox::activated, this, [this](int i) { d->bandChosen(i); });
     connect(d->close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
     connect(d->model, &ChannelModel::channelsChanged, this, [this] {
         d->initComboList();
@@ -285,16 +285,16 @@ void ChannelWindow::applyLanguage(i18n::Language language) {
     d->language = language;
     d->model->setLanguage(language);
     d->grid->setLanguage(language);
-    d->combo6->setCurrentIndex(d->group());
-    d->label3->setText(Cap("frmCommChInfo.Label3", language));
-    d->label1->setText(Cap("frmCommChInfo.Label1", language));
+    d->groupList->setCurrentIndex(d->group());
+    d->bandLabel->setText(Cap("frmCommChInfo.Label3", language));
+    d->groupLabel->setText(Cap("frmCommChInfo.Label1", language));
     const QString emergency = Cap("FrmOptFeatures.EmergencyChannel", language);
     for (int g = 0; g < GroupCount; ++g) {
-        d->label2[g]->setText(emergency + ' ' + d->combo6->itemText(g));
-        ui::NameFromLabel(d->label2[g], d->combo1[g]);
+        d->emergencyLabels[g]->setText(emergency + ' ' + d->groupList->itemText(g));
+        ui::NameFromLabel(d->emergencyLabels[g], d->emergencyLists[g]);
     }
-    ui::NameFromLabel(d->label3, d->combo2);
-    ui::NameFromLabel(d->label1, d->combo6);
+    ui::NameFromLabel(d->bandLabel, d->bandList);
+    ui::NameFromLabel(d->groupLabel, d->groupList);
     d->close->setText(Cap("editors.CommandClose", language));
     d->findLabel->setText(Cap("Grid.FindLabel", language));
     ui::NameFromLabel(d->findLabel, d->findText);
@@ -311,7 +311,7 @@ void ChannelWindow::reloadFromDocument() {
     d->grid->discardPending();
     d->grid->selectionModel()->clearCurrentIndex();
     d->selectBandOfDocument();
-    d->combo6->setCurrentIndex(d->group());
+    d->groupList->setCurrentIndex(d->group());
     d->setGridData();
     d->applyFeatureColumns();
     d->currentChannel = 1;
@@ -324,7 +324,7 @@ void ChannelWindow::showChannel(int group, int channelNo) {
     if (group >= 0 && group < GroupCount && group != d->group()) {
         d->grid->selectionModel()->clearCurrentIndex();
         d->doc->working.CurrentGroup = static_cast<int16_t>(group);
-        d->combo6->setCurrentIndex(group);
+        d->groupList->setCurrentIndex(group);
         d->setGridData();
     }
     d->grid->goTo(std::clamp(channelNo, 1, kGridRows) - 1, ColRx);

@@ -2,11 +2,29 @@
 
 namespace rq::editors {
 
-QWidget* CreateEditor(const QString& name, rq::Document& doc, i18n::Language language, QWidget* parent) {
-    if (name == QLatin1String("frmCommChInfo")) return new ChannelWindow(doc, language, parent);
-    if (name == QLatin1String("FrmOptFeatures")) return new OptionsWindow(doc, language, parent);
-    if (name == QLatin1String("FrmEmbMsg")) return new MessagesWindow(doc, language, parent);
+const char* ObjectName(Editor editor) {
+    switch (editor) {
+    case Editor::Channels: return "frmCommChInfo";
+    case Editor::Options: return "FrmOptFeatures";
+    case Editor::Messages: return "FrmEmbMsg";
+    }
+    return "";
+}
+
+EditorWindow* CreateEditor(Editor editor, rq::Document& doc, i18n::Language language, QWidget* parent) {
+    switch (editor) {
+    case Editor::Channels: return new ChannelWindow(doc, language, parent);
+    case Editor::Options: return new OptionsWindow(doc, language, parent);
+    case Editor::Messages: return new MessagesWindow(doc, language, parent);
+    }
     return nullptr;
+}
+
+std::optional<Editor> EditorOf(const QWidget* widget) {
+    if (qobject_cast<const ChannelWindow*>(widget)) return Editor::Channels;
+    if (qobject_cast<const OptionsWindow*>(widget)) return Editor::Options;
+    if (qobject_cast<const MessagesWindow*>(widget)) return Editor::Messages;
+    return std::nullopt;
 }
 
 void CommitPendingEdit(QWidget* editor) {

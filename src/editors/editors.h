@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "i18n/language.h"
@@ -30,10 +31,18 @@ public slots:
     virtual void reloadFromDocument() = 0;
 };
 
-// Builds the editor named "frmCommChInfo", "FrmOptFeatures" or "FrmEmbMsg" over `doc`
-// (the object names of ChannelWindow, OptionsWindow and MessagesWindow); nullptr for any
-// other name. `doc` must outlive it.
-QWidget* CreateEditor(const QString& name, rq::Document& doc, i18n::Language language, QWidget* parent);
+// The editor windows the main window opens by command or from its tree.
+enum class Editor { Channels, Options, Messages };
+
+// The object name the editor window carries (its caption keys start with it, and tests and
+// screen readers find the window by it).
+const char* ObjectName(Editor editor);
+
+// Builds `editor` over `doc`, which must outlive it.
+EditorWindow* CreateEditor(Editor editor, rq::Document& doc, i18n::Language language, QWidget* parent);
+
+// The kind of `widget` when it is one of the editor windows.
+std::optional<Editor> EditorOf(const QWidget* widget);
 
 // Shortcuts for a QWidget that may be an editor window; no-ops for other widgets.
 void CommitPendingEdit(QWidget* editor);

@@ -60,7 +60,7 @@ MessagesWindow::MessagesWindow(rq::Document& doc, i18n::Language language, QWidg
     : EditorWindow(parent), d(new Impl) {
     d->q = this;
     d->doc = &doc;
-    setObjectName("FrmEmbMsg");
+    setObjectName(ObjectName(Editor::Messages));
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 2; ++i) {
         auto* box = new QLineEdit(this);

@@ -77,8 +77,8 @@ struct OptionsWindow::Impl {
     QComboBox* lists[kListCount]{};
     QLabel* labels[kListCount]{};
     QCheckBox* checks[kCheckCount]{};
-    QGroupBox* frame1 = nullptr;
-    QGroupBox* frame2 = nullptr;
+    QGroupBox* modesBox = nullptr;
+    QGroupBox* optionsBox = nullptr;
     QPushButton* close = nullptr;
     QPushButton* help = nullptr;
     QWidget* content = nullptr;
@@ -112,7 +112,7 @@ struct OptionsWindow::Impl {
             const int word = Bound().checkWord[i];
             checks[i]->setText(Cap(word < 0 ? kVoiceCaption : OptionOf(word).captionKey, language));
         }
-        frame1->setTitle(Cap("FrmOptFeatures.Frame1", language));
+        modesBox->setTitle(Cap("FrmOptFeatures.Frame1", language));
         showTips();
         close->setText(Cap("editors.CommandClose", language));
         help->setText(Cap("editors.CommandHelp", language));
@@ -247,7 +247,7 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     d->q = this;
     d->doc = &doc;
     d->language = language;
-    setObjectName("FrmOptFeatures");
+    setObjectName(ObjectName(Editor::Options));
 
     for (int i = 0; i < kListCount; ++i) {
         d->lists[i] = new QComboBox(this);
@@ -275,14 +275,14 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     }
     main->setRowStretch(row, 1);
 
-    d->frame1 = new QGroupBox(this);
-    d->frame1->setObjectName("Frame1");
-    auto* modes = new QGridLayout(d->frame1);
+    d->modesBox = new QGroupBox(this);
+    d->modesBox->setObjectName("Frame1");
+    auto* modes = new QGridLayout(d->modesBox);
     for (int i = kFirstMode; i <= kLastMode; ++i) modes->addWidget(d->checks[i], i / 2, i % 2);
 
-    d->frame2 = new QGroupBox(this);
-    d->frame2->setObjectName("Frame2");
-    auto* options = new QGridLayout(d->frame2);
+    d->optionsBox = new QGroupBox(this);
+    d->optionsBox->setObjectName("Frame2");
+    auto* options = new QGridLayout(d->optionsBox);
     options->addWidget(d->checks[kSingleChangeData], 0, 0, 1, 3);
     options->setColumnMinimumWidth(0, 20);
     int slot = 0;
@@ -313,8 +313,8 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     buttons->addWidget(d->close);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(d->frame1);
-    right->addWidget(d->frame2);
+    right->addWidget(d->modesBox);
+    right->addWidget(d->optionsBox);
     right->addWidget(d->checks[16]);
     right->addWidget(d->checks[17]);
     right->addLayout(second);

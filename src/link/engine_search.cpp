@@ -74,6 +74,7 @@ void ProtocolEngine::searchReply(const Bytes&) {
     host_.disarmReplyTimer();
     switch (commStep_) {
     case Step::Handshake:
+        listeningOn_ = candidate_;
         commStep_ = Step::Identity;
         sendIdentityRequest();
         return;
@@ -94,7 +95,7 @@ void ProtocolEngine::searchReply(const Bytes&) {
             found_ = candidate_;
             host_.saveLinkSettings(settings_);
             host_.portSearchActive(false);
-            // Step 3 runs the identity check; the transfer goes on without a new handshake.
+            // The identity check comes next; the transfer goes on without a new handshake.
             advance();
             return;
         }
@@ -138,7 +139,7 @@ void ProtocolEngine::giveUp() {
             return;
         }
     }
-    connectionPrompt(false);
+    connectionPrompt(false, LinkFailure::Kind::NoRadio);
 }
 
 }  // namespace rq::link

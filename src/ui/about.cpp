@@ -60,8 +60,8 @@ AboutBox::AboutBox(i18n::Language language, QWidget* parent) : QDialog(parent), 
     lblVersion->setObjectName("lblVersion");
     auto* lblDescription = new QLabel(text("About.description"), this);
     lblDescription->setObjectName("lblDescription");
-    auto* label1 = new QLabel(text("About.Label1"), this);
-    label1->setObjectName("Label1");
+    auto* radioLabel = new QLabel(text("About.Label1"), this);
+    radioLabel->setObjectName("Label1");
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -81,7 +81,7 @@ AboutBox::AboutBox(i18n::Language language, QWidget* parent) : QDialog(parent), 
     texts->addWidget(lblVersion);
     texts->addSpacing(8);
     texts->addWidget(lblDescription);
-    texts->addWidget(label1);
+    texts->addWidget(radioLabel);
     texts->addStretch();
 
     auto* top = new QHBoxLayout;

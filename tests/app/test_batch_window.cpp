@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(Cell(t, 1, C::ResultColumn), QString("written and verified"));
         QCOMPARE(Cell(t, 2, C::ResultColumn), QString("refused: another model"));
         const QString silentResult = Cell(t, 3, C::ResultColumn);
-        const QString prefix = "failed: no answer from the radio; partly written, backup ";
+        const QString prefix =
+            "failed: The radio did not answer block 0x0B50-0x0B5F in 3 tries; partly written, backup ";
         QVERIFY2(silentResult.startsWith(prefix), qPrintable(silentResult));
         QCOMPARE(Cell(t, 4, C::ResultColumn), QString());
         for (int row : {0, 1, 3}) {
@@ -218,7 +219,7 @@ private slots:
         app::MainWindow& w = f.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto* grid = w.openOrFocus("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        auto* grid = w.openOrFocus(editors::Editor::Channels)->findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(grid);
         // Channel 12 of group A: typed, never left.
         const QRect cell = grid->visualRect(grid->model()->index(11, 1));

@@ -55,7 +55,7 @@ private slots:
         tmpl.slot(0, 1).RxFreq.assign("29100000");
         WriteDataFile(f.programDir() + "/Init/0_RQ-7700_New.dat", tmpl);
         Modify(f.ctx.doc);
-        w.openOrFocus("FrmOptFeatures");
+        w.openOrFocus(editors::Editor::Options);
 
         // Cancel at either question: nothing changes.
         for (const std::deque<int>& answers : {std::deque<int>{ui::Cancel}, std::deque<int>{ui::Ok, ui::Cancel}}) {
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(ChannelRx(f.ctx.doc), QString("29100000"));
         QVERIFY(!RecordIsModified(f.ctx.doc));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
-        QVERIFY(w.child("frmCommChInfo"));
+        QVERIFY(w.child(editors::Editor::Channels));
         QCOMPARE(w.windowTitle(), w.documentTitle());
 
         // Unchanged, the menu asks only whether to clear, the toolbar nothing at all.
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(f.ctx.doc.CurrentBand, BandTextOf(band));
 
         // Channel 5's RX typed into the grid.
-        QWidget* gridWindow = w.child("frmCommChInfo");
+        QWidget* gridWindow = w.child(editors::Editor::Channels);
         auto* grid = gridWindow->findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(grid);
         const QRect cell = grid->visualRect(grid->model()->index(4, 1));
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(!RecordIsModified(f.ctx.doc));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), QString("new.dat"));
         QCOMPARE(f.ctx.doc.CurrentBand, BandTextOf(band));
-        grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        grid = w.child(editors::Editor::Channels)->findChild<QTableView*>("MSFlexGrid1");
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("28.015000"));
         QCOMPARE(grid->model()->index(0, 2).data().toString(), QString("28.015000"));
         for (int row : {1, 2, 4}) QCOMPARE(grid->model()->index(row, 1).data().toString(), QString());
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(ChannelRx(f.ctx.doc), QString("29600000"));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), other);
         QVERIFY(!RecordIsModified(f.ctx.doc));
-        QVERIFY(w.child("frmCommChInfo"));
+        QVERIFY(w.child(editors::Editor::Channels));
         QCOMPARE(w.windowTitle(), QString("Omvarde[28.000000 - 29.700000 MHz][File Name:other.dat]"));
     }
 
@@ -270,8 +270,13 @@ private slots:
         QTest::addColumn<QByteArray>("tag");
         QTest::addColumn<int>("extra");
         QTest::addColumn<QString>("message");
-        QTest::newRow("too long") << QByteArray("Z700") << 1
-                                  << "Fail to start the software. This version does not exist.";
+        QTest::newRow("too long")
+            << QByteArray("Z700") << 1
+            << "\"bad.dat\" is not a data file: it is 18864 bytes long, a data file 18863 bytes.";
+        QTest::newRow("cut short")
+            << QByteArray("Z700") << -18831
+            << "\"bad.dat\" is too short to be a data file: it is 32 bytes long, a data file "
+               "18863 bytes.";
         QTest::newRow("not a tag") << QByteArray("X700") << 0 << "Unknown version Of DataFile!";
     }
     void openRefusesBadFiles() {
@@ -280,7 +285,7 @@ private slots:
         QFETCH(QString, message);
         AppFixture f;
         app::MainWindow& w = f.window();
-        w.openOrFocus("FrmEmbMsg");
+        w.openOrFocus(editors::Editor::Messages);
         const Document before = f.ctx.doc;
         WriteDataFile(f.root() + "/bad.dat", f.ctx.doc.working, tag.constData(), extra);
         f.openAnswer = f.root() + "/bad.dat";
@@ -482,7 +487,7 @@ private slots:
         QVERIFY(w.documents().fileSaveAs());
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        auto* grid = w.child(editors::Editor::Channels)->findChild<QTableView*>("MSFlexGrid1");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(4, 1)).center());
         auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -616,16 +621,16 @@ private slots:
         w.show();
         w.documents().openFile(path);
         QVERIFY(!RecordIsModified(f.ctx.doc));
-        QWidget* grid = w.child("frmCommChInfo");
+        QWidget* grid = w.child(editors::Editor::Channels);
         auto* groups = grid->findChild<QComboBox*>("Combo6");
         groups->setCurrentIndex(1);
         emit groups->activated(1);
         auto* emergency = grid->findChild<QComboBox*>("Combo1_1");
         QVERIFY(emergency->isVisible());
         QCOMPARE(emergency->currentText(), QString("? (9)"));
-        w.openOrFocus("FrmOptFeatures");
-        w.openOrFocus("FrmEmbMsg");
-        w.openOrFocus("frmCommChInfo");
+        w.openOrFocus(editors::Editor::Options);
+        w.openOrFocus(editors::Editor::Messages);
+        w.openOrFocus(editors::Editor::Channels);
         QCOMPARE(f.ctx.doc.working.emergencyChannel(1), int16_t(8));
         QVERIFY(!RecordIsModified(f.ctx.doc));
 
@@ -648,7 +653,7 @@ private slots:
         tmpl.slot(0, 1).RxFreq.assign("25000000");
         tmpl.ModelInfo.BandIndex = 1;
         WriteDataFile(f.programDir() + "/Init/1_RQ-7700_New.dat", tmpl);
-        QWidget* grid = w.child("frmCommChInfo");
+        QWidget* grid = w.child(editors::Editor::Channels);
         auto* band = grid->findChild<QComboBox*>("Combo2");
         QVERIFY(band);
         const int wide = band->findText(kBand24);
@@ -662,7 +667,7 @@ private slots:
         QTRY_COMPARE(f.ctx.doc.CurrentBand, std::string(kBand24));
         QTRY_COMPARE(ChannelRx(f.ctx.doc), QString("25000000"));
         QCOMPARE(w.windowTitle(), QString("RQ-7700[24.715000 - 30.105000 MHz][File Name:new.dat]"));
-        QVERIFY(w.child("frmCommChInfo"));
+        QVERIFY(w.child(editors::Editor::Channels));
     }
 
     void bandChangeWithUnsavedChanges() {
@@ -671,7 +676,7 @@ private slots:
         f.saveAnswer = f.root() + "/narrow.dat";
         QVERIFY(w.documents().fileSaveAs());
         Modify(f.ctx.doc, "29200000");
-        auto* band = w.child("frmCommChInfo")->findChild<QComboBox*>("Combo2");
+        auto* band = w.child(editors::Editor::Channels)->findChild<QComboBox*>("Combo2");
         const int wide = band->findText(kBand24);
 
         // Cancel at the save question: band, record and selector stay.
@@ -709,7 +714,7 @@ private slots:
         f.saveAnswer = f.root() + "/kept.dat";
         QVERIFY(w.documents().fileSaveAs());
         const QString title = w.windowTitle();
-        w.openOrFocus("FrmOptFeatures");
+        w.openOrFocus(editors::Editor::Options);
         Modify(f.ctx.doc);
         f.prompter.answers = {ui::Cancel};
         w.findChild<QAction*>("MnuInitial")->trigger();

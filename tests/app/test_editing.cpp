@@ -68,7 +68,7 @@ class EditingTest : public QObject {
     Q_OBJECT
 
     static editors::ChannelWindow* Grid(app::MainWindow& w) {
-        return qobject_cast<editors::ChannelWindow*>(w.child("frmCommChInfo"));
+        return qobject_cast<editors::ChannelWindow*>(w.child(editors::Editor::Channels));
     }
     static QTableView* Table(app::MainWindow& w) { return Grid(w)->findChild<QTableView*>("MSFlexGrid1"); }
     static void ClickCell(app::MainWindow& w, int channel, int column, Qt::KeyboardModifiers mods = {}) {
@@ -110,7 +110,7 @@ class EditingTest : public QObject {
         r.slot(0, 3).Echo = 0;
         r.option(FeatureColumnsOn) = 1;
         f.ctx.doc.saved = r;
-        editors::ReloadFromDocument(f.main->child("frmCommChInfo"));
+        editors::ReloadFromDocument(f.main->child(editors::Editor::Channels));
     }
 
 private slots:
@@ -167,10 +167,10 @@ private slots:
             QTest::keyClick(Table(w), Qt::Key_Delete);
             QCOMPARE(f.prompter.texts.last(), QString("Delete 2 channels of group A?"));
         } else if (kind == "option") {
-            auto* box = w.openOrFocus("FrmOptFeatures")->findChild<QCheckBox*>("Check1_16");
+            auto* box = w.openOrFocus(editors::Editor::Options)->findChild<QCheckBox*>("Check1_16");
             QTest::mouseClick(box, Qt::LeftButton);
         } else if (kind == "message") {
-            auto* line = w.openOrFocus("FrmEmbMsg")->findChild<QLineEdit*>("Text1_1");
+            auto* line = w.openOrFocus(editors::Editor::Messages)->findChild<QLineEdit*>("Text1_1");
             line->setFocus();
             QTest::keyClicks(line, "CQ");
             QTest::keyClick(line, Qt::Key_Return);
@@ -211,10 +211,10 @@ private slots:
         QCOMPARE(redo->text(), QString(undoText).replace("Undo:", "Redo:"));
         // The open windows show what the record holds again.
         if (kind == "option")
-            QCOMPARE(w.child("FrmOptFeatures")->findChild<QCheckBox*>("Check1_16")->isChecked(),
+            QCOMPARE(w.child(editors::Editor::Options)->findChild<QCheckBox*>("Check1_16")->isChecked(),
                      start.option(SwrProtectEnabled) == 1);
         if (kind == "message")
-            QVERIFY(!w.child("FrmEmbMsg")->findChild<QLineEdit*>("Text1_1")->text().contains("CQ"));
+            QVERIFY(!w.child(editors::Editor::Messages)->findChild<QLineEdit*>("Text1_1")->text().contains("CQ"));
         if (kind == "paste") QCOMPARE(Table(w)->model()->index(2, 1).data().toString(), QString());
 
         redo->trigger();
@@ -385,7 +385,7 @@ private slots:
         CodeplugRecord& r = f.ctx.doc.working;
         for (int g = 1; g < GroupCount; ++g) r.GroupChannelCount[g] = 0;
         SetChannel(r, 3, 17, "29150000", "29100000");  // D17, its TX matches
-        editors::ReloadFromDocument(w.child("frmCommChInfo"));
+        editors::ReloadFromDocument(w.child(editors::Editor::Channels));
         ClickCell(w, 1, 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
         auto* box = Grid(w)->findChild<QLineEdit*>("txtFind");
@@ -496,14 +496,14 @@ private slots:
             QCOMPARE(Action(w, "mnuEditUndo")->text(),
                      en ? QString("Undo: A5 Scan Del") : QString("撤销：A5 Scan 删除"));
             // Each optional-features item names its range.
-            QWidget* options = w.openOrFocus("FrmOptFeatures");
+            QWidget* options = w.openOrFocus(editors::Editor::Options);
             QCOMPARE(options->findChild<QComboBox*>("Combo1_0")->toolTip(),
                      en ? QString("Time Out Timer(TOT)[s]: Off, 30 s, ..., 600 s")
                         : QString("超时定时器(TOT)[秒]：关，30 s，...，600 s"));
             QCOMPARE(options->findChild<QComboBox*>("Combo1_4")->toolTip(),
                      en ? QString("Frequency Step: 10KHz, 5KHz, 1KHz, 100Hz, 10Hz")
                         : QString("频率步进：10KHz，5KHz，1KHz，100Hz，10Hz"));
-            w.openOrFocus("frmCommChInfo");
+            w.openOrFocus(editors::Editor::Channels);
             ClickCell(w, 5, 10);
             // Ctrl+Z in the grid undoes the document's last step, not the box's typing.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);

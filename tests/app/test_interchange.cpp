@@ -79,7 +79,7 @@ private slots:
         Action(w, "mnuFileImportCsv")->trigger();
         QCOMPARE(f.prompter.texts.last(), QString("6 channels imported (6 replaced: A1, B1, C1, D1, E1, F1)."));
         QCOMPARE(doc.working.slot(0, 1).RxFreq, before.slot(0, 1).RxFreq);
-        QVERIFY(w.child("frmCommChInfo"));  // the grid shows the new lists
+        QVERIFY(w.child(editors::Editor::Channels));  // the grid shows the new lists
 
         // A file in another tool's style with an error changes nothing and says where.
         test::WriteText(csv, "# from elsewhere\r\nLocation,Frequency\r\n1,28.4\r\n2,35.0\r\n");

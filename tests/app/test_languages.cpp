@@ -215,12 +215,12 @@ private slots:
         QVERIFY(Action(w, "mnuLanguageChinese")->isChecked());
         QVERIFY(!Action(w, "mnuLanguageEnglish")->isChecked());
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes") != "&Yes", true);
-        QVERIFY(w.child("frmCommChInfo"));
-        QVERIFY2(w.child("frmCommChInfo")->windowTitle().startsWith("信道信息"),
-                 qPrintable(w.child("frmCommChInfo")->windowTitle()));
+        QVERIFY(w.child(editors::Editor::Channels));
+        QVERIFY2(w.child(editors::Editor::Channels)->windowTitle().startsWith("信道信息"),
+                 qPrintable(w.child(editors::Editor::Channels)->windowTitle()));
 
         // An edit still in its cell is kept through the switch and leaves the document modified.
-        auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        auto* grid = w.child(editors::Editor::Channels)->findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(grid);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(4, 1)).center());
@@ -236,13 +236,13 @@ private slots:
         QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("&File"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Yes"));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
-        grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        grid = w.child(editors::Editor::Channels)->findChild<QTableView*>("MSFlexGrid1");
         QCOMPARE(grid->model()->index(4, 1).data().toString(), QString("29.500000"));
 
         // Activating the window again changes nothing more.
-        QWidget* shown = w.child("frmCommChInfo");
+        QWidget* shown = w.child(editors::Editor::Channels);
         w.onActivated();
-        QCOMPARE(w.child("frmCommChInfo"), shown);
+        QCOMPARE(w.child(editors::Editor::Channels), shown);
         f.prompter.answers = {ui::No};
         w.close();
     }

@@ -258,14 +258,14 @@ private slots:
         click(root);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         click(root->child(1));
-        QVERIFY(w.child("FrmOptFeatures"));
+        QVERIFY(w.child(editors::Editor::Options));
         click(root->child(2));
-        QVERIFY(w.child("FrmEmbMsg"));
+        QVERIFY(w.child(editors::Editor::Messages));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
         // An open window is focused, not opened twice.
         click(root->child(0));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
-        QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), w.child("frmCommChInfo"));
+        QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), w.child(editors::Editor::Channels));
     }
 
     void statusBarPanels() {
@@ -371,8 +371,8 @@ private slots:
     void windowMenu() {
         AppFixture f;
         app::MainWindow& w = f.window();
-        w.openOrFocus("FrmOptFeatures");
-        w.openOrFocus("FrmEmbMsg");
+        w.openOrFocus(editors::Editor::Options);
+        w.openOrFocus(editors::Editor::Messages);
         QMenu* menu = w.findChild<QMenu*>("mnuWindow");
         emit menu->aboutToShow();
         QStringList listed;
@@ -444,7 +444,7 @@ private slots:
         f.ctx.doc.working.option(FeatureColumnsOn) = 1;
         f.ctx.doc.saved = f.ctx.doc.working;
         w.closeAllChildren();
-        w.openOrFocus("frmCommChInfo");
+        w.openOrFocus(editors::Editor::Channels);
         w.fitToScreen(screen);
         QVERIFY(screen.contains(w.geometry()));
         if (tall) QVERIFY(w.width() >= 14500 / 15 && w.height() >= 10500 / 15);
@@ -456,7 +456,7 @@ private slots:
         QMdiSubWindow* sub = w.mdiArea()->subWindowList().constFirst();
         QVERIFY2(area.contains(sub->geometry()),
                  qPrintable(QString("%1x%2").arg(area.width()).arg(area.height())));
-        auto* grid = w.child("frmCommChInfo")->findChild<QTableView*>("MSFlexGrid1");
+        auto* grid = w.child(editors::Editor::Channels)->findChild<QTableView*>("MSFlexGrid1");
         const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
         if (wide) QVERIFY(!grid->horizontalScrollBar()->isVisible());
         if (tall) QVERIFY2(rows >= 25, qPrintable(QString::number(rows)));
@@ -483,7 +483,7 @@ private slots:
             QVERIFY2(list->width() >= list->sizeHint().width(), qPrintable(list->currentText()));
         }
 
-        w.openOrFocus("FrmOptFeatures");
+        w.openOrFocus(editors::Editor::Options);
         QTest::qWait(20);
         QMdiSubWindow* options = w.mdiArea()->activeSubWindow();
         QCOMPARE(options->widget()->objectName(), QString("FrmOptFeatures"));

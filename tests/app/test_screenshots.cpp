@@ -53,8 +53,8 @@ private slots:
         app::MainWindow& w = f.window();
         w.resize(1000, 700);
         w.loadBackground();
-        w.openOrFocus("FrmOptFeatures");
-        w.openOrFocus("frmCommChInfo");
+        w.openOrFocus(editors::Editor::Options);
+        w.openOrFocus(editors::Editor::Channels);
         save(&w, "main_window" + suffix);
 
         app::PortDialog port(f.ctx.settings, f.ctx.paths.settingsFile(), i18n::LanguageOf(language), &w);

@@ -160,7 +160,7 @@ private slots:
         AppFixture f(1);
         app::MainWindow& w = f.window();
         QCOMPARE(w.windowTitle(), QString("RQ-7700[28.000000 - 29.700000 MHz][File Name:new.dat]"));
-        QVERIFY(w.child("frmCommChInfo"));
+        QVERIFY(w.child(editors::Editor::Channels));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         QVERIFY(!RecordIsModified(f.ctx.doc));
         QVERIFY(f.ctx.doc.untitled);
@@ -175,17 +175,17 @@ private slots:
         QCOMPARE(w.findChild<QAction*>("mnuFileNew")->text(), QString("新建(&N)"));
         QCOMPARE(w.windowTitle(), QString("RQ-7700[28.000000 - 29.700000 MHz][文件名:new.dat]"));
         // Nothing left to apply on activation.
-        QWidget* grid = w.child("frmCommChInfo");
+        QWidget* grid = w.child(editors::Editor::Channels);
         w.onActivated();
-        QCOMPARE(w.child("frmCommChInfo"), grid);
+        QCOMPARE(w.child(editors::Editor::Channels), grid);
     }
 
     void firstActivationAppliesTheFilesLanguage() {
         AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=2\n");
         app::MainWindow& w = f.window();
-        w.openOrFocus("FrmOptFeatures");
+        w.openOrFocus(editors::Editor::Options);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
-        QPointer<QWidget> before = w.child("frmCommChInfo");
+        QPointer<QWidget> before = w.child(editors::Editor::Channels);
 
         w.show();
         w.activateWindow();
@@ -198,7 +198,7 @@ private slots:
         // Every child window was closed and the channel window opened anew.
         QTRY_VERIFY(before.isNull());
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
-        QVERIFY(w.child("frmCommChInfo"));
+        QVERIFY(w.child(editors::Editor::Channels));
     }
 };
 

@@ -68,7 +68,7 @@ private slots:
         f.ctx.settings.comPort = "sim";
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto* gridWindow = qobject_cast<editors::ChannelWindow*>(w.openOrFocus("frmCommChInfo"));
+        auto* gridWindow = qobject_cast<editors::ChannelWindow*>(w.openOrFocus(editors::Editor::Channels));
         QVERIFY(gridWindow);
         auto* view = gridWindow->findChild<QTableView*>("MSFlexGrid1");
         QVERIFY(view);
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QVERIFY(RunExchange(w, [&w] { w.radio().readFromRadio(); }));
 
-        auto* grid = qobject_cast<editors::ChannelWindow*>(w.openOrFocus("frmCommChInfo"));
+        auto* grid = qobject_cast<editors::ChannelWindow*>(w.openOrFocus(editors::Editor::Channels));
         QVERIFY(grid);
         auto* groups = grid->findChild<QComboBox*>("Combo6");
         groups->setFocus();
@@ -145,13 +145,13 @@ private slots:
         QVERIFY(!Find(f.ctx.doc, 2, 10));
         QCOMPARE(Find(f.ctx.doc, 2, 9)->Echo, int16_t(0));
 
-        auto* options = w.openOrFocus("FrmOptFeatures");
+        auto* options = w.openOrFocus(editors::Editor::Options);
         auto* tot = options->findChild<QComboBox*>("Combo1_0");
         tot->setFocus();
         QTest::keyClick(tot, Qt::Key_End);  // 600 s
         QCOMPARE(f.ctx.doc.working.option(Tot), int16_t(20));
 
-        auto* messages = w.openOrFocus("FrmEmbMsg");
+        auto* messages = w.openOrFocus(editors::Editor::Messages);
         auto* line = messages->findChild<QLineEdit*>("Text1_0");
         line->setFocus();
         line->selectAll();

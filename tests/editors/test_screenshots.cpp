@@ -59,10 +59,12 @@ private slots:
         m.RadioType = "RQ-7700";
         for (int language : {1, 2}) {
             const QString suffix = language == 1 ? "_en" : "_zh";
-            for (const char* name : {"frmCommChInfo", "FrmOptFeatures", "FrmEmbMsg"}) {
-                std::unique_ptr<QWidget> w(editors::CreateEditor(name, doc, i18n::LanguageOf(language), nullptr));
+            for (editors::Editor editor :
+                 {editors::Editor::Channels, editors::Editor::Options, editors::Editor::Messages}) {
+                std::unique_ptr<QWidget> w(
+                    editors::CreateEditor(editor, doc, i18n::LanguageOf(language), nullptr));
                 QVERIFY(w);
-                save(*w, name + suffix);
+                save(*w, editors::ObjectName(editor) + suffix);
             }
             editors::IdentityWindow emg(m, QString(kBand28), i18n::LanguageOf(language), nullptr);
             save(emg, "FrmEMG" + suffix);
