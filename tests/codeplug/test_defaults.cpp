@@ -259,7 +259,7 @@ TEST(Defaults, TheNewDocumentTemplateOfTheBandOverlaysTheDefaults) {
     tmpl.working.ModelInfo.ModelName.assignWithNul("693");
     tmpl.working.Version.assign("V600");
     auto bytes = EncodeDataFile(tmpl.working);
-    std::FILE* f = std::fopen((dir.path / "Init" / "1_RQ-7700_New.dat").c_str(), "wb");
+    std::FILE* f = std::fopen((dir.path / "Init" / "1_RQ-7700_New.dat").string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);

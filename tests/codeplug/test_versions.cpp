@@ -101,7 +101,12 @@ TEST(VersionPaths, RootFolderDropsTheLastComponent) {
 TEST(VersionPaths, ReleaseProgramSitsBesideThisOne) {
     auto t =
         FromText("[Version]\nSoftVersionCount=1\nFirmVersionCount=2\n[Firm]\nFirm0=Z700Z700\nFirm1=V600V600\n");
-    EXPECT_EQ(ReleaseProgramPath(t, "V600", "/soft/Z700", "rq7700"), "/soft/V600/rq7700");
+#ifdef _WIN32
+    const std::string program = "/soft/V600/rq7700.exe";  // Windows finds programs by extension
+#else
+    const std::string program = "/soft/V600/rq7700";
+#endif
+    EXPECT_EQ(ReleaseProgramPath(t, "V600", "/soft/Z700", "rq7700"), program);
     EXPECT_EQ(ReleaseProgramPath(t, "V500", "/soft/Z700", "rq7700"), "");
 }
 

@@ -50,11 +50,12 @@ if command -v appstreamcli >/dev/null; then
 fi
 
 # Tags at every level, informational and pedantic ones included, are listed; any tag but
-# the spelling of a caption the radio's own software shows ("Enalbe") fails.
+# the spelling of a caption the radio's own software shows ("Enalbe") fails, and but
+# "wtH": no text of ours, four bytes of machine code that happen to read as a word.
 lintian --no-cfg -i -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"
 grep -qi "lintian: *error\|internal error" "$work/lintian.txt" && fail "lintian did not run"
-if grep -E '^[EWIPX]: ' "$work/lintian.txt" | grep -vE 'spelling-error-in-binary .*Enalbe' >/dev/null; then
+if grep -E '^[EWIPX]: ' "$work/lintian.txt" | grep -vE 'spelling-error-in-binary (Enalbe Enable|wtH with) ' >/dev/null; then
     fail "lintian reports tags"
 fi
 echo "package: lintian reports no tag but the caption spelling"
