@@ -9,6 +9,8 @@
 #                             dozen writes of rq7700-cli to rq7700-sim --pace with random faults
 #   ./test.sh --lint          no build; formatting (.clang-format) and include layering (scripts/lint.sh)
 #   ./test.sh --screens       normal build; the screen tour on Xvfb, screenshots in build/screens/
+#   ./test.sh --windows       the Qt-free core and its tests cross-built for Windows (mingw-w64)
+#                             in build-windows/, the tests run under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -35,13 +37,24 @@ while [ $# -gt 0 ]; do
         --bench) mode=bench ;;
         --lint) mode=lint ;;
         --screens) mode=screens ;;
-        -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+        --windows) mode=windows ;;
+        -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
     shift
 done
 
 [ "$mode" = lint ] && exec scripts/lint.sh
+if [ "$mode" = windows ]; then
+    rq_ensure_packages cmake ninja-build ccache libgtest-dev g++-mingw-w64-x86-64-posix wine wine64
+    rq_configure build-windows -DRQ_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake"
+    cmake --build build-windows -j "${RQ_JOBS:-2}" >&2
+    # A Wine prefix of the build's own, made once; no Wine messages between the tests'.
+    export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all
+    [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
+    exec ctest --test-dir build-windows --output-on-failure -j 1 --timeout 900
+fi
 
 rq_ensure_packages "${RQ_PACKAGES[@]}" "${RQ_X_PACKAGES[@]}"
 # Number reading is tested in a locale that writes a comma for the decimal point.

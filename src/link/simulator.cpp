@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codeplug/identity_fields.h"
+
 namespace rq::link {
 
 namespace {
@@ -88,24 +90,12 @@ Image RadioSimulator::FactoryImage(const RadioIdentity& id) {
     PutText(img, kMessageLine1, "OMVARDE RQ-7700");
     PutText(img, kMessageLine2, "10 METRE TRANSCEIVER");
     // Identity area.
-    PutText(img, 0x1F08, "0595");
-    PutText(img, 0x1F10, "2026010100000001");
-    PutText(img, 0x1F20, "2026-01-01");
-    std::fill(img.begin() + 0x1F2A, img.begin() + 0x1F30, uint8_t{0});
-    PutText(img, 0x1F30, "01-1-E-1");
-    PutText(img, 0x1F38, "001A");
-    PutText(img, 0x1F40, "2026-02-01");
-    img[0x1F4A] = 0x00;
-    PutText(img, 0x1F50, "DEALER-0042");
-    img[0x1F5B] = 0x00;
-    PutText(img, 0x1F60, "2026-01-15");
-    img[0x1F6A] = 0x00;
-    PutText(img, 0x1F70, "2026-03-01");
-    img[0x1F7A] = 0x00;
-    PutText(img, 0x1F80, "J. SMITH");
-    img[0x1F88] = 0x00;
-    PutText(img, 0x1F90, "Factory calibration");
-    img[0x1F90 + 19] = 0x00;
+    for (const IdentityFieldDef& f : IdentityFields()) {
+        if (f.source != IdentitySource::Radio) continue;
+        PutText(img, f.address, f.simulated);
+        if (static_cast<int>(f.simulated.size()) < f.length)
+            img[f.address + static_cast<int>(f.simulated.size())] = 0x00;
+    }
     return img;
 }
 
