@@ -151,7 +151,11 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         return;
     }
     if (IsIdentityReply(b) && !awaitingData) {
-        if (mode_ == CommMode::Read || mode_ == CommMode::Write) parseIdentity(b);
+        // Once data blocks are coming, the image's identity copy (0x1D90) is what the
+        // radio's memory holds there; a stray identity reply must not overwrite it, or a
+        // read would keep bytes the radio does not hold.
+        const bool beforeData = step() == Step::Handshake || step() == Step::IdentityAck;
+        if ((mode_ == CommMode::Read || mode_ == CommMode::Write) && beforeData) parseIdentity(b);
         advance();
         return;
     }
