@@ -28,7 +28,7 @@ namespace {
 constexpr int kPortRole = Qt::UserRole;
 // The ports typed in by the user, kept beside the window's place and the recent files.
 constexpr const char* kTypedPortsKey = "Settings/BatchPorts";
-}
+}  // namespace
 
 BatchWindow::BatchWindow(MainWindow& w) : QDialog(&w), w_(w) {
     setObjectName("frmBatchWrite");
@@ -79,9 +79,8 @@ BatchWindow::BatchWindow(MainWindow& w) : QDialog(&w), w_(w) {
 
     QStringList offered = linkqt::SystemPorts();
     offered << QString::fromLatin1(linkqt::kSimPort);
-    for (const QString& typed : QSettings(w_.context().positionStore, QSettings::IniFormat)
-                                    .value(kTypedPortsKey)
-                                    .toStringList())
+    for (const QString& typed :
+         QSettings(w_.context().positionStore, QSettings::IniFormat).value(kTypedPortsKey).toStringList())
         if (!typed.isEmpty() && !offered.contains(typed)) offered << typed;
     setPorts(offered);
     applyLanguage();

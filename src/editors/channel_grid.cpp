@@ -317,9 +317,9 @@ void ChannelGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     // The status bar says what the cell holds.
     if (current.isValid()) {
         // A note about what was just stored wins over the cell's own description.
-        QStatusTipEvent tip(note_.isEmpty()
-                                ? model_->headerData(current.column(), Qt::Horizontal, Qt::StatusTipRole).toString()
-                                : note_);
+        QStatusTipEvent tip(
+            note_.isEmpty() ? model_->headerData(current.column(), Qt::Horizontal, Qt::StatusTipRole).toString()
+                            : note_);
         note_.clear();
         QCoreApplication::sendEvent(this, &tip);
     }

@@ -25,7 +25,8 @@ const std::vector<CaptionEntry> kEditCaptions = {
     {"Grid.DeleteQuestion", "Delete %1 channels of group %2?", "删除第 %2 组的 %1 个信道？"},
     {"Grid.DeleteLast", "A group always keeps one channel: not every channel of group %1 can be deleted.",
      "每组至少保留一个信道：不能删除第 %1 组的全部信道。"},
-    {"Grid.Rounded", "%1 was rounded to %2: the radio keeps 10 Hz steps.", "%1 已四舍五入为 %2：电台以 10 Hz 为步进。"},
+    {"Grid.Rounded", "%1 was rounded to %2: the radio keeps 10 Hz steps.",
+     "%1 已四舍五入为 %2：电台以 10 Hz 为步进。"},
     {"Grid.PasteNotRows",
      "Nothing was pasted: the clipboard holds no channel rows. Channel rows begin with a header line that "
      "starts with Location, or each row with a channel number, a name and a frequency.",

@@ -42,7 +42,7 @@ declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [opti
     [saveas]="Save As" [open]="Open" [print]="Print" [selall]="Select All" [compare]="Compare With"
     [export]="Export Channels" [import]="Import Channels" [imported]="channels imported" [verify]="Verify Writes"
     [verified]="Verified:" [rx]="RX Frequency" [undo]="Undo: " [redo]="Redo: " [empty]="empty"
-    [leftout]="left out" [importbtn]="Import" [oddvalues]="values no radio can store"
+    [leftout]="left out" [importbtn]="Import" [oddvalues]="no radio can store"
     [batch]="Batch Write" [start]="Start" [close]="Close"
     [batchdone]="1 of 1 radios written.")
 declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
@@ -263,20 +263,20 @@ for lang in "${languages[@]}"; do
     fi
     shot pasted
     # Rows copied from another program's list, without their header line.
-    if command -v xclip >/dev/null && ten=$(a11y where "A10" "table cell" || a11y where "A10 ${t[empty]}" "table cell"); then
+    if command -v xclip >/dev/null; then
         printf '%s\n' "1,Net,28.123450,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,," \
             "2,,28.223450,+,0.100000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,," \
             "3,Beacon,28.323450,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,USB,5.00,S,50W,,,,," |
             xclip -selection clipboard -i
-        # shellcheck disable=SC2086
-        xdotool mousemove $ten click 1
+        # Channel 2's row is still chosen: down to channel 10 in the channel-number column.
+        for _ in 1 2 3 4 5 6 7 8; do xdotool key Down; done
         sleep 0.3
         xdotool key ctrl+v
         sleep 0.7
         a11y wait "A11 ${t[rx]} 28.223450" 3 >/dev/null 2>&1 ||
             { echo "tour[$lang]: the rows without a header did not paste" >&2; failures=$((failures + 1)); }
     else
-        echo "tour[$lang]: no xclip or no channel 10 to paste rows without a header on" >&2
+        echo "tour[$lang]: no xclip to put rows without a header on the clipboard" >&2
         failures=$((failures + 1))
     fi
     shot headerless-paste
