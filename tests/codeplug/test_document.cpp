@@ -6,7 +6,9 @@
 #include <functional>
 #include <random>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "codeplug/datafile.h"
 #include "codeplug/channels.h"
@@ -108,7 +110,7 @@ TEST(DocumentSave, AFailedSaveKeepsTheOldFileTheNameAndTheChanges) {
 }
 
 TEST(DocumentSave, AFailedSaveOverAnExistingFileLeavesItByteForByte) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (!test::PermissionsBind()) GTEST_SKIP() << "folder permissions do not bind root, nor on Windows";
     TempDir dir;
     Document doc = SampleDocument();
     const std::string path = dir.file("keep.dat");
