@@ -198,7 +198,7 @@ for lang in "${languages[@]}"; do
     sleep 1.5
     press "${t[ok]}" OK
     expect_text "${t[leftout]}" "mixed-band import review" && shot import-review
-    press "${t[importbtn]}" "Import" "导入"
+    a11y press "${t[importbtn]}" "push button"  # not the menu item whose name starts the same
     for _ in $(seq 20); do a11y texts 2>/dev/null | grep -qF "${t[imported]}" && break; sleep 0.5; done
     a11y texts 2>/dev/null | grep -qF "${t[leftout]}" ||
         { echo "tour[$lang]: the mixed-band summary does not count the rows left out" >&2; failures=$((failures + 1)); }
@@ -358,14 +358,14 @@ for lang in "${languages[@]}"; do
     xdotool key Return
     sleep 0.5
     shot batch-typed-port
-    press "${t[start]}" "Start" "开始"
+    a11y press "${t[start]}" "push button"
     sleep 1
     press "${t[ok]}" OK
     for _ in $(seq 120); do a11y texts 2>/dev/null | grep -qF "${t[batchdone]}" && break; sleep 0.5; done
     a11y texts 2>/dev/null | grep -qF "${t[batchdone]}" ||
         { echo "tour[$lang]: the batch write to the typed port did not complete" >&2; failures=$((failures + 1)); }
     shot batch-written
-    press "${t[close]}" "Close" "关闭"
+    a11y press "${t[close]}" "push button"
     sleep 0.5
     kill $sim 2>/dev/null
 
