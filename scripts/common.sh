@@ -9,7 +9,7 @@ RQ_PACKAGES=(cmake ninja-build g++ ccache pkg-config
 # For ./test.sh: an X display of the tests' own, a window manager and the accessibility bus.
 RQ_X_PACKAGES=(xvfb openbox xdotool dbus-x11 at-spi2-core python3-pyatspi)
 # Only for ./test.sh --screens: the tour's screenshots.
-RQ_TOUR_PACKAGES=(imagemagick)
+RQ_TOUR_PACKAGES=(imagemagick xclip)
 # Only for ./test.sh --fuzz: clang with libFuzzer.
 RQ_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

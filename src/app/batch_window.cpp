@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -24,7 +26,9 @@ namespace rq::app {
 
 namespace {
 constexpr int kPortRole = Qt::UserRole;
-}
+// The ports typed in by the user, kept beside the window's place and the recent files.
+constexpr const char* kTypedPortsKey = "Settings/BatchPorts";
+}  // namespace
 
 BatchWindow::BatchWindow(MainWindow& w) : QDialog(&w), w_(w) {
     setObjectName("frmBatchWrite");
@@ -47,6 +51,21 @@ BatchWindow::BatchWindow(MainWindow& w) : QDialog(&w), w_(w) {
     connect(start_, &QPushButton::clicked, this, &BatchWindow::start);
     connect(close_, &QPushButton::clicked, this, &BatchWindow::closeOrStop);
 
+    addLabel_ = new QLabel(this);
+    addPath_ = new QLineEdit(this);
+    addPath_->setObjectName("txtAddPort");
+    addLabel_->setBuddy(addPath_);
+    add_ = new QPushButton(this);
+    add_->setObjectName("CommandAddPort");
+    connect(add_, &QPushButton::clicked, this, [this] { addPort(addPath_->text()); });
+    connect(addPath_, &QLineEdit::returnPressed, this, [this] { addPort(addPath_->text()); });
+    // Return in the path adds it; it must never start a write or close the window.
+    for (QPushButton* b : {start_, close_, add_}) b->setAutoDefault(false);
+    auto* addRow = new QHBoxLayout;
+    addRow->addWidget(addLabel_);
+    addRow->addWidget(addPath_, 1);
+    addRow->addWidget(add_);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(summary_, 1);
     buttons->addWidget(start_);
@@ -54,13 +73,18 @@ BatchWindow::BatchWindow(MainWindow& w) : QDialog(&w), w_(w) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro_);
     layout->addWidget(table_, 1);
+    layout->addLayout(addRow);
     layout->addLayout(buttons);
     resize(760, 360);
 
     QStringList offered = linkqt::SystemPorts();
     offered << QString::fromLatin1(linkqt::kSimPort);
+    for (const QString& typed :
+         QSettings(w_.context().positionStore, QSettings::IniFormat).value(kTypedPortsKey).toStringList())
+        if (!typed.isEmpty() && !offered.contains(typed)) offered << typed;
     setPorts(offered);
     applyLanguage();
+    addPath_->setFocus();
 }
 
 BatchWindow::~BatchWindow() = default;
@@ -74,6 +98,9 @@ void BatchWindow::applyLanguage() {
     setWindowTitle(caption("Batch.Title"));
     intro_->setText(caption("Batch.Intro"));
     start_->setText(caption("Batch.Start"));
+    addLabel_->setText(caption("Batch.AddPortLabel"));
+    add_->setText(caption("Batch.AddPort"));
+    addPath_->setPlaceholderText("/dev/serial/by-id/...");
     close_->setText(caption(isRunning() ? "Batch.Stop" : "Batch.Close"));
     table_->setHorizontalHeaderLabels({caption("Batch.Port"), caption("Batch.Model"), caption("Batch.Version"),
                                        caption("Batch.Progress"), caption("Batch.Result"), caption("Batch.Time")});
@@ -82,6 +109,28 @@ void BatchWindow::applyLanguage() {
         if (linkqt::IsSimPort(item->data(kPortRole).toString()))
             item->setText(item->data(kPortRole).toString() + " (" + caption("Ports.SimulatedRadio") + ")");
     }
+}
+
+void BatchWindow::addPort(const QString& typed) {
+    const QString path = typed.trimmed();
+    if (path.isEmpty() || isRunning()) return;
+    QStringList all = ports();
+    if (!all.contains(path)) {
+        QStringList checked;
+        for (int row = 0; row < table_->rowCount(); ++row)
+            if (table_->item(row, PortColumn)->checkState() == Qt::Checked) checked << ports().at(row);
+        all << path;
+        setPorts(all);
+        for (const QString& p : checked) setChecked(p, true);
+        QSettings store(w_.context().positionStore, QSettings::IniFormat);
+        QStringList kept = store.value(kTypedPortsKey).toStringList();
+        kept.removeAll(path);
+        kept << path;
+        store.setValue(kTypedPortsKey, kept);
+        store.sync();
+    }
+    setChecked(path, true);
+    addPath_->clear();
 }
 
 void BatchWindow::setPorts(const QStringList& ports) {

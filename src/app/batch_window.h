@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -33,6 +34,9 @@ public:
     void setPorts(const QStringList& ports);
     QStringList ports() const;
     void setChecked(const QString& port, bool on);
+    // A port the system does not list (a /dev/serial/by-id name, a pseudo-terminal),
+    // typed by the user: added checked, and remembered for the next time.
+    void addPort(const QString& path);
 
     // Commits the edits being typed, checks the document like a single write, asks once
     // and writes to every checked port.
@@ -63,6 +67,9 @@ private:
     QLabel* summary_;
     QPushButton* start_;
     QPushButton* close_;
+    QLabel* addLabel_;
+    QLineEdit* addPath_;
+    QPushButton* add_;
     QPointer<linkqt::FleetWrite> fleet_;
     QList<int> rows_;  // the table row of each radio of the run
     bool closeWhenDone_ = false;

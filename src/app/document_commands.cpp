@@ -129,6 +129,9 @@ void DocumentCommands::loadDataFile(const QString& path) {
     w_.showDocumentTitle();
     w_.applyLanguage();
     w_.cascade();
+    // Said once, over the opened file, instead of a box per damaged cell later on.
+    if (const std::string warning = r.WarningText(lang); !warning.empty())
+        ui::inform(&w_, QString::fromStdString(warning), ui::Icon::Warning);
 }
 
 bool DocumentCommands::saveToCurrentFile() {

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -70,6 +72,10 @@ std::function<bool(QDialog& dialog)> RunImportOptions = [](QDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
 };
 
+std::function<bool(QDialog& dialog)> RunImportReview = [](QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+};
+
 QString ImportSummaryText(const csv::ImportResult& r, i18n::Language language) {
     return QString::fromStdString(r.Summary(language));
 }
@@ -128,6 +134,48 @@ bool AskImportOptions(MainWindow& w, csv::ImportOptions& options) {
     return true;
 }
 
+// A list that mixes bands: the rows that will be imported and the rows left out, each
+// with its line and reason, before anything changes. True for Import.
+bool ReviewPartialImport(MainWindow& w, const csv::ImportResult& r, i18n::Language language) {
+    QDialog dialog(&w);
+    dialog.setObjectName("FrmImportReview");
+    dialog.setWindowTitle(caption(w, "Interchange.ImportTitle"));
+    const auto count = [&w](const char* key, int n) { return caption(w, key).replace("%1", QString::number(n)); };
+    auto* fitLabel = new QLabel(count("Interchange.RowsToImport", static_cast<int>(r.fitting.size())), &dialog);
+    auto* fit = new QListWidget(&dialog);
+    fit->setObjectName("lstRowsToImport");
+    for (const csv::RowPreview& row : r.fitting)
+        fit->addItem(caption(w, "Interchange.RowToImport")
+                         .replace("%1", QString::number(row.line))
+                         .replace("%2", QString::fromStdString(row.channel))
+                         .replace("%3", QString::fromStdString(row.frequency)));
+    auto* outLabel = new QLabel(count("Interchange.RowsLeftOut", r.leftOutRows), &dialog);
+    auto* out = new QListWidget(&dialog);
+    out->setObjectName("lstRowsLeftOut");
+    for (const csv::ImportError& e : r.leftOut) out->addItem(QString::fromStdString(e.Text(language)));
+    fitLabel->setBuddy(fit);
+    outLabel->setBuddy(out);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* import = buttons->addButton(caption(w, "Interchange.ImportButton"), QDialogButtonBox::AcceptRole);
+    import->setObjectName("cmdImport");
+    QPushButton* cancel = buttons->addButton(caption(w, "FrmPrintList.Command2"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName("cmdCancel");
+    import->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fitLabel);
+    layout->addWidget(fit, 1);
+    layout->addWidget(outLabel);
+    layout->addWidget(out, 2);
+    layout->addWidget(buttons);
+    // Room for a whole reason on one line, within a 1366x768 screen.
+    const int wide = dialog.fontMetrics().horizontalAdvance(
+        "line 18, column 3 (Frequency): 14.300000 MHz is outside the band 28.000000 - 29.700000 MHz");
+    dialog.resize(std::min(wide + 80, 1200), std::min(dialog.sizeHint().height() + 200, 600));
+    return RunImportReview(dialog);
+}
+
 }  // namespace
 
 void ImportChannelsCommand(MainWindow& w) {
@@ -150,9 +198,16 @@ void ImportChannelsFile(MainWindow& w, const QString& path) {
     }
     csv::ImportOptions options;
     if (!AskImportOptions(w, options)) return;
+    // Rows that cannot be stored are set aside and shown before anything is imported.
+    options.skipUnfit = true;
     csv::ImportPlan plan;
-    const csv::ImportResult r =
+    csv::ImportResult r =
         csv::CheckImport(std::string(bytes->begin(), bytes->end()), doc.working, doc.band, options, plan);
+    if (r.ok && r.suggestPlacement && r.leftOutRows > 0) {
+        // Numbered for another radio: placing the rows takes them all, leaving some out does not.
+        r.ok = false;
+        r.errors = r.leftOut;
+    }
     if (!r.ok) {
         QString text = caption(w, "Interchange.ImportErrors") + "\n";
         const int n = static_cast<int>(r.errors.size());
@@ -163,6 +218,7 @@ void ImportChannelsFile(MainWindow& w, const QString& path) {
         ui::inform(&w, text, ui::Icon::Critical);
         return;
     }
+    if (r.leftOutRows > 0 && !ReviewPartialImport(w, r, language)) return;
     // One step: the document goes from its old lists to the new ones at once, and differs
     // from the saved file from then on, so closing asks about it like any other edit.
     const auto change = ChannelStore(doc.working, doc.band).Apply([&](CodeplugRecord& rec) {

@@ -33,6 +33,9 @@ void ImportChannelsFile(MainWindow& w, const QString& path);
 // Runs the import's options dialog (objects "FrmImportCsv", "chkReplaceGroups",
 // "chkPlaceFrom", "txtPlaceFrom"); true on OK. Tests replace it to answer it.
 extern std::function<bool(QDialog& dialog)> RunImportOptions;
+// Shows the import review (the rows to import and the rows left out, Import and Cancel);
+// true for Import. Tests replace it to answer without showing the dialog.
+extern std::function<bool(QDialog& dialog)> RunImportReview;
 // What the import did, in the interface language.
 QString ImportSummaryText(const csv::ImportResult& r, i18n::Language language);
 // File > Export Channels...: the document's channels as a CSV channel list.

@@ -137,7 +137,14 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
             if (box && (box->cursorPosition() < box->text().size() || box->hasSelectedText())) return false;
             grid_->nextColumn();
             return true;
-        default: return false;
+        default:
+            // Typing into a box that still shows the record's value replaces that value,
+            // wherever a click left the cursor: every shown frequency fills the box, which
+            // would refuse the key without a word.
+            if (box && !box->isModified() && !box->hasSelectedText() && !key->text().isEmpty() &&
+                key->text().at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                box->selectAll();
+            return false;
         }
     }
     case QEvent::ShortcutOverride: {
@@ -198,6 +205,7 @@ ChannelGrid::ChannelGrid(ChannelModel* model, i18n::Language language, QWidget* 
     const int rowHeight = std::max(probe.sizeHint().height(), fontMetrics().height() + 8);
     verticalHeader()->setDefaultSectionSize(rowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(model, &ChannelModel::note, this, [this](const QString& text) { note_ = text; });
     connect(model, &ChannelModel::warning, this, [this](rq::i18n::Msg m) {
         warnings_ << m;
         if (!committing_) showWarnings();
@@ -308,7 +316,11 @@ void ChannelGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     QTableView::currentChanged(current, previous);
     // The status bar says what the cell holds.
     if (current.isValid()) {
-        QStatusTipEvent tip(model_->headerData(current.column(), Qt::Horizontal, Qt::StatusTipRole).toString());
+        // A note about what was just stored wins over the cell's own description.
+        QStatusTipEvent tip(
+            note_.isEmpty() ? model_->headerData(current.column(), Qt::Horizontal, Qt::StatusTipRole).toString()
+                            : note_);
+        note_.clear();
         QCoreApplication::sendEvent(this, &tip);
     }
     enterCurrentCell();

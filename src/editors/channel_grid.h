@@ -62,6 +62,8 @@ signals:
     void channelsChanged();
     // A message for the user (out of range, not a number).
     void warning(rq::i18n::Msg message);
+    // A word for the status bar about what was stored (a value rounded to 10 Hz).
+    void note(const QString& text);
 
 private:
     void fillRow(int row, bool& notNumeric);
@@ -182,6 +184,8 @@ private:
     ChannelModel* model_;
     CellDelegate* delegate_;
     QPointer<QWidget> editor_;
+    // Said in the status bar once the cell the typing went into has been left.
+    QString note_;
     QPersistentModelIndex editorIndex_;
     bool committing_ = false;
     int rowAnchor_ = -1;

@@ -134,6 +134,8 @@ bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int 
     refreshRow(row);
     const QString channel = QString::fromStdString(csv::ChannelName(group(), row + 1));
     const QString shown = cells_[row][index.column()];
+    if (result.rounded)
+        emit note(Cap("Grid.Rounded", language_).replace("%1", value.toString().trimmed()).replace("%2", shown));
     const int position = std::holds_alternative<int>(v) ? std::get<int>(v) : -1;
     ReportChange(doc_, result.change,
                  [channel, field, shown, position, gone = slotOf(row) == 0](i18n::Language language) {

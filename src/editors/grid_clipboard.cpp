@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <algorithm>
 
 #include "codeplug/channels.h"
@@ -28,19 +29,15 @@ constexpr int kShownErrors = 10;
 
 QString GroupLetter(int group) { return QString(QChar('A' + group)); }
 
-// The clipboard's channel rows as CSV text; empty when it holds none.
+// The clipboard's channel rows as CSV text: with a header line or without one (read in
+// the standard column order), comma or tab separated. Empty when it holds none.
 QString ClipboardRows() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};
     QString text = data->hasFormat(kCsvMime) ? QString::fromUtf8(data->data(kCsvMime)) : data->text();
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    // The header line must come first, as in a file (comment lines aside).
-    QString first = text.trimmed();
-    while (first.startsWith('#')) first = first.mid(first.indexOf('\n') + 1).trimmed();
-    if (first.startsWith(QLatin1String("Location\t"), Qt::CaseInsensitive))
-        return QString::fromStdString(csv::TabsToCsv(text.toStdString()));
-    if (first.startsWith(QLatin1String("Location"), Qt::CaseInsensitive)) return text;
-    return {};
+    const auto rows = csv::ChannelRowsText(text.toStdString());
+    return rows ? QString::fromStdString(*rows) : QString();
 }
 
 }  // namespace
@@ -200,7 +197,12 @@ void ChannelGrid::paste() {
     }
     // A value goes into the open cell as if typed, and is stored as typing is.
     const QString value = QGuiApplication::clipboard()->text().trimmed();
-    if (value.isEmpty() || value.contains('\n')) return;
+    if (value.isEmpty()) return;
+    if (value.contains('\n') || value.contains('\t') || value.contains(',')) {
+        // Several lines or cells that are not channel rows: say so rather than do nothing.
+        rq::ui::inform(this, Cap("Grid.PasteNotRows", language_), rq::ui::Icon::Warning);
+        return;
+    }
     if (auto* box = qobject_cast<QLineEdit*>(editor_.data())) {
         QString typed;
         for (const QChar c : value)
@@ -250,6 +252,9 @@ bool ChannelGrid::pasteRows(const QString& csvText, int row) {
     // The pasted rows stay chosen, ready to be copied or deleted again.
     selectRows(row, {});
     selectRows(std::min(row + r.channels, kGridRows) - 1, Qt::ShiftModifier);
+    // What the paste did, rows rounded to 10 Hz steps or read without a header included.
+    QStatusTipEvent tip(QString::fromStdString(r.Summary(language_)));
+    QCoreApplication::sendEvent(this, &tip);
     return true;
 }
 

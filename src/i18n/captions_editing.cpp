@@ -25,6 +25,12 @@ const std::vector<CaptionEntry> kEditCaptions = {
     {"Grid.DeleteQuestion", "Delete %1 channels of group %2?", "删除第 %2 组的 %1 个信道？"},
     {"Grid.DeleteLast", "A group always keeps one channel: not every channel of group %1 can be deleted.",
      "每组至少保留一个信道：不能删除第 %1 组的全部信道。"},
+    {"Grid.Rounded", "%1 was rounded to %2: the radio keeps 10 Hz steps.",
+     "%1 已四舍五入为 %2：电台以 10 Hz 为步进。"},
+    {"Grid.PasteNotRows",
+     "Nothing was pasted: the clipboard holds no channel rows. Channel rows begin with a header line that "
+     "starts with Location, or each row with a channel number, a name and a frequency.",
+     "未粘贴任何数据：剪贴板中没有信道行。信道行以 Location 开头的标题行开始，或者每行以信道号、名称和频率开始。"},
     {"Grid.PasteErrors", "Nothing was pasted. The rows have these errors:", "未粘贴任何数据。这些行有以下错误："},
     {"Grid.GroupFull", "Group %1 has all 60 channels.", "第 %1 组的 60 个信道已全部使用。"},
     {"Grid.FindLabel", "Find frequency:", "查找频率："},

@@ -23,6 +23,8 @@ const std::vector<CaptionEntry> kLinkCaptions = {
     {"Batch.Intro", "Write the open document to every radio checked below, all at once.",
      "将当前文档同时写入下面选中的每一台对讲机。"},
     {"Batch.Start", "&Start", "开始(&S)"},
+    {"Batch.AddPortLabel", "&Port path:", "端口路径(&P)："},
+    {"Batch.AddPort", "&Add Port", "添加端口(&A)"},
     {"Batch.Close", "&Close", "关闭(&C)"},
     {"Batch.Stop", "&Stop", "停止(&S)"},
     {"Batch.NoneChosen", "Check at least one port.", "请至少选中一个端口。"},

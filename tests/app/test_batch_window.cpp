@@ -250,6 +250,37 @@ private slots:
         QVERIFY(SameWrittenRange(radio.radio().memory(), expected));
     }
 
+    // A radio on a path the system does not list (a pseudo-terminal here) is added by
+    // typing its path, written like any other, and offered again the next time.
+    void aTypedPortPathIsWrittenAndRemembered() {
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        PtyRadio radio;
+        QVERIFY(radio.ok());
+        app::OpenBatchWindow(w);
+        auto* b = w.findChild<app::BatchWindow*>();
+        QVERIFY(!b->ports().contains(radio.path()));
+        auto* path = b->findChild<QLineEdit*>("txtAddPort");
+        QVERIFY(path);
+        path->setFocus();
+        QTest::keyClicks(path, radio.path());
+        QTest::keyClick(path, Qt::Key_Return);
+        QVERIFY(b->ports().contains(radio.path()));
+        QVERIFY(path->text().isEmpty());
+        f.prompter.answers = {ui::Ok};
+        QSignalSpy done(b, &app::BatchWindow::finished);
+        b->start();
+        QVERIFY(done.wait(20000));
+        QVERIFY(done.first().at(0).toBool());
+        QPointer<app::BatchWindow> gone = b;
+        b->close();
+        QTRY_VERIFY(!gone);
+
+        app::OpenBatchWindow(w);
+        auto* again = w.findChild<app::BatchWindow*>();
+        QVERIFY(again->ports().contains(radio.path()));
+    }
+
     // A single write after a batch that wrote the radio it last read must not take that
     // read for what the radio holds: it reads and keeps the radio first.
     void aSingleWriteAfterTheBatchReadsTheRadioAgain() {

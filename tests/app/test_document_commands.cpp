@@ -620,6 +620,11 @@ private slots:
         app::MainWindow& w = f.window();
         w.show();
         w.documents().openFile(path);
+        // The option outside its list is said once, on opening.
+        QCOMPARE(f.prompter.texts,
+                 QStringList({"This file holds 1 value no radio can store: option CwSideTone (512). "
+                              "It is shown as '?' and must be chosen before writing."}));
+        f.prompter.texts.clear();
         QVERIFY(!RecordIsModified(f.ctx.doc));
         QWidget* grid = w.child(editors::Editor::Channels);
         auto* groups = grid->findChild<QComboBox*>("Combo6");

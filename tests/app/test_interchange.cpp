@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,13 +82,25 @@ private slots:
         QCOMPARE(doc.working.slot(0, 1).RxFreq, before.slot(0, 1).RxFreq);
         QVERIFY(w.child(editors::Editor::Channels));  // the grid shows the new lists
 
-        // A file in another tool's style with an error changes nothing and says where.
+        // A file in another tool's style with a row that does not fit: the row is listed
+        // before anything changes, and Cancel keeps everything.
         test::WriteText(csv, "# from elsewhere\r\nLocation,Frequency\r\n1,28.4\r\n2,35.0\r\n");
         const CodeplugRecord kept = doc.working;
+        QStringList leftOut;
+        app::RunImportReview = [&leftOut](QDialog& d) {
+            auto* out = d.findChild<QListWidget*>("lstRowsLeftOut");
+            for (int i = 0; i < out->count(); ++i) leftOut << out->item(i)->text();
+            return false;
+        };
+        Action(w, "mnuFileImportCsv")->trigger();
+        QCOMPARE(leftOut,
+                 QStringList({"line 4, column 2 (Frequency): 35.000000 MHz is outside the band 28.000000 - "
+                              "29.700000 MHz"}));
+        QVERIFY(doc.working == kept);
+        // With no row that fits, nothing is imported and the errors are named.
+        test::WriteText(csv, "Location,Frequency\r\n2,35.0\r\n");
         Action(w, "mnuFileImportCsv")->trigger();
         QVERIFY(f.prompter.texts.last().startsWith("Nothing was imported. The file has these errors:\n"));
-        QVERIFY(
-            f.prompter.texts.last().contains("line 4, column 2 (Frequency): 35.000000 MHz is outside the band"));
         QVERIFY(doc.working == kept);
 
         // Cancelled dialogs do nothing.

@@ -377,8 +377,8 @@ TEST(DocumentLoad, DamagedValuesOpenWithOneWarningNamingTheFirst) {
     };
     for (const Case& c : std::vector<Case>{
              {"group", [](CodeplugRecord& x) { x.CurrentGroup = 9; }, "CurrentGroup (9)"},
-             {"channel count", [](CodeplugRecord& x) { x.GroupChannelCount[4] = 75; },
-              "group E channel count (75)"},
+             {"channel count", [](CodeplugRecord& x) { x.GroupChannelCount[4] = -3; },
+              "group E channel count (-3)"},
              {"TX digits", [](CodeplugRecord& x) { x.slot(0, 1).TxFreq.assign("2801500"); }, "A"},
              {"RX outside the band", [](CodeplugRecord& x) { x.slot(0, 1).RxFreq.assign("14200000"); }, "A"},
              {"channel number", [](CodeplugRecord& x) { x.slot(0, 1).ChannelNo = 0; },

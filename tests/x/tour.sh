@@ -25,6 +25,15 @@ expect() {  # expect TEXT WHAT: fails the step when TEXT does not come within 15
     fi
 }
 
+expect_text() {  # expect_text TEXT WHAT: TEXT somewhere in a label or a message within 15 s
+    local _
+    for _ in $(seq 30); do a11y texts 2>/dev/null | grep -qF "$1" && return 0; sleep 0.5; done
+    echo "tour[$lang]: $2: no text with '$1'" >&2
+    shot "MISSING-$2"
+    failures=$((failures + 1))
+    return 1
+}
+
 declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [options]="Option Features"
     [messages]="Embedded Message" [local]="Local Information" [channels]="Channel Information" [new]="New" [exit]="Exit" [no]="No" [yes]="Yes"
     [cancel]="Cancel" [readdone]="Read Data Completed." [writedone]="Write Data Completed."
@@ -32,7 +41,10 @@ declare -A en=([read]="Read from Radio" [write]="Write to Radio" [ok]="OK" [opti
     [stop]="Stop writing?" [partly]="The radio is partly written" [backup]="Backup:"
     [saveas]="Save As" [open]="Open" [print]="Print" [selall]="Select All" [compare]="Compare With"
     [export]="Export Channels" [import]="Import Channels" [imported]="channels imported" [verify]="Verify Writes"
-    [verified]="Verified:" [rx]="RX Frequency" [undo]="Undo: " [redo]="Redo: " [empty]="empty")
+    [verified]="Verified:" [rx]="RX Frequency" [undo]="Undo: " [redo]="Redo: " [empty]="empty"
+    [leftout]="left out" [importbtn]="Import" [oddvalues]="no radio can store"
+    [batch]="Batch Write" [start]="Start" [close]="Close"
+    [batchdone]="1 of 1 radios written.")
 declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数据" [ok]="确定" [options]="可选功能"
     [messages]="嵌入信息" [local]="本机信息" [channels]="信道信息" [new]="新建" [exit]="退出" [no]="否" [yes]="是"
     [cancel]="取消" [readdone]="读取数据完成。" [writedone]="写入数据完成。"
@@ -40,7 +52,10 @@ declare -A zh=([read]="从对讲机读取数据" [write]="向对讲机写入数�
     [stop]="停止写入吗？" [partly]="电台只写入了一部分" [backup]="备份："
     [saveas]="另存为" [open]="打开" [print]="打印" [selall]="选择所有" [compare]="比较"
     [export]="导出信道" [import]="导入信道" [imported]="已导入" [verify]="写入后校验"
-    [verified]="校验通过：" [rx]="接收频率" [undo]="撤销：" [redo]="重做：" [empty]="空")
+    [verified]="校验通过：" [rx]="接收频率" [undo]="撤销：" [redo]="重做：" [empty]="空"
+    [leftout]="未导入" [importbtn]="导入" [oddvalues]="电台无法存储的值"
+    [batch]="批量写入" [start]="开始" [close]="关闭"
+    [batchdone]="1 台对讲机中已写入 1 台。")
 
 # Presses the first of the given names that is on the screen: Qt's own button texts are
 # English until its Chinese translation is loaded.
@@ -73,6 +88,25 @@ for lang in "${languages[@]}"; do
     sleep 1
     shot after-read
 
+    # The grid opens with channel 1's RX cell open: one click on it and typing puts the
+    # value there, the first thing a person does after a read.
+    if where=$(a11y where "A1 ${t[rx]} 28.015000" "table cell"); then
+        # shellcheck disable=SC2086
+        xdotool mousemove $where click 1
+        sleep 0.5
+        xdotool type --delay 60 "28.444"
+        xdotool key Return
+        sleep 0.5
+        a11y wait "A1 ${t[rx]} 28.444000" 3 >/dev/null 2>&1 ||
+            { echo "tour[$lang]: the first typed value is not in the grid" >&2; failures=$((failures + 1)); }
+    else
+        echo "tour[$lang]: no channel 1 RX cell to type into" >&2
+        failures=$((failures + 1))
+    fi
+    shot first-typed
+    a11y press "${t[undo]}A1 RX 28.444000" "menu item"
+    sleep 0.7
+
     # The editors.
     for w in options messages local; do
         a11y press "${t[$w]}" "menu item"
@@ -103,6 +137,24 @@ for lang in "${languages[@]}"; do
     xdotool search --onlyvisible --pid $program --name 'saved.dat' >/dev/null 2>&1 ||
         { echo "tour[$lang]: the title does not name the opened saved.dat" >&2; failures=$((failures + 1)); }
 
+    # A file with damage behind its header: it opens and says so once.
+    cp "$out/$lang/saved.dat" "$out/$lang/damaged.dat"
+    printf '\001\000' | dd of="$out/$lang/damaged.dat" bs=1 seek=56 conv=notrunc 2>/dev/null   # A1 decode: CTCSS
+    printf '\276\303' | dd of="$out/$lang/damaged.dat" bs=1 seek=60 conv=notrunc 2>/dev/null   # of index -15426
+    a11y press "${t[open]}" "menu item"
+    sleep 1.5
+    xdotool type --delay 20 "$out/$lang/damaged.dat"
+    xdotool key Return
+    expect_text "${t[oddvalues]}" "damaged file warning" && shot damaged-file-warning
+    press "${t[ok]}" OK
+    sleep 1
+    shot damaged-file-open
+    a11y press "${t[open]}" "menu item"
+    sleep 1.5
+    xdotool type --delay 20 "$out/$lang/saved.dat"
+    xdotool key Return
+    sleep 1.5
+
     # The channel list out to CSV and back in.
     a11y press "${t[export]}" "menu item"
     sleep 1.5
@@ -125,6 +177,32 @@ for lang in "${languages[@]}"; do
     a11y texts 2>/dev/null | grep -qF "${t[imported]}" ||
         { echo "tour[$lang]: no CSV import summary" >&2; failures=$((failures + 1)); }
     shot imported
+    press "${t[ok]}" OK
+    sleep 0.5
+
+    # An emergency list that mixes bands: the rows of this band are offered, the others
+    # listed with line and reason, before anything changes.
+    {
+        echo "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode"
+        n=0
+        for mhz in 3.985 7.240 14.300 28.400 3.818 7.275 14.325 21.360 29.600 5.330 5.346 5.357 5.371 \
+            5.403 18.160 24.930 28.300 50.125; do
+            n=$((n + 1))
+            echo "$n,HF$n,$mhz,,0.000000,,88.5,88.5,023,NN,USB"
+        done
+    } >"$out/$lang/emergency.csv"
+    a11y press "${t[import]}" "menu item"
+    sleep 1.5
+    xdotool type --delay 20 "$out/$lang/emergency.csv"
+    xdotool key Return
+    sleep 1.5
+    press "${t[ok]}" OK
+    expect_text "${t[leftout]}" "mixed-band import review" && shot import-review
+    a11y press "${t[importbtn]}" "push button"  # not the menu item whose name starts the same
+    for _ in $(seq 20); do a11y texts 2>/dev/null | grep -qF "${t[imported]}" && break; sleep 0.5; done
+    a11y texts 2>/dev/null | grep -qF "${t[leftout]}" ||
+        { echo "tour[$lang]: the mixed-band summary does not count the rows left out" >&2; failures=$((failures + 1)); }
+    shot mixed-imported
     press "${t[ok]}" OK
     sleep 0.5
 
@@ -184,6 +262,24 @@ for lang in "${languages[@]}"; do
         failures=$((failures + 1))
     fi
     shot pasted
+    # Rows copied from another program's list, without their header line.
+    if command -v xclip >/dev/null; then
+        printf '%s\n' "1,Net,28.123450,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,," \
+            "2,,28.223450,+,0.100000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,," \
+            "3,Beacon,28.323450,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,USB,5.00,S,50W,,,,," |
+            xclip -selection clipboard -i
+        # Channel 2's row is still chosen: down to channel 10 in the channel-number column.
+        for _ in 1 2 3 4 5 6 7 8; do xdotool key Down; done
+        sleep 0.3
+        xdotool key ctrl+v
+        sleep 0.7
+        a11y wait "A11 ${t[rx]} 28.223450" 3 >/dev/null 2>&1 ||
+            { echo "tour[$lang]: the rows without a header did not paste" >&2; failures=$((failures + 1)); }
+    else
+        echo "tour[$lang]: no xclip to put rows without a header on the clipboard" >&2
+        failures=$((failures + 1))
+    fi
+    shot headerless-paste
     # The edit against the file saved before it.
     a11y press "${t[compare]}" "menu item"
     sleep 1.5
@@ -254,6 +350,22 @@ for lang in "${languages[@]}"; do
     shot kept-backup-write
     a11y texts | grep -qF "${t[backup]}" || { echo "tour[$lang]: no backup named after a write without a backup read" >&2; failures=$((failures + 1)); }
     press "${t[ok]}" OK
+    sleep 0.5
+    # Batch Write to the same radio by its typed path: the system's list does not show it.
+    a11y press "${t[batch]}" "menu item"
+    sleep 1.5
+    xdotool type --delay 20 "$out/$lang/radio"
+    xdotool key Return
+    sleep 0.5
+    shot batch-typed-port
+    a11y press "${t[start]}" "push button"
+    sleep 1
+    press "${t[ok]}" OK
+    for _ in $(seq 120); do a11y texts 2>/dev/null | grep -qF "${t[batchdone]}" && break; sleep 0.5; done
+    a11y texts 2>/dev/null | grep -qF "${t[batchdone]}" ||
+        { echo "tour[$lang]: the batch write to the typed port did not complete" >&2; failures=$((failures + 1)); }
+    shot batch-written
+    a11y press "${t[close]}" "push button"
     sleep 0.5
     kill $sim 2>/dev/null
 
