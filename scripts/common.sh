@@ -6,7 +6,8 @@ RQ_PACKAGES=(cmake ninja-build g++ ccache pkg-config
              libgtest-dev fonts-wqy-microhei poppler-utils qt6-translations-l10n
              lintian help2man shared-mime-info xdg-utils libglib2.0-bin)
 # For ./test.sh: an X display of the tests' own, a window manager and the accessibility bus.
-RQ_X_PACKAGES=(xvfb openbox xdotool dbus-x11 at-spi2-core python3-pyatspi)
+RQ_X_PACKAGES=(xvfb openbox xdotool dbus-x11 at-spi2-core python3-pyatspi
+                orca speech-dispatcher alsa-utils)
 # Only for ./test.sh --screens: the tour's screenshots.
 RQ_TOUR_PACKAGES=(imagemagick)
 # Only for ./test.sh --fuzz: clang with libFuzzer.
