@@ -29,6 +29,20 @@ foreach(program rq7700 rq7700-cli rq7700-sim)
   endif()
 endforeach()
 
+# Debian strips the compiler's .comment and .note sections with the symbols (dh_strip);
+# a strip for the package (cpack, cmake --install --strip) does the same here.
+find_program(RQ_OBJCOPY objcopy)
+if(RQ_OBJCOPY)
+  foreach(program rq7700 rq7700-cli rq7700-sim)
+    if(TARGET ${program})
+      install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${RQ_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\")
+endif()")
+    endif()
+  endforeach()
+endif()
+
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/StartE.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/StartC.jpg
         DESTINATION ${RQ_INSTALL_DATADIR})
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_1.jpg ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PIC/BK_2.jpg
@@ -46,6 +60,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.desktop DESTINATION share/a
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700-mime.xml DESTINATION share/mime/packages
         RENAME rq7700.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.svg DESTINATION share/icons/hicolor/scalable/apps)
+# What software centres list: the program, its screenshot and its data-file type.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.rq7700.metainfo.xml DESTINATION share/metainfo)
+# Completion of commands, options, ports and file names in bash.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700-cli.bash-completion
+        DESTINATION share/bash-completion/completions RENAME rq7700-cli)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/rq7700)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/rq7700)
 # The udev rule that sets the latency timer of FTDI USB serial adapters to 1 ms.
@@ -69,8 +88,11 @@ if(RQ_GZIP)
 endif()
 
 # Manual pages made from each program's own --help and --version, so they cannot drift
-# from what the programs say. rq7700 answers both without a display.
-if(RQ_GZIP AND RQ_HELP2MAN)
+# from what the programs say, with the sections a help text does not hold (SYNOPSIS, EXIT
+# STATUS, ENVIRONMENT, FILES, EXAMPLES) from packaging/man/PROGRAM.h2m. The page of
+# rq7700-cli also holds every command's own help. rq7700 answers both without a display.
+find_program(BASH_PROGRAM bash)
+if(RQ_GZIP AND RQ_HELP2MAN AND BASH_PROGRAM)
   set(man_pages)
   foreach(entry "rq7700|program the Omvarde RQ-7700 transceiver (desktop program)"
                 "rq7700-cli|program the Omvarde RQ-7700 transceiver from the terminal"
@@ -81,14 +103,24 @@ if(RQ_GZIP AND RQ_HELP2MAN)
     if(NOT TARGET ${program})
       continue()
     endif()
-    set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+    set(man_dir ${CMAKE_BINARY_DIR}/man)
+    set(page ${man_dir}/${program}.1.gz)
+    set(static ${PROJECT_SOURCE_DIR}/packaging/man/${program}.h2m)
+    set(includes --include=${static})
+    set(depends ${program} ${static})
+    if(program STREQUAL "rq7700-cli")
+      list(APPEND includes --include=${man_dir}/rq7700-cli-commands.h2m)
+      list(APPEND depends ${PROJECT_SOURCE_DIR}/packaging/man/commands.sh)
+    endif()
     add_custom_command(OUTPUT ${page}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-              ${RQ_HELP2MAN} --no-info --no-discard-stderr --section=1 --name=${name}
-              --output=${CMAKE_BINARY_DIR}/man/${program}.1 $<TARGET_FILE:${program}>
-      COMMAND ${RQ_GZIP} -9nf ${CMAKE_BINARY_DIR}/man/${program}.1
-      DEPENDS ${program}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+      COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/packaging/man/commands.sh $<TARGET_FILE:rq7700-cli>
+              ${man_dir}/rq7700-cli-commands.h2m
+      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY LC_ALL=C.UTF-8 LANG=C.UTF-8
+              ${RQ_HELP2MAN} --no-info --no-discard-stderr --section=1 --name=${name} ${includes}
+              --output=${man_dir}/${program}.1 $<TARGET_FILE:${program}>
+      COMMAND ${RQ_GZIP} -9nf ${man_dir}/${program}.1
+      DEPENDS ${depends} rq7700-cli
       COMMENT "Writing the manual page of ${program}"
       VERBATIM)
     list(APPEND man_pages ${page})
@@ -98,7 +130,7 @@ if(RQ_GZIP AND RQ_HELP2MAN)
 endif()
 
 # The PNG sizes of the icon are drawn at build time from the same shapes as the SVG.
-set(RQ_ICON_SIZES 32 48 64 128 256)
+set(RQ_ICON_SIZES 16 22 24 32 48 64 128 256)
 add_executable(rq7700-icon ${PROJECT_SOURCE_DIR}/packaging/make_icon.cpp)
 target_link_libraries(rq7700-icon PRIVATE Qt6::Gui)
 set_target_properties(rq7700-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
@@ -140,16 +172,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Wayland sessions and Chinese captions look right only with these.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-wqy-microhei | fonts-noto-cjk")
+# Qt's own texts (buttons, file and print dialogs) in Chinese come from its translations
+# (13 MB); the English interface is whole without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
 find_program(RQ_DPKG_SHLIBDEPS dpkg-shlibdeps)
-# Qt's own texts (buttons, file and print dialogs) in Chinese come from its translations.
 if(RQ_DPKG_SHLIBDEPS)
   # Exact versions of every library the programs link, the Qt 6 ones included.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6printsupport6 (>= 6.4), libstdc++6 (>= 12), qt6-translations-l10n")
+      "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6printsupport6 (>= 6.4), libstdc++6 (>= 12)")
 endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)

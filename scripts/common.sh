@@ -4,7 +4,8 @@
 RQ_PACKAGES=(cmake ninja-build g++ ccache pkg-config
              qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
              libgtest-dev fonts-wqy-microhei poppler-utils qt6-translations-l10n
-             lintian help2man shared-mime-info xdg-utils libglib2.0-bin)
+             lintian help2man shared-mime-info xdg-utils libglib2.0-bin appstream
+             util-linux locales)
 # For ./test.sh: an X display of the tests' own, a window manager and the accessibility bus.
 RQ_X_PACKAGES=(xvfb openbox xdotool dbus-x11 at-spi2-core python3-pyatspi
                 orca speech-dispatcher alsa-utils)

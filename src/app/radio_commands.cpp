@@ -96,13 +96,17 @@ bool RadioCommands::beginExchange(ExchangeMode mode) {
     linkqt::GuardOptions guard;
     guard.verify = VerifyWrites(ctx_.positionStore);
     guard.backupBeforeWrite = BackupBeforeWriting(ctx_.positionStore);
-    // The radio's present contents came from this run's last read of it or write to it,
-    // and that backup exists: the engine refuses a radio of another model or band before
-    // the first frame, so the write goes to the radio the backup is of.
-    if (mode == ExchangeMode::Write && keptRadio_ && keptRadio_->port == ctx_.settings.comPort &&
-        keptRadio_->model == ctx_.doc.CurrentModelType && keptRadio_->band == ctx_.doc.CurrentBand &&
-        QFileInfo::exists(keptRadio_->image))
+    guard.learnRecord = true;
+    // The radio's present contents may be the ones this run last read from it or wrote to
+    // it, kept in that backup. Radios of one model and band get swapped on a cable between
+    // writes, so the exchange reads the radio's manufacturing record first and trusts the
+    // backup only when that is the kept radio's.
+    if (mode == ExchangeMode::Write && keptRadio_ && keptRadio_->record &&
+        keptRadio_->port == ctx_.settings.comPort && keptRadio_->model == ctx_.doc.CurrentModelType &&
+        keptRadio_->band == ctx_.doc.CurrentBand && QFileInfo::exists(keptRadio_->image)) {
         guard.keptBackup = keptRadio_->image;
+        guard.keptRecord = keptRadio_->record;
+    }
     auto* s = new linkqt::GuardedExchange(
         ctx_.doc, *linkPrompts_, ctx_.settings.CurrentLanguage, guard,
         [this](linkqt::LinkSession& one) {
@@ -148,8 +152,8 @@ void RadioCommands::rememberRadio(ExchangeMode mode, bool ok) {
     const QList<linkqt::BackupFiles> made = session_->backups();
     if (made.isEmpty()) return;
     // A read's backup, or the image a write sent.
-    keptRadio_ =
-        KeptRadio{session_->port().port, ctx_.doc.CurrentModelType, ctx_.doc.CurrentBand, made.last().image};
+    keptRadio_ = KeptRadio{session_->port().port, ctx_.doc.CurrentModelType, ctx_.doc.CurrentBand,
+                           made.last().image, session_->radioRecord()};
 }
 
 // The link shows "Read Data Completed." / "Write Data Completed." itself once this has

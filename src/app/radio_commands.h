@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "link/qt/backups.h"
 #include "link/qt/link_session.h"
 
 class QTimer;
@@ -77,6 +78,7 @@ private:
         std::string model;
         std::string band;
         QString image;
+        std::optional<linkqt::RadioRecord> record;  // its manufacturing record, when read
     };
     std::optional<KeptRadio> keptRadio_;
     std::unique_ptr<LinkPrompts> linkPrompts_;

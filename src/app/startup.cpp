@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -29,13 +30,16 @@ void Startup(AppContext& ctx, const StartupOptions& options) {
     ctx.doc.versionTag = "Z700";
     BuildDefaultCodeplug(ctx.doc, ctx.paths.dataFolder().toStdString());
 
-    if (!options.rootOverride.isEmpty()) {
-        // A settings root given on the command line keeps everything, the window
-        // position included, under that root.
-        ctx.positionStore = ctx.paths.settingsRoot + "/language/" + kApplicationTitle + ".ini";
-    } else {
-        ctx.positionStore =
+    // Everything the program keeps for the user lives in the one settings folder, one
+    // file per purpose: language/mysetup.ini for the port and the language (the form the
+    // radio's own software reads), desktop.ini for the window's place, the recent files
+    // and the write options.
+    ctx.positionStore = ctx.paths.settingsRoot + "/desktop.ini";
+    if (options.rootOverride.isEmpty() && !QFileInfo::exists(ctx.positionStore)) {
+        // Earlier releases kept that file in a folder of their own; it is taken over once.
+        const QString old =
             QSettings(QSettings::IniFormat, QSettings::UserScope, "Omvarde", kApplicationTitle).fileName();
+        if (QFileInfo::exists(old) && QDir().mkpath(ctx.paths.settingsRoot)) QFile::copy(old, ctx.positionStore);
     }
 }
 

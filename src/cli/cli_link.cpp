@@ -336,6 +336,10 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
     QCoreApplication::exec();
     ui.endProgressLine();
     if (session.stopped() || (interrupt.raised() && !ok)) return kInterruptedStatus;
+    // A failure on the line has said so with its reason; any other failed read (a radio
+    // refused for its model) still leaves the user asking whether the file was written.
+    if (!ok && op == linkqt::LinkSession::Read && session.failureReason().isEmpty())
+        std::cerr << i18n::Caption("Link.ReadNothing", o.language) << std::endl;
     return ok ? 0 : 1;
 }
 

@@ -155,7 +155,12 @@ void ReportLoadFailure(const LoadResult& r, const std::string& path, i18n::Langu
 bool LoadDataFileOrReport(Document& doc, const std::string& path, const CliOptions& o, std::string* fileTag) {
     const LoadResult r = LoadDataFile(doc, path, LoadVersionTable(CliSettingsRoot(o)));
     if (fileTag) *fileTag = r.tag;
-    if (r.ok()) return true;
+    if (r.ok()) {
+        // Values no radio can hold are said once, on stderr, so that stdout stays the result.
+        if (const std::string warning = r.WarningText(o.language); !warning.empty())
+            std::cerr << path << ": " << warning << "\n";
+        return true;
+    }
     ReportLoadFailure(r, path, o.language);
     return false;
 }
@@ -166,13 +171,11 @@ int SaveDataFileOrReport(Document& doc, const std::string& path, i18n::Language 
         if (!SaveDataFile(doc, path, &why)) return FileErrorFor(path, language, true, why);
         return 0;
     }
-#if __has_include(<unistd.h>)
-    if (::isatty(1)) {
+    if (StandardOutputIsTerminal()) {
         std::cerr << i18n::Text(i18n::Msg::FileError, language) << "\n"
                   << "-: " << i18n::Caption("Cli.BinaryToTerminal", language) << "\n";
         return 1;
     }
-#endif
     StoreModelInfo(doc);
     doc.working.Version.assign(kDataVersion);
     const std::vector<std::uint8_t> bytes = EncodeDataFile(doc.working);
@@ -181,6 +184,14 @@ int SaveDataFileOrReport(Document& doc, const std::string& path, i18n::Language 
     if (!std::cout)
         return FileErrorFor("-", language, true, std::error_code(errno ? errno : EIO, std::generic_category()));
     return 0;
+}
+
+bool StandardOutputIsTerminal() {
+#if __has_include(<unistd.h>)
+    return ::isatty(1) != 0;
+#else
+    return false;
+#endif
 }
 
 std::size_t DisplayWidth(std::string_view text) {

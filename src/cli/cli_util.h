@@ -51,6 +51,9 @@ int SaveDataFileOrReport(Document& doc, const std::string& path, i18n::Language 
 // language, then the file's name (with the system's reason when it could not be read).
 void ReportLoadFailure(const LoadResult& r, const std::string& path, i18n::Language language);
 
+// Whether standard output is a terminal (binary data would garble it).
+bool StandardOutputIsTerminal();
+
 // Columns a UTF-8 text takes on a terminal: Chinese characters take two.
 std::size_t DisplayWidth(std::string_view text);
 // The text padded with spaces to `width` columns (never cut).

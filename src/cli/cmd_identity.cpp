@@ -6,32 +6,16 @@
 #include "codeplug/codecs.h"
 #include "codeplug/defaults.h"
 #include "codeplug/document.h"
+#include "codeplug/identity_fields.h"
 #include "i18n/captions.h"
 
 namespace rq::cli {
 namespace {
 
-template <std::size_t N>
-std::string shown(const FixedText<N>& t) {
-    const std::string raw = t.raw();
-    return raw.substr(0, raw.find('\0'));
-}
-
 void printRecord(const ManufacturingRecord& r, i18n::Language language) {
-    const auto line = [language](const char* key, const std::string& value) {
-        std::cout << i18n::Caption(std::string("FrmEMG.") + key, language) << ": " << value << "\n";
-    };
-    line("AreaCode", r.AreaCode);
-    line("ManufactureCode", shown(r.ManufactureCode));
-    line("UserCode", shown(r.UserCode));
-    line("SerialNumber", shown(r.SerialNumber));
-    line("ProductionDate", shown(r.ProductionDate));
-    line("MaintenanceDate", shown(r.MaintenanceDate));
-    line("Maintained", shown(r.MaintenanceDescription));
-    line("DealerCode", shown(r.DealerCode));
-    line("StockDate", shown(r.StockDate));
-    line("SellDate", shown(r.SaleDate));
-    line("Seller", shown(r.Seller));
+    for (const IdentityFieldDef& f : IdentityFields())
+        if (f.source == IdentitySource::Radio)
+            std::cout << i18n::Caption(f.captionKey, language) << ": " << ShownIdentityValue(r, f) << "\n";
 }
 
 int runIdentity(const std::vector<std::string>& args) {

@@ -11,10 +11,12 @@
 namespace rq::cli {
 namespace {
 
+constexpr int kImportedInPart = 4;
+
 int runImportCsv(const std::vector<std::string>& args) {
     CliOptions o;
     std::string error;
-    if (!ParseCliOptions(args, {"--out", "--at"}, {"--replace-groups"}, o, error))
+    if (!ParseCliOptions(args, {"--out", "--at"}, {"--replace-groups", "--skip-unfit"}, o, error))
         return BadUsage("import-csv", error);
     if (o.positional.size() != 2) return BadUsage("import-csv", "a CSV file and a data file are needed");
     const std::string& csvPath = o.positional[0];
@@ -24,6 +26,7 @@ int runImportCsv(const std::vector<std::string>& args) {
 
     csv::ImportOptions options;
     options.replaceGroups = o.flags.count("--replace-groups") != 0;
+    options.skipUnfit = o.flags.count("--skip-unfit") != 0;
     if (auto at = o.values.find("--at"); at != o.values.end()) {
         options.placeFrom = csv::ParseChannelName(at->second);
         if (!options.placeFrom)
@@ -50,20 +53,28 @@ int runImportCsv(const std::vector<std::string>& args) {
     if (!r.ok) {
         for (const auto& e : r.errors) std::cerr << shownName << ": " << e.Text(o.language) << "\n";
         if (r.suggestPlacement) std::cerr << i18n::Caption("Cli.Import.Placement", o.language) << "\n";
+        if (!options.skipUnfit && r.usableRows > 0)
+            std::cerr << i18n::Fill(i18n::Caption("Cli.Import.SkipUnfit", o.language),
+                                    std::to_string(r.usableRows))
+                      << "\n";
         std::cerr << i18n::Caption("Cli.Import.Nothing", o.language) << "\n";
         return 1;
     }
     if (const int status = SaveDataFileOrReport(doc, target, o.language); status != 0) return status;
+    for (const auto& e : r.leftOut)
+        std::cerr << shownName << ": "
+                  << i18n::Fill(i18n::Caption("Cli.Import.LeftOut", o.language), e.Text(o.language)) << "\n";
     // With the data file on standard output the summary goes where messages go.
     (IsStandardStream(target) ? std::cerr : std::cout) << r.Summary(o.language) << "\n";
-    return 0;
+    // A script must be able to tell a list taken in part from one taken whole.
+    return r.leftOutRows ? kImportedInPart : 0;
 }
 
 const Register reg({
     "import-csv",
     "write the channels of a CSV channel list into a data file",
-    "usage: rq7700-cli import-csv IN.csv FILE.dat [--replace-groups | --at A1] [--out OTHER.dat]\n"
-    "                  [--lang en|zh] [--root DIR]\n"
+    "usage: rq7700-cli import-csv IN.csv FILE.dat [--replace-groups | --at A1] [--skip-unfit]\n"
+    "                  [--out OTHER.dat] [--lang en|zh] [--root DIR]\n"
     "\n"
     "Reads a channel list in the generic CSV layout (any subset of its columns, in any\n"
     "order, with or without a byte-order mark, # comment lines allowed). IN.csv \"-\"\n"
@@ -80,7 +91,13 @@ const Register reg({
     "  --at A1           ignore Location: the rows go in file order from channel A1 on,\n"
     "                    into the next group when one is full (for lists made for another\n"
     "                    radio, e.g. numbered from 0); a file with more rows than fit is\n"
-    "                    refused whole\n"
+    "                    refused whole (with --skip-unfit, the rows past the last\n"
+    "                    channel are left out)\n"
+    "  --skip-unfit      take the rows that can be stored and leave out the others (a\n"
+    "                    frequency outside the band, an unknown tone, a channel twice):\n"
+    "                    each row left out is listed on stderr with its line and reason,\n"
+    "                    the summary counts them, and the exit status is 4; a list with\n"
+    "                    no row that fits still changes nothing\n"
     "  --out F           save the result as F instead of over FILE.dat (- for standard\n"
     "                    output; the summary then goes to stderr)\n"
     "  --lang zh         messages in Chinese (default: from the locale)\n"
@@ -88,10 +105,15 @@ const Register reg({
     "\n"
     "The whole file is checked first. Any error (a frequency outside the band, an unknown\n"
     "tone, a channel twice, a short row) is reported with its line and column, and the data\n"
-    "file is left untouched. Rows without a frequency are skipped. On success one line says\n"
+    "file is left untouched (without --skip-unfit). Rows without a frequency are skipped.\n"
+    "Rows without a header line are read in the standard column order. Frequencies finer\n"
+    "than the radio's 10 Hz steps go to the nearest step. On success one line says\n"
     "what happened, e.g. \"5 channels imported (3 new, 2 replaced: A6, A12); 2 rows had a\n"
     "mode the radio does not have (USB, CW); names and comments are not kept by the radio.\"\n",
     runImportCsv,
+    std::string(kFileStatuses) +
+        "  4    --skip-unfit: the rows that fit were imported and saved, and rows were left\n"
+        "       out (listed on stderr)\n",
 });
 
 }  // namespace

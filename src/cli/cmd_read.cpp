@@ -3,8 +3,6 @@
 #include <QFileInfo>
 #include <iostream>
 
-#include <unistd.h>
-
 #include "cli/cli_link.h"
 #include "cli/cli_util.h"
 #include "cli/command.h"
@@ -28,8 +26,9 @@ int runRead(const std::vector<std::string>& args) {
     // A read that could not be saved would have been for nothing: check the target first.
     const std::string& target = out->second;
     if (IsStandardStream(target)) {
-        if (isatty(1)) return SaveDataFileOrReport(doc, target, o.language);  // refused, with the reason
-        o.messagesToStderr = true;  // standard output carries the data file
+        if (StandardOutputIsTerminal())
+            return SaveDataFileOrReport(doc, target, o.language);  // refused, with the reason
+        o.messagesToStderr = true;                                 // standard output carries the data file
     } else if (const QFileInfo info(QString::fromStdString(target));
                !info.absoluteDir().exists() || info.isDir()) {
         return FileErrorFor(target, o.language, true);

@@ -29,6 +29,7 @@ void printCommandList() {
                  "       (diff: the files differ)\n"
                  "  2    a usage error (diff: also a file that cannot be read)\n"
                  "  3    a radio command's question had no terminal to answer it (add --yes)\n"
+                 "  4    import-csv --skip-unfit: imported, with rows left out\n"
                  "  130  an exchange stopped by Ctrl-C or SIGTERM\n";
 }
 

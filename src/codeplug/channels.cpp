@@ -188,6 +188,7 @@ StoreResult ChannelStore::StoreInPlace(int group, int channelNo, int field, cons
             // never chose (the band edge) must not stand in for a mistyped one.
             if (n.outOfRange || n.text.empty()) return out;
             normal = n.text;
+            out.rounded = n.rounded;
         }
         v = normal;
     } else if (!std::holds_alternative<int>(value)) {

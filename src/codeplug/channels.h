@@ -83,6 +83,8 @@ struct StoreResult {
     Effect effect = Effect::Unchanged;
     // Catalogue entry the caller shows: RangeError or NotIsNumeric.
     std::optional<i18n::Msg> warning;
+    // A typed frequency was moved to the nearest 10 Hz step before it was stored.
+    bool rounded = false;
 
     // A channel came or went: the emergency channels were rechecked and the caller's
     // emergency-channel lists need rebuilding.

@@ -170,10 +170,11 @@ double SnapToStep(double mhz, const BandLimits& band) {
     constexpr double kLimit = 1e9;
     if (!(std::fabs(mhz) < kLimit && std::fabs(band.low) < kLimit)) return mhz;
     const int64_t b = RoundHalfEven(band.low * 1'000'000.0);
-    int64_t d = RoundHalfEven(mhz * 1'000'000.0);
-    const int64_t r = (d - b) % 10;
-    if (r != 0) d -= r;
-    return static_cast<double>(d) / 1'000'000.0;
+    // Counted in thousandths of a hertz first, so that a typed 28.000005 is exactly half
+    // a step and 28.0000049 is below it, whatever the binary form of the double.
+    const int64_t milli = RoundHalfEven(mhz * 1'000'000'000.0) - b * 1000;
+    const int64_t steps = milli >= 0 ? (milli + 5000) / 10000 : -((-milli + 4999) / 10000);
+    return static_cast<double>(b + steps * 10) / 1'000'000.0;
 }
 
 NormaliseResult NormaliseFrequency(std::string_view value, bool isTransmit, const BandLimits& band) {
@@ -188,6 +189,10 @@ NormaliseResult NormaliseFrequency(std::string_view value, bool isTransmit, cons
             result = isTransmit ? band.high : 0;
         } else {
             result = SnapToStep(*f, band);
+            // The band's upper limit is on a step itself, so a value below it never
+            // rounds past it.
+            if (result > band.high) result = SnapToStep(band.high, band);
+            out.rounded = std::fabs((result - *f) * 1'000'000.0) > 1e-3;
         }
     } else {
         out.outOfRange = true;

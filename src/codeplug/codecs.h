@@ -39,11 +39,14 @@ struct DisplayResult {
 };
 DisplayResult ToDisplayFrequency(std::string_view stored, const BandLimits& band);
 
+// The nearest 10 Hz step counted from the band's lower limit (the radio keeps nothing
+// finer); a frequency halfway between two steps goes up.
 double SnapToStep(double mhz, const BandLimits& band);
 
 struct NormaliseResult {
     std::string text;         // "#0.000000", or empty
     bool outOfRange = false;  // caller shows "Frequency is out of range."
+    bool rounded = false;     // the value typed was not on a 10 Hz step and was moved to one
 };
 NormaliseResult NormaliseFrequency(std::string_view value, bool isTransmit, const BandLimits& band);
 

@@ -22,6 +22,22 @@ const std::vector<const ChannelFieldDef*>& OwnColumnFields() {
     return fields;
 }
 
+std::vector<std::string> PositionalHeader(std::size_t cells) {
+    // The other tools' full column order, Power included.
+    static const std::vector<std::string> standard{
+        "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
+        "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode",     "TStep",
+        "Skip",      "Power",    "Comment",      "URCALL",     "RPT1CALL",  "RPT2CALL", "DVCODE"};
+    std::vector<std::string> names = cells == ExportColumns().size() ? ExportColumns() : standard;
+    if (names.size() > cells) names.resize(cells);
+    return names;
+}
+
+bool IsPositionalRow(const std::vector<std::string>& cells) {
+    long long hz = 0;
+    return cells.size() >= 3 && ParseCount(cells[0]).has_value() && ParseFrequencyHz(cells[2], hz);
+}
+
 std::string_view Trim(std::string_view t) {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
@@ -165,7 +181,10 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, in
     return true;
 }
 
-bool ParseFrequencyHz(std::string_view text, long long& hz) {
+namespace {
+
+// The frequency in units of 10^-extra Hz, rounded half up at the last of them.
+bool ParseFrequencyUnits(std::string_view text, int extra, long long& units) {
     std::string t = Lower(Trim(text));
     int scale = 6;  // digits of the unit below one hertz: MHz unless told otherwise
     const auto endsWith = [&](const char* unit) {
@@ -177,6 +196,7 @@ bool ParseFrequencyHz(std::string_view text, long long& hz) {
     if (endsWith("mhz")) scale = 6;
     else if (endsWith("khz")) scale = 3;
     else if (endsWith("hz")) scale = 0;
+    scale += extra;
     if (t.empty() || t.front() == '-' || t.front() == '+' || !IsNumber(t)) return false;
     const auto point = t.find('.');
     const std::string whole = point == std::string::npos ? t : t.substr(0, point);
@@ -191,8 +211,49 @@ bool ParseFrequencyHz(std::string_view text, long long& hz) {
     fraction.append(static_cast<std::size_t>(scale) - fraction.size(), '0');
     for (int k = 0; k < scale; ++k) v *= 10;
     if (!fraction.empty()) v += std::stoll(fraction);
-    hz = v + (roundUp ? 1 : 0);
+    units = v + (roundUp ? 1 : 0);
     return true;
+}
+
+}  // namespace
+
+bool ParseFrequencyHz(std::string_view text, long long& hz) { return ParseFrequencyUnits(text, 0, hz); }
+
+bool ParseFrequencyStep(std::string_view text, long long& hz, bool& rounded) {
+    // Tenths of a hertz are enough to tell 4.9 Hz (down) from 5 Hz (up).
+    long long tenths = 0;
+    if (!ParseFrequencyUnits(text, 1, tenths)) return false;
+    hz = (tenths + 50) / 100 * 10;
+    rounded = hz * 10 != tenths;
+    return true;
+}
+
+std::optional<std::string> ChannelRowsText(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // The first line that is neither blank nor a comment decides.
+    std::string_view first;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = Trim(line);
+        at = end + 1;
+        if (line.empty() || line.front() == '#') continue;
+        first = line;
+        break;
+    }
+    if (first.empty()) return std::nullopt;
+    // A spreadsheet's copy separates cells with tabs; a CSV line holds none.
+    const bool tabs = first.find('\t') != std::string_view::npos;
+    std::string csvText = tabs ? TabsToCsv(text) : std::string(text);
+    std::vector<CsvRow> rows;
+    int badLine = 0, badColumn = 0;
+    std::string firstCsv = tabs ? TabsToCsv(first) : std::string(first);
+    if (!ParseCsv(firstCsv, rows, badLine, badColumn) || rows.empty()) return std::nullopt;
+    const auto& cells = rows.front().cells;
+    if (Lower(Trim(cells.front())) == "location" || IsPositionalRow(cells)) return csvText;
+    return std::nullopt;
 }
 
 std::optional<std::pair<int, int>> ParseChannelName(std::string_view text) {
@@ -231,13 +292,16 @@ std::string ImportResult::Summary(i18n::Language language) const {
         inner += (inner.empty() ? "" : semicolon) +
                  i18n::Fill(cap("CsvSummary.Removed"), std::to_string(removed.size()), names(removed));
     if (!inner.empty()) s += i18n::Fill(cap("CsvSummary.Aside"), inner);
+    if (leftOutRows) s += semicolon + count(leftOutRows, "CsvSummary.LeftOut1", "CsvSummary.LeftOut");
     if (skipped) s += semicolon + count(skipped, "CsvSummary.Skipped1", "CsvSummary.Skipped");
+    if (roundedRows) s += semicolon + count(roundedRows, "CsvSummary.Rounded1", "CsvSummary.Rounded");
     if (otherModeRows)
         s += semicolon + i18n::Fill(cap(otherModeRows == 1 ? "CsvSummary.OtherMode1" : "CsvSummary.OtherMode"),
                                     std::to_string(otherModeRows), names(otherModes));
     if (namesDropped && commentsDropped) s += semicolon + cap("CsvSummary.NoNamesComments");
     else if (namesDropped) s += semicolon + cap("CsvSummary.NoNames");
     else if (commentsDropped) s += semicolon + cap("CsvSummary.NoComments");
+    if (byPosition) s += semicolon + cap("CsvSummary.ByPosition");
     return s + cap("CsvSummary.End");
 }
 

@@ -52,6 +52,19 @@ struct ImportOptions {
     // With placeFrom: the rows must fit between the starting channel and channel 60 of
     // its group, never spilling into the next one (rows pasted into a group).
     bool withinGroup = false;
+    // Off: a file with any refused row is refused whole. On: the rows that can be stored
+    // are taken and the others left out, each listed with its line and reason (a list
+    // that mixes bands keeps its rows of this band). A file without a single row that
+    // can be stored is still refused whole.
+    bool skipUnfit = false;
+};
+
+// A row that will be stored: its line, the channel it goes to ("A6") and its receive
+// frequency ("28.015000").
+struct RowPreview {
+    int line = 0;
+    std::string channel;
+    std::string frequency;
 };
 
 struct ImportResult {
@@ -69,10 +82,29 @@ struct ImportResult {
     std::vector<std::string> otherModes;  // those modes, each once, as the file spells them
     bool namesDropped = false;            // a stored row had a Name
     bool commentsDropped = false;         // a stored row had a Comment
+    // Rows with a frequency finer than the radio's 10 Hz steps, moved to the nearest one.
+    int roundedRows = 0;
+    // The text had no header line: its rows were read in the standard column order.
+    bool byPosition = false;
+    // With skipUnfit: why each row left out was refused, in file order (a row may have
+    // several reasons), and how many rows that is.
+    std::vector<ImportError> leftOut;
+    int leftOutRows = 0;
+    // The rows that will be stored, in file order (on success).
+    std::vector<RowPreview> fitting;
+    // Rows free of any error, also when the file as a whole was refused: a caller can
+    // offer to take just these (skipUnfit).
+    int usableRows = 0;
     // "5 channels imported (3 new, 2 replaced: A6, A12); 2 rows had a mode the radio does
     // not have (USB, CW); names and comments are not kept by the radio."
     std::string Summary(i18n::Language language = i18n::English) const;
 };
+
+// The text holds channel rows: a header line beginning with Location, or rows without a
+// header whose first cell is a channel number and third a frequency (the standard column
+// order). Tab-separated rows (a spreadsheet's copy) are turned into CSV. No value when
+// the text is something else, a single value for instance.
+std::optional<std::string> ChannelRowsText(std::string_view text);
 
 // "A1", "c12": a group letter and a channel number 1-60.
 std::optional<std::pair<int, int>> ParseChannelName(std::string_view text);
@@ -124,5 +156,8 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, in
 // A frequency as the other tools write it: "28.4", "28", "28.4 MHz", "28400 kHz",
 // "28400000 Hz"; whole hertz. False when it is not one.
 bool ParseFrequencyHz(std::string_view text, long long& hz);
+// The same, to the nearest of the radio's 10 Hz steps (halves up); `rounded` tells
+// whether the text was finer than that.
+bool ParseFrequencyStep(std::string_view text, long long& hz, bool& rounded);
 
 }  // namespace rq::csv

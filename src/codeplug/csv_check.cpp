@@ -39,6 +39,7 @@ public:
         }
         Planned p;
         p.line = row.line;
+        rounded_ = false;
         const std::string freq = Cell("Frequency");
         if (freq.empty()) {
             skipped_ = true;
@@ -55,6 +56,7 @@ public:
         Tones(p);
         Switches(p);
         Dropped(p);
+        p.rounded = rounded_;
         if (errors.size() != before) return std::nullopt;
         return p;
     }
@@ -96,10 +98,12 @@ private:
     std::string BandText() const { return FormatMHz(band_.low) + " - " + FormatMHz(band_.high) + " MHz"; }
 
     bool Frequency(const char* name, const std::string& text, long long& hz) {
-        if (!ParseFrequencyHz(text, hz)) {
+        bool rounded = false;
+        if (!ParseFrequencyStep(text, hz, rounded)) {
             Error(name, "Csv.NotFrequency", {text});
             return false;
         }
+        rounded_ = rounded_ || rounded;
         if (!InBand(hz)) {
             Error(name, "Csv.OutsideBand", {FormatHz(hz), BandText()});
             return false;
@@ -150,13 +154,15 @@ private:
             return;
         }
         long long off = 0;
-        if (!(offset.empty() && duplex != "split") && !ParseFrequencyHz(offset, off)) {
+        bool rounded = false;
+        if (!(offset.empty() && duplex != "split") && !ParseFrequencyStep(offset, off, rounded)) {
             Error(Has("Offset") ? "Offset" : "Duplex", "Csv.NotOffset", {offset});
             return;
         }
         if (p.rxHz < 0) return;  // already refused
         p.tx = Planned::Tx::Hz;
         p.txHz = duplex == "split" ? off : duplex == "+" ? p.rxHz + off : p.rxHz - off;
+        rounded_ = rounded_ || rounded;
         if (!InBand(p.txHz))
             Error(Has("Offset") ? "Offset" : "Duplex", "Csv.TransmitOutsideBand", {FormatHz(p.txHz), BandText()});
     }
@@ -269,6 +275,7 @@ private:
     std::vector<ImportError>* errors_ = nullptr;
     bool skipped_ = false;
     bool placed_ = false;
+    bool rounded_ = false;
     std::pair<int, int> place_;
 };
 
@@ -302,11 +309,15 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         result.errors.push_back({1, 1, {}, "Csv.NoHeader", {}});
         return result;
     }
-    const std::vector<std::string> header = rows[k].cells;
+    // Rows copied from another program's list often come without their header line:
+    // they are read in the standard column order.
+    result.byPosition = IsPositionalRow(rows[k].cells);
+    const std::vector<std::string> header =
+        result.byPosition ? PositionalHeader(rows[k].cells.size()) : rows[k].cells;
     const bool placing = options.placeFrom.has_value();
     RowChecker checker(header, band, placing);
     if (!checker.Has("Location")) {
-        result.errors.push_back({rows[k].line, 1, {}, "Csv.NoLocation", {}});
+        result.errors.push_back({rows[k].line, 1, {}, "Csv.NotChannelRows", {}});
         return result;
     }
     if (!checker.Has("Frequency")) {
@@ -321,19 +332,39 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
                                                        : GroupCount * ChannelsPerGroup;
     int nextPlace = placing ? options.placeFrom->first * ChannelsPerGroup + options.placeFrom->second - 1 : 0;
     int firstRowNotFitting = 0, rowsNotFitting = 0;
+    const std::string lastPlace = ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup);
 
     std::vector<Planned> plans;
     std::map<std::pair<int, int>, int> seen;  // (group, channel) -> line
-    for (++k; k < rows.size(); ++k) {
+    // With skipUnfit a refused row is set aside with its reasons instead of refusing the file.
+    const auto leaveOut = [&](std::size_t firstError) {
+        if (!options.skipUnfit || result.errors.size() == firstError) return false;
+        const auto from = result.errors.begin() + static_cast<std::ptrdiff_t>(firstError);
+        result.leftOut.insert(result.leftOut.end(), std::make_move_iterator(from),
+                              std::make_move_iterator(result.errors.end()));
+        result.errors.erase(from, result.errors.end());
+        ++result.leftOutRows;
+        return true;
+    };
+    for (k += result.byPosition ? 0 : 1; k < rows.size(); ++k) {
         const CsvRow& row = rows[k];
         if (isComment(row) || isBlank(row)) continue;
+        const std::size_t before = result.errors.size();
         auto plan = checker.Check(row, result.errors);
         if (checker.skipped()) {
             ++result.skipped;
             continue;
         }
         if (placing) {
+            // A row left out takes no place: the rows kept stay together.
+            if (leaveOut(before)) continue;
             if (nextPlace >= kPlaces) {
+                if (options.skipUnfit) {
+                    result.errors.push_back(
+                        {row.line, checker.ColumnOf("Location"), "Location", "Csv.NoRoom", {lastPlace}});
+                    leaveOut(before);
+                    continue;
+                }
                 if (!rowsNotFitting++) firstRowNotFitting = row.line;
             } else if (plan) {
                 plan->group = nextPlace / ChannelsPerGroup;
@@ -345,32 +376,43 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         }
         if (checker.badLocation()) result.suggestPlacement = true;
         const auto place = checker.place();
-        if (!place) continue;
-        const auto key = *place;
-        if (auto it = seen.find(key); it != seen.end()) {
-            const int col = checker.Has("Channel") ? checker.ColumnOf("Channel") : checker.ColumnOf("Location");
-            result.errors.push_back(
-                {row.line,
-                 col,
-                 std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
-                 "Csv.Repeated",
-                 {std::string(1, char('A' + key.first)), std::to_string(key.second), std::to_string(it->second)}});
-            continue;
+        if (place) {
+            const auto key = *place;
+            if (auto it = seen.find(key); it != seen.end()) {
+                const int col =
+                    checker.Has("Channel") ? checker.ColumnOf("Channel") : checker.ColumnOf("Location");
+                result.errors.push_back({row.line,
+                                         col,
+                                         std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
+                                         "Csv.Repeated",
+                                         {std::string(1, char('A' + key.first)), std::to_string(key.second),
+                                          std::to_string(it->second)}});
+            } else if (!(options.skipUnfit && result.errors.size() != before)) {
+                // A row left out does not hold its channel against a later row.
+                seen[key] = row.line;
+            }
         }
-        seen[key] = row.line;
-        if (plan) plans.push_back(*plan);
+        if (leaveOut(before)) continue;
+        if (plan && place && result.errors.size() == before) plans.push_back(*plan);
     }
+    result.usableRows = static_cast<int>(plans.size());
     if (rowsNotFitting) {
         // Half a list is no good to anyone: the whole file is refused.
-        result.errors.push_back(
-            {firstRowNotFitting,
-             checker.ColumnOf("Location"),
-             "Location",
-             rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
-             {std::to_string(rowsNotFitting), ChannelName(options.placeFrom->first, options.placeFrom->second),
-              ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup)}});
+        result.errors.push_back({firstRowNotFitting,
+                                 checker.ColumnOf("Location"),
+                                 "Location",
+                                 rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
+                                 {std::to_string(rowsNotFitting),
+                                  ChannelName(options.placeFrom->first, options.placeFrom->second), lastPlace}});
         std::stable_sort(result.errors.begin(), result.errors.end(),
                          [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
+    }
+    if (plans.empty() && !result.leftOut.empty()) {
+        // Not one row can be stored: the file is refused as it would be without skipUnfit.
+        result.errors.insert(result.errors.begin(), std::make_move_iterator(result.leftOut.begin()),
+                             std::make_move_iterator(result.leftOut.end()));
+        result.leftOut.clear();
+        result.leftOutRows = 0;
     }
     if (!result.errors.empty()) return result;
 
@@ -387,6 +429,8 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
                 result.otherModes.end())
                 result.otherModes.push_back(p.otherMode);
         }
+        if (p.rounded) ++result.roundedRows;
+        result.fitting.push_back({p.line, name, FormatHz(p.rxHz)});
         result.namesDropped = result.namesDropped || p.named;
         result.commentsDropped = result.commentsDropped || p.commented;
     }

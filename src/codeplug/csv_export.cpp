@@ -117,6 +117,11 @@ std::vector<std::string> ExportRow(const ChannelEntry& ch, int group, const Band
 
 }  // namespace
 
+const std::vector<std::string>& detail::ExportColumns() {
+    static const std::vector<std::string> columns = AllColumns();
+    return columns;
+}
+
 std::string ExportChannelRows(const CodeplugRecord& rec, const BandLimits& band, int group,
                               const std::vector<int>& channelNos, char separator) {
     std::string out;

@@ -17,6 +17,15 @@ namespace rq::csv::detail {
 // The channel fields with a 0/1 column of their own, in the field table's order.
 const std::vector<const ChannelFieldDef*>& OwnColumnFields();
 
+// The columns of our own export, in order: the standard ones without Power, then ours.
+const std::vector<std::string>& ExportColumns();
+// The column names of rows without a header line: our own export's when a row has as
+// many cells as it writes, otherwise the standard columns in their standard order.
+std::vector<std::string> PositionalHeader(std::size_t cells);
+// A first row that reads as a channel row of the standard order: a whole number, a name,
+// a frequency.
+bool IsPositionalRow(const std::vector<std::string>& cells);
+
 std::string_view Trim(std::string_view t);
 std::string Lower(std::string_view t);
 // "145.500000"
@@ -55,6 +64,7 @@ struct Planned {
     std::string otherMode;   // the Mode cell when it is not one the radio has
     bool named = false;      // a Name the radio cannot keep
     bool commented = false;  // a Comment the radio cannot keep
+    bool rounded = false;    // a frequency was moved to the nearest 10 Hz step
 };
 
 }  // namespace rq::csv::detail

@@ -10,7 +10,11 @@
 #include <system_error>
 #include <type_traits>
 
-#if __has_include(<unistd.h>)
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#elif __has_include(<unistd.h>)
 #include <unistd.h>
 #define RQ_HAVE_FSYNC 1
 #endif
@@ -326,12 +330,47 @@ struct FileCloser {
     }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The program's file names are UTF-8; on Windows a narrow path would be read in the
+// ANSI code page instead.
+std::filesystem::path PathOf(const std::string& utf8) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return std::filesystem::path(utf8);
+#endif
+}
+
+// Paths are opened as the system names them: on Windows a path is UTF-16, and the
+// narrow fopen would take it in the ANSI code page.
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
+#ifdef _WIN32
+    const std::string m(mode);
+    return ::_wfopen(path.c_str(), std::wstring(m.begin(), m.end()).c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+// A new file for writing that must not exist yet (fopen's "wbx", which the older
+// Windows C library does not know).
+std::FILE* CreateNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::_fdopen(fd, "wb");
+    if (!f) ::_close(fd);
+    return f;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path, std::size_t n) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (std::filesystem::is_directory(PathOf(path), ec)) return std::nullopt;
+    FilePtr f(OpenFile(PathOf(path), "rb"));
     if (!f) return std::nullopt;
     std::vector<std::uint8_t> bytes(n);
     std::size_t got = std::fread(bytes.data(), 1, n, f.get());
@@ -342,8 +381,8 @@ std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path, s
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (std::filesystem::is_directory(PathOf(path), ec)) return std::nullopt;
+    FilePtr f(OpenFile(PathOf(path), "rb"));
     if (!f) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     std::array<std::uint8_t, 65536> chunk;
@@ -370,7 +409,7 @@ bool Failed(std::error_code* error, int number) {
 bool WriteStraight(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                    std::error_code* error) {
     errno = 0;
-    FilePtr f(std::fopen(target.c_str(), "wb"));
+    FilePtr f(OpenFile(target, "wb"));
     if (!f) return Failed(error, errno);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
         const int why = errno;
@@ -392,7 +431,7 @@ bool WriteStraight(const std::filesystem::path& target, std::span<const std::uin
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::error_code* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path target(path);
+    fs::path target = PathOf(path);
     // Saving through a link replaces the file it points to, not the link.
     if (fs::is_symlink(target, ec)) {
         fs::path resolved = fs::canonical(target, ec);
@@ -416,7 +455,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         // enough that a long target name still leaves room for it.
         temp = folder / ("." + target.filename().string().substr(0, 100) + suffix);
         errno = 0;
-        f.reset(std::fopen(temp.c_str(), "wbx"));  // never reuse someone else's file
+        f.reset(CreateNewFile(temp));  // never reuse someone else's file
         if (!f && errno != EEXIST) return Failed(error, errno);
     }
     if (!f) return Failed(error, EEXIST);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "codeplug/channels.h"
+#include "codeplug/identity_fields.h"
 #include "codeplug/datafile.h"
 #include "codeplug/option_table.h"
 
@@ -131,24 +132,8 @@ void SetDefaultModelInfo(Document& doc, CivilDate today) {
 }
 
 void SetDefaultIdentity(Document& doc, CivilDate today) {
-    ManufacturingRecord& m = doc.identity;
-    const std::string date = ShortDate(today);
-    char month[4];
-    std::snprintf(month, sizeof month, "%02d", today.month % 100);
-
-    m.SerialNumber.assign(DateDigits(today) + "00000001");
-    m.ProductionDate.assignWithNul(date);
-    m.ManufactureCode.assignWithNul(std::string(month) + "-1-E-1");  // the NUL does not fit
-    m.UserCode.assign("001A");
-    m.MaintenanceDate.assignWithNul(date);
-    m.DealerCode.assignWithNul("");
-    m.StockDate.assignWithNul(date);
-    m.SaleDate.assignWithNul(date);
-    m.Seller.assignWithNul("");
-    m.MaintenanceDescription.assignWithNul("");
-    m.FirmwareVersion = "V6.00";
-    m.AreaCode = "0595";
-    m.RadioType = doc.CurrentModel;
+    for (const IdentityFieldDef& f : IdentityFields())
+        if (f.set) f.set(doc.identity, f.makeDefault(doc, today));
 }
 
 namespace {

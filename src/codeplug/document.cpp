@@ -1,9 +1,24 @@
 #include "codeplug/document.h"
 
+#include <filesystem>
+
 #include "codeplug/channel_fields.h"
 #include "codeplug/datafile.h"
+#include "codeplug/value_check.h"
+#include "i18n/captions.h"
 
 namespace rq {
+
+namespace {
+
+// The length the system gives; `known` (what could be read) when it gives none.
+unsigned long long FileLength(const std::string& path, std::size_t known) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(path, ec);
+    return ec ? known : static_cast<unsigned long long>(n);
+}
+
+}  // namespace
 
 void StoreModelInfo(Document& doc) {
     ModelInfoBlock& mi = doc.working.ModelInfo;
@@ -84,9 +99,21 @@ std::string LoadResult::MessageText(i18n::Language language) const {
     case Status::FileError: return i18n::Text(Msg::FileError, language);
     case Status::UnknownVersion: return i18n::Text(Msg::UnknownDataFileVersion, language);
     case Status::Incompatible: return IncompatibilityQuestion(kDataVersion, tag, DataFileVersionKind, language);
-    case Status::WrongLength: return i18n::Text(Msg::NoSuchRelease, language);
+    case Status::WrongLength:
+        return i18n::Fill(i18n::Caption("DataFile.WrongLength", language), name, std::to_string(size),
+                          std::to_string(kDataFileSize));
+    case Status::TooShort:
+        return i18n::Fill(i18n::Caption("DataFile.TooShort", language), name, std::to_string(size),
+                          std::to_string(kDataFileSize));
+    case Status::NotDataFile: return i18n::Fill(i18n::Caption("DataFile.NotDataFile", language), name, unreadable);
     }
     return {};
+}
+
+std::string LoadResult::WarningText(i18n::Language language) const {
+    if (!ok() || oddValues == 0) return {};
+    return i18n::Fill(i18n::Caption(oddValues == 1 ? "DataFile.OddValue" : "DataFile.OddValues", language),
+                      std::to_string(oddValues), firstOddValue);
 }
 
 LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTable& versions) {
@@ -99,6 +126,7 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
     std::string rawTag(4, '\0');
     for (std::size_t i = 0; i < head->size(); ++i) rawTag[i] = static_cast<char>((*head)[i]);
     r.tag = CutText(rawTag);
+    r.name = std::filesystem::path(path).filename().string();
 
     if (!IsVersionTag(rawTag)) {
         r.status = Status::UnknownVersion;
@@ -115,7 +143,8 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
         return r;
     }
     if (bytes->size() != kDataFileSize) {
-        r.status = Status::WrongLength;
+        r.status = bytes->size() < kDataFileSize ? Status::TooShort : Status::WrongLength;
+        r.size = bytes->size() < kDataFileSize ? bytes->size() : FileLength(path, bytes->size());
         return r;
     }
     auto record = DecodeDataFile(*bytes);
@@ -123,9 +152,17 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
         r.status = Status::FileError;
         return r;
     }
+    if (const auto bad = UnreadableChannelCount(*record)) {
+        r.status = Status::NotDataFile;
+        r.unreadable = bad->Text();
+        return r;
+    }
     doc.saved = *record;
     doc.saved.Version.assign(kDataVersion);
     AfterLoad(doc);
+    const std::vector<OddValue> odd = FindOddValues(doc.working, doc.band);
+    r.oddValues = static_cast<int>(odd.size());
+    if (!odd.empty()) r.firstOddValue = odd.front().Text();
     doc.fileName = path;
     doc.untitled = false;
     r.status = Status::Loaded;

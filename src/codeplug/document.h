@@ -62,14 +62,25 @@ struct LoadResult {
         FileError,       // "file error."
         UnknownVersion,  // "Unknown version Of DataFile!"
         Incompatible,    // the incompatibility question (Yes starts the release for `tag`)
-        WrongLength,     // "Fail to start the software. This version does not exist."
+        WrongLength,     // neither too short nor exactly a data file: the file's name and length
+        TooShort,        // shorter than a data file (a copy cut off): its name and length
+        NotDataFile,     // the right tag and length, but its channel lists are noise
     };
     Status status = Status::FileError;
-    std::string tag;  // the file's version tag, cut at NUL and right-trimmed
+    std::string tag;              // the file's version tag, cut at NUL and right-trimmed
+    std::string name;             // the file's name without its folder
+    unsigned long long size = 0;  // its length in bytes, for WrongLength and TooShort
+    std::string unreadable;       // NotDataFile: the first channel count that is not 0-60
+    // Loaded, but with values no window can show and no radio can hold: how many, and the
+    // first of them ("A7 Decode (-15426)").
+    int oddValues = 0;
+    std::string firstOddValue;
 
     bool ok() const { return status == Status::Loaded; }
     // The text to show in the given language; empty when the file was loaded.
     std::string MessageText(i18n::Language language) const;
+    // The warning shown once after a load with odd values; empty when there are none.
+    std::string WarningText(i18n::Language language) const;
 };
 
 // Reads and checks a data file: version tag, compatibility with "Z700", exactly 18863

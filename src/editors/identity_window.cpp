@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include "codeplug/identity_fields.h"
 #include "codeplug/record.h"
 #include "editors/common.h"
 #include "ui/accessible_name.h"
@@ -18,22 +19,13 @@
 namespace rq::editors {
 
 namespace {
-QString ShownBytes(std::string_view bytes) {
-    const auto nul = bytes.find('\0');
-    return IdentityText(nul == std::string_view::npos ? bytes : bytes.substr(0, nul));
-}
+// The maintenance description: a box of four lines, its note under its label.
+constexpr int kDescriptionBox = 4;
+// The firmware version is the program's, not the radio's.
+constexpr int kVersionBox = 5;
+constexpr int kBoxCount = 12;
+constexpr int kListCount = 2;
 
-template <std::size_t N>
-QString Shown(const FixedText<N>& t) {
-    return ShownBytes(std::string_view(t.bytes.data(), N));
-}
-
-// The caption key of each box Text1(i), in box order.
-constexpr const char* kTextKeys[] = {
-    "FrmEMG.AreaCode",   "FrmEMG.SerialNumber", "FrmEMG.ProductionDate",  "FrmEMG.MaintenanceDate",
-    "FrmEMG.Maintained", "FrmEMG.Version",      "FrmEMG.ManufactureCode", "FrmEMG.UserCode",
-    "FrmEMG.DealerCode", "FrmEMG.StockDate",    "FrmEMG.SellDate",        "FrmEMG.Seller",
-};
 }  // namespace
 
 QString IdentityText(std::string_view bytes) {
@@ -55,15 +47,91 @@ QString IdentityText(std::string_view bytes) {
 struct IdentityWindow::Impl {
     rq::ManufacturingRecord record;
     QString band;
-    QLabel* textLabels[12]{};
-    QLabel* typeLabel = nullptr;
-    QLabel* bandLabel = nullptr;
+    QLabel* textLabels[kBoxCount]{};
+    QLabel* listLabels[kListCount]{};
     QLabel* descriptionLabel = nullptr;
-    QWidget* texts[12]{};
-    QComboBox* combos[2]{};
+    QWidget* texts[kBoxCount]{};
+    QComboBox* combos[kListCount]{};
     QGroupBox* frame = nullptr;
     QPushButton* close = nullptr;
     QPushButton* help = nullptr;
+
+    // The label and the control of a field of the record.
+    QLabel* labelOf(const IdentityFieldDef& f) const {
+        return f.box >= 0 ? textLabels[f.box] : listLabels[f.list];
+    }
+    QWidget* controlOf(const IdentityFieldDef& f) const { return f.box >= 0 ? texts[f.box] : combos[f.list]; }
+
+    void makeControls(QWidget* q) {
+        for (int i = 0; i < kBoxCount; ++i) {
+            textLabels[i] = new QLabel(q);
+            textLabels[i]->setObjectName(QStringLiteral("Label_Text1_%1").arg(i));
+            textLabels[i]->setAlignment(i == kDescriptionBox ? (Qt::AlignRight | Qt::AlignTop)
+                                                             : (Qt::AlignRight | Qt::AlignVCenter));
+            if (i == kDescriptionBox) {
+                auto* box = new QPlainTextEdit(q);
+                box->setReadOnly(true);
+                box->setFixedHeight(box->fontMetrics().lineSpacing() * 4 + 12);
+                texts[i] = box;
+            } else {
+                texts[i] = new QLineEdit(q);
+                static_cast<QLineEdit*>(texts[i])->setReadOnly(true);
+            }
+            texts[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        }
+        for (const IdentityFieldDef& f : IdentityFields())
+            if (f.source == IdentitySource::Radio && f.box >= 0 && f.box != kDescriptionBox)
+                static_cast<QLineEdit*>(texts[f.box])->setMaxLength(f.length);
+        texts[kVersionBox]->setBackgroundRole(QPalette::Window);
+        texts[kVersionBox]->setAutoFillBackground(true);
+        for (int i = 0; i < kListCount; ++i) {
+            combos[i] = new QComboBox(q);
+            combos[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
+            listLabels[i] = new QLabel(q);
+        }
+        descriptionLabel = new QLabel(q);
+        descriptionLabel->setObjectName("Label1_7");
+        descriptionLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+
+    // The fields in the record's order: the dealer's in a frame of their own, the
+    // description's note under its label.
+    QLayout* makeLayout(QWidget* q) {
+        auto* upper = new QFormLayout;
+        upper->setLabelAlignment(Qt::AlignRight);
+        frame = new QGroupBox(q);
+        frame->setObjectName("Frame1");
+        auto* dealer = new QFormLayout(frame);
+        dealer->setLabelAlignment(Qt::AlignRight);
+        for (const IdentityFieldDef& f : IdentityFields()) {
+            if (f.box == kDescriptionBox) {
+                auto* labels = new QWidget(q);
+                auto* column = new QVBoxLayout(labels);
+                column->setContentsMargins(0, 0, 0, 0);
+                column->addWidget(labelOf(f));
+                column->addWidget(descriptionLabel);
+                column->addStretch();
+                upper->addRow(labels, controlOf(f));
+            } else {
+                (f.dealer ? dealer : upper)->addRow(labelOf(f), controlOf(f));
+            }
+        }
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        help = new QPushButton(q);
+        help->setObjectName("CommandHelp");
+        help->setVisible(false);
+        close = new QPushButton(q);
+        close->setObjectName("CommandClose");
+        buttons->addWidget(help);
+        buttons->addWidget(close);
+
+        auto* layout = new QVBoxLayout;
+        layout->addLayout(upper);
+        layout->addWidget(frame);
+        layout->addLayout(buttons);
+        return layout;
+    }
 };
 
 IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, i18n::Language language, QWidget* parent)
@@ -76,79 +144,9 @@ IdentityWindow::IdentityWindow(const rq::ManufacturingRecord& record, const QStr
     setModal(true);
     d->record = record;
     d->band = bandText;
-
-    for (int i = 0; i < 12; ++i) {
-        d->textLabels[i] = new QLabel(this);
-        d->textLabels[i]->setObjectName(QStringLiteral("Label_Text1_%1").arg(i));
-        d->textLabels[i]->setAlignment(i == 4 ? (Qt::AlignRight | Qt::AlignTop)
-                                              : (Qt::AlignRight | Qt::AlignVCenter));
-        if (i == 4) {
-            auto* box = new QPlainTextEdit(this);
-            box->setReadOnly(true);
-            box->setFixedHeight(box->fontMetrics().lineSpacing() * 4 + 12);
-            d->texts[i] = box;
-        } else {
-            auto* box = new QLineEdit(this);
-            box->setReadOnly(true);
-            if (i == 0) box->setMaxLength(4);
-            d->texts[i] = box;
-        }
-        d->texts[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-    }
-    // The version box wears the window's colour: it is not the radio's data.
-    d->texts[5]->setBackgroundRole(QPalette::Window);
-    d->texts[5]->setAutoFillBackground(true);
-    for (int i = 0; i < 2; ++i) {
-        d->combos[i] = new QComboBox(this);
-        d->combos[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-    }
-    d->typeLabel = new QLabel(this);
-    d->bandLabel = new QLabel(this);
-    d->descriptionLabel = new QLabel(this);
-    d->descriptionLabel->setObjectName("Label1_7");
-    d->descriptionLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-
-    auto* upper = new QFormLayout;
-    upper->setLabelAlignment(Qt::AlignRight);
-    upper->addRow(d->textLabels[0], d->texts[0]);
-    upper->addRow(d->textLabels[6], d->texts[6]);
-    upper->addRow(d->textLabels[7], d->texts[7]);
-    upper->addRow(d->typeLabel, d->combos[0]);
-    upper->addRow(d->bandLabel, d->combos[1]);
-    upper->addRow(d->textLabels[1], d->texts[1]);
-    upper->addRow(d->textLabels[2], d->texts[2]);
-    upper->addRow(d->textLabels[3], d->texts[3]);
-    upper->addRow(d->textLabels[5], d->texts[5]);
-    auto* maintainedBox = new QWidget(this);
-    auto* maintainedLabels = new QVBoxLayout(maintainedBox);
-    maintainedLabels->setContentsMargins(0, 0, 0, 0);
-    maintainedLabels->addWidget(d->textLabels[4]);
-    maintainedLabels->addWidget(d->descriptionLabel);
-    maintainedLabels->addStretch();
-    upper->addRow(maintainedBox, d->texts[4]);
-
-    d->frame = new QGroupBox(this);
-    d->frame->setObjectName("Frame1");
-    auto* dealer = new QFormLayout(d->frame);
-    dealer->setLabelAlignment(Qt::AlignRight);
-    for (int i = 8; i < 12; ++i) dealer->addRow(d->textLabels[i], d->texts[i]);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    d->help = new QPushButton(this);
-    d->help->setObjectName("CommandHelp");
-    d->help->setVisible(false);
-    d->close = new QPushButton(this);
-    d->close->setObjectName("CommandClose");
+    d->makeControls(this);
+    setLayout(d->makeLayout(this));
     connect(d->close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(d->help);
-    buttons->addWidget(d->close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(upper);
-    layout->addWidget(d->frame);
-    layout->addLayout(buttons);
-
     applyLanguage(language);
     showByData();
 }
@@ -157,43 +155,33 @@ IdentityWindow::~IdentityWindow() = default;
 
 void IdentityWindow::applyLanguage(i18n::Language language) {
     setWindowTitle(Cap("FrmEMG.Caption", language));
-    for (int i = 0; i < 12; ++i) d->textLabels[i]->setText(Cap(kTextKeys[i], language));
-    d->typeLabel->setText(Cap("FrmEMG.RadioType", language));
-    d->bandLabel->setText(Cap("FrmEMG.Frequency", language));
+    for (const IdentityFieldDef& f : IdentityFields()) {
+        d->labelOf(f)->setText(Cap(f.captionKey, language));
+        ui::NameFromLabel(d->labelOf(f), d->controlOf(f));
+    }
     d->descriptionLabel->setText(Cap("FrmEMG.Description", language));
-    for (int i = 0; i < 12; ++i) ui::NameFromLabel(d->textLabels[i], d->texts[i]);
-    ui::NameFromLabel(d->typeLabel, d->combos[0]);
-    ui::NameFromLabel(d->bandLabel, d->combos[1]);
     d->frame->setTitle(Cap("FrmEMG.Frame1", language));
     d->close->setText(Cap("editors.CommandClose", language));
     d->help->setText(Cap("editors.CommandHelp", language));
 }
 
 void IdentityWindow::showByData() {
-    const auto& r = d->record;
-    d->combos[0]->clear();
-    d->combos[0]->addItem(QString::fromStdString(r.RadioType));
-    d->combos[0]->setCurrentIndex(0);
-    d->combos[1]->clear();
-    d->combos[1]->addItem(d->band);
-    d->combos[1]->setCurrentIndex(0);
-    const QString values[12] = {
-        ShownBytes(r.AreaCode).left(4),
-        Shown(r.SerialNumber),
-        Shown(r.ProductionDate),
-        Shown(r.MaintenanceDate),
-        Shown(r.MaintenanceDescription),
-        QString::fromStdString(r.FirmwareVersion),
-        Shown(r.ManufactureCode),
-        Shown(r.UserCode),
-        Shown(r.DealerCode),
-        Shown(r.StockDate),
-        Shown(r.SaleDate),
-        Shown(r.Seller),
-    };
-    for (int i = 0; i < 12; ++i) {
-        if (auto* line = qobject_cast<QLineEdit*>(d->texts[i])) line->setText(values[i]);
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(d->texts[i])) plain->setPlainText(values[i]);
+    for (const IdentityFieldDef& f : IdentityFields()) {
+        const std::string value = ShownIdentityValue(d->record, f);
+        // The program's own texts are its own; the radio's bytes are in the dealer's code page.
+        const QString text = f.source == IdentitySource::Band      ? d->band
+                             : f.source == IdentitySource::Program ? QString::fromStdString(value)
+                                                                   : IdentityText(value);
+        QWidget* control = d->controlOf(f);
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            list->clear();
+            list->addItem(text);
+            list->setCurrentIndex(0);
+        } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
+            line->setText(f.source == IdentitySource::Radio ? text.left(f.length) : text);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+            plain->setPlainText(text);
+        }
     }
 }
 

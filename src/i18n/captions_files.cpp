@@ -17,6 +17,20 @@ const std::vector<CaptionEntry> kFileCaptions = {
     {"Diff.MessageLine2", "Message line 2", "本机信息第二行"},
 
     // Where a CSV error is: "line 7, column 3 (Frequency): ".
+    {"DataFile.TooShort", "\"%1\" is too short to be a data file: it is %2 bytes long, a data file %3 bytes.",
+     "\"%1\" 太短，不是数据文件：它有 %2 字节，数据文件应为 %3 字节。"},
+    {"DataFile.WrongLength", "\"%1\" is not a data file: it is %2 bytes long, a data file %3 bytes.",
+     "\"%1\" 不是数据文件：它有 %2 字节，数据文件应为 %3 字节。"},
+    {"DataFile.NotDataFile",
+     "\"%1\" is not a data file: its channel lists cannot be read (%2 channels; a group holds 0 to 60).",
+     "\"%1\" 不是数据文件：无法读取其信道列表（%2 个信道；每组 0 到 60 个）。"},
+    {"DataFile.OddValue",
+     "This file holds %1 value no radio can store: %2. It is shown as '?' and must be chosen before writing.",
+     "此文件有 %1 个电台无法存储的值：%2。它显示为“?”，写入前必须重新选择。"},
+    {"DataFile.OddValues",
+     "This file holds %1 values no radio can store: first %2. They are shown as '?' and must be chosen before "
+     "writing.",
+     "此文件有 %1 个电台无法存储的值：第一个是 %2。它们显示为“?”，写入前必须重新选择。"},
     {"Csv.Line", "line %1", "第 %1 行"},
     {"Csv.Column", ", column %1", "，第 %1 列"},
     {"Csv.Header", " (%1)", "（%1）"},
@@ -24,7 +38,10 @@ const std::vector<CaptionEntry> kFileCaptions = {
     // What is wrong.
     {"Csv.OpenQuote", "a quoted cell is never closed", "带引号的单元格没有结束引号"},
     {"Csv.NoHeader", "the file has no header line", "文件没有标题行"},
-    {"Csv.NoLocation", "the header line has no Location column", "标题行没有 Location 列"},
+    {"Csv.NotChannelRows",
+     "these are not channel rows: a channel list begins with a header line that starts with Location, or its "
+     "rows begin with a channel number, a name and a frequency",
+     "这不是信道行：信道列表以 Location 开头的标题行开始，或者每行以信道号、名称和频率开始"},
     {"Csv.NoFrequency", "the header has no Frequency column", "标题行没有 Frequency 列"},
     {"Csv.ShortRow", "the row has %1 cells, the header %2", "该行有 %1 个单元格，标题行有 %2 个"},
     {"Csv.NotFrequency", "\"%1\" is not a frequency", "\"%1\" 不是频率"},
@@ -52,6 +69,7 @@ const std::vector<CaptionEntry> kFileCaptions = {
      "文件比从 %2 到 %3 的信道多出 %1 行"},
     {"Csv.RowsTooMany", "the file has %1 rows more than the channels from %2 to %3 can take",
      "文件比从 %2 到 %3 的信道多出 %1 行"},
+    {"Csv.NoRoom", "no channel is left for this row (the last is %1)", "没有可放此行的信道（最后一个是 %1）"},
     {"Csv.NotStored", "the channels could not be stored", "无法存储这些信道"},
 
     // What an import did: "4 channels imported (1 new, 3 replaced: A1, A2, A7)."
@@ -63,6 +81,14 @@ const std::vector<CaptionEntry> kFileCaptions = {
     {"CsvSummary.Aside", " (%1)", "（%1）"},
     {"CsvSummary.Comma", ", ", "，"},
     {"CsvSummary.Semicolon", "; ", "；"},
+    {"CsvSummary.LeftOut1", "%1 row left out", "%1 行未导入"},
+    {"CsvSummary.LeftOut", "%1 rows left out", "%1 行未导入"},
+    {"CsvSummary.Rounded1", "%1 row rounded to the radio's 10 Hz steps",
+     "%1 行的频率已四舍五入到电台的 10 Hz 步进"},
+    {"CsvSummary.Rounded", "%1 rows rounded to the radio's 10 Hz steps",
+     "%1 行的频率已四舍五入到电台的 10 Hz 步进"},
+    {"CsvSummary.ByPosition", "the rows had no header line and were read in the standard column order",
+     "这些行没有标题行，已按标准列顺序读取"},
     {"CsvSummary.Skipped1", "%1 row without a frequency skipped", "跳过 %1 行无频率的行"},
     {"CsvSummary.Skipped", "%1 rows without a frequency skipped", "跳过 %1 行无频率的行"},
     {"CsvSummary.OtherMode1", "%1 row had a mode the radio does not have (%2)", "%1 行的模式电台没有（%2）"},

@@ -38,6 +38,12 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     stopRequested_ = false;
     stopped_ = false;
     framesUnanswered_ = false;
+    failure_ = {};
+    endFrame_ = EndFrame::NotNeeded;
+    wrongReply_.clear();
+    lineLost_.clear();
+    listeningOn_.reset();
+    firstIdentity_.clear();
     // Everything an exchange owns starts clean here, before any question is asked: the
     // image, what the radio said about itself and what was half received. Left as the last
     // exchange had them until the user confirms, they would be read (a backup, a verify, a
@@ -48,6 +54,8 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     identVersion_.clear();
     collected_.clear();
     lastFrame_.clear();
+    sentAt_.reset();
+    fastLine_ = false;
     expected_ = 1;
     // Patience is for a radio that may be restarting after an end frame this program
     // just sent; at any other time a silent radio is far more often on another port or
@@ -101,6 +109,7 @@ bool ProtocolEngine::openLink() {
     settling_ = false;
     const OpenResult res = host_.openPort(settings_);
     portOpen_ = res.ok;
+    if (res.ok) lineLost_.clear();
     if (!res.ok) {
         host_.showMessage(Catalogue(i18n::Msg::PortError, Ok, Icon::Critical,
                                     res.reason.empty() ? std::string() : "\r\n" + res.reason));
@@ -159,6 +168,7 @@ void ProtocolEngine::endExchange(bool success) {
     stopRequested_ = false;
     settling_ = false;
     collected_.clear();
+    if (success) failure_ = {};
     if (success && doc_) {
         if (m == CommMode::Read) {
             host_.aboutToDecode();
@@ -226,6 +236,10 @@ void ProtocolEngine::abort() {
 // ---------------------------------------------------------------------------
 
 void ProtocolEngine::sendFrame(const Bytes& frame, int expected) {
+    // Taken before the frame is handed over, so it is never later than the frame's start
+    // on the line: the earliest moment of its reply worked out from it errs early.
+    const auto clock = host_.lineClock();
+    sentAt_ = clock ? std::optional(clock->now) : std::nullopt;
     lastFrame_ = frame;
     expected_ = expected;
     collected_.clear();
@@ -243,6 +257,7 @@ void ProtocolEngine::sendIdentityRequest() {
 }
 
 void ProtocolEngine::sendEnd() {
+    endFrame_ = EndFrame::Unanswered;
     host_.armReplyTimer();
     sendFrame({kEnd}, 1);
 }
@@ -250,6 +265,7 @@ void ProtocolEngine::sendEnd() {
 void ProtocolEngine::nextReadRequest() {
     address_ += blockLength_;
     blockResends_ = 0;
+    wrongReply_.clear();
     resendReadRequest();
 }
 
@@ -267,6 +283,7 @@ void ProtocolEngine::resendReadRequest() {
 void ProtocolEngine::nextWriteFrame() {
     address_ += blockLength_;
     blockResends_ = 0;
+    wrongReply_.clear();
     resendWriteFrame();
 }
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ inline constexpr int kBlockResends = 2;
 // Reply windows a radio gets to come back after an end frame: 10 x 300 ms = 3 s.
 inline constexpr int kRestartWindows = 10;
 
+// The time `n` bytes take on the line at 9600 baud, 10 bits a byte (8N1): 1.04 ms a byte.
+inline std::chrono::microseconds LineTime(std::size_t n) {
+    return std::chrono::microseconds(static_cast<long long>(n) * 10'000'000 / 9600);
+}
+
 // CommMode: 0 idle, 1 read, 2 write, 3 identity-area read, 9 automatic port search.
 enum class CommMode : int { Idle = 0, Read = 1, Write = 2, IdentityArea = 3, PortSearch = 9 };
 
@@ -56,6 +62,35 @@ struct LinkSettings {
     int handshaking = 0;
     int stopBits = 1;
     bool operator==(const LinkSettings&) const = default;
+};
+
+// Why an exchange did not get through, as the engine saw it: what the follow-up
+// message names after the user gave up at "Check Connection. Retry or Cancel?".
+struct LinkFailure {
+    enum class Kind {
+        None,
+        NoAnswer,     // nothing came back for `address` (or the identity request) in `tries` tries
+        WrongAnswer,  // something came back, but not the reply: `answer` holds it
+        PortGone,     // the device went away under the exchange: `reason`
+        OtherDevice,  // after the line came back, another device answered: `answer` is its identity
+        NoRadio,      // no radio answered the handshake on any setting tried
+    };
+    Kind kind = Kind::None;
+    int address = -1;  // start of the block; -1 when it was the handshake or identity step
+    int length = 0;    // of the block
+    int tries = 0;
+    Bytes frame;   // the frame that went unanswered (to recognise an echo)
+    Bytes answer;  // what came back instead
+    std::string reason;
+};
+
+// What became of the end frame of an exchange that failed, so the user can be told
+// whether the radio is still in programming mode.
+enum class EndFrame {
+    NotNeeded,   // no radio ever answered in this exchange
+    Answered,    // sent and acknowledged: the radio has left programming mode
+    Unanswered,  // sent, never acknowledged
+    Unsendable,  // the port went away: it could not be sent
 };
 
 struct OpenResult {
@@ -90,6 +125,21 @@ public:
     // Single-shot reply timer of kReplyTimeoutMs; arming again restarts it.
     virtual void armReplyTimer() = 0;
     virtual void disarmReplyTimer() = 0;
+
+    // The line's clock, for a line that carries bytes at line speed (a serial port, a
+    // simulated line that paces its bytes): `now` from any fixed start, and `ackSlack`,
+    // how long after the earliest moment it could have come an acknowledge of a write
+    // frame is still believed (the radio's turn-around and the host's own delay in
+    // handing bytes over). None for a line that hands replies over at once (an unpaced
+    // simulator): there no reply has a line time to be judged by. `exact` is for a
+    // simulated line whose two ends share one clock; a real one allows 4% for the baud
+    // clocks of the two ends.
+    struct LineClock {
+        std::chrono::microseconds now{0};
+        std::chrono::microseconds ackSlack{0};
+        bool exact = false;
+    };
+    virtual std::optional<LineClock> lineClock() { return std::nullopt; }
 
     // --- the port ---
     // Close any open port, then open `s` at 9600,N,8. A receive parity error while
@@ -183,6 +233,10 @@ public:
     void onBytes(const Bytes& chunk);  // collects up to the expected length, then onReply
     void onTimeout();
     void answer(int button);
+    // The line went away under the exchange (device unplugged); the host has closed it.
+    // The exchange runs on to the connection prompt without further tries on that line;
+    // OK there reopens the port.
+    void onLineLost(const std::string& reason);
 
     // Abandon a running exchange (window closed, program ending): port closed,
     // exchangeEnded(mode, false).
@@ -220,6 +274,10 @@ public:
     // True once a write frame went out in this exchange (or the last one): a write
     // that then fails or stops has left the radio partly written.
     bool partlyWritten() const { return partlyWritten_; }
+    // Why the last exchange failed (Kind::None when it did not fail on the line), and
+    // what became of its end frame.
+    const LinkFailure& failure() const { return failure_; }
+    EndFrame endFrame() const { return endFrame_; }
     // The setting the last port search settled on, if any.
     std::optional<LinkSettings> foundSettings() const { return found_; }
 
@@ -242,18 +300,27 @@ private:
     void sendEnd();
     void sendAck();
     void sendIdentityRequest();
+    enum class Timing { Early, InTime, Late };
+    void takeReply(const Bytes& b, Timing timing);
     bool identityCheck();  // false: a message or question went out
     void afterIdentityFailure();
     void parseIdentity(const Bytes& b);
     void updateProgress();
     void blockTimedOut();
-    void connectionPrompt(bool retryCancel);
+    void connectionPrompt(bool retryCancel, LinkFailure::Kind kind = LinkFailure::Kind::NoAnswer);
+    void noteFailure(LinkFailure::Kind kind);
+    void cancelExchange();
+    bool anotherDevice(const Bytes& identityReply);
     void restartTransfer();
     void endExchange(bool success);
     bool stopHere();  // a requested stop takes effect: true when it did
     void stopNow();
     void writeAcknowledged();
+    Timing replyTiming(std::size_t bytes) const;
+    bool namesWhatWasAsked() const;
+    bool isRequestedBlock(const Bytes& b) const;
     Step& step();
+    Step currentStep() const { return mode_ == CommMode::Write ? writeStep_ : commStep_; }
     int firstAddress() const;
 
     // port search
@@ -284,6 +351,8 @@ private:
     int expected_ = 1;
     Bytes collected_;
     Bytes lastFrame_;
+    std::optional<std::chrono::microseconds> sentAt_;  // on the line's clock, when it has one
+    bool fastLine_ = false;                            // this exchange's line answers sooner than 9600 baud can
     PendingQuestion pending_ = PendingQuestion::None;
 
     std::string identModel_;
@@ -302,6 +371,15 @@ private:
     bool settleNextAck_ = false;     // a reply window passed unanswered: doubt the next ack
     bool settling_ = false;          // waiting out a reply window after such an ack
     bool framesUnanswered_ = false;  // a write frame went unanswered in this exchange
+
+    // what failed, for the message after the connection prompt
+    LinkFailure failure_;
+    EndFrame endFrame_ = EndFrame::NotNeeded;
+    Bytes wrongReply_;                         // the last reply the block in flight did not take
+    std::string lineLost_;                     // the reason, once the line went away
+    std::optional<LinkSettings> listeningOn_;  // a radio acknowledged a handshake there
+    Bytes firstIdentity_;                      // the first identity reply this exchange checked
+    Bytes lastIdentity_;                       // the identity reply being checked
 
     // search state
     CommMode savedMode_ = CommMode::Idle;

@@ -74,6 +74,7 @@ void ProtocolEngine::searchReply(const Bytes&) {
     host_.disarmReplyTimer();
     switch (commStep_) {
     case Step::Handshake:
+        listeningOn_ = candidate_;
         commStep_ = Step::Identity;
         sendIdentityRequest();
         return;
@@ -138,7 +139,7 @@ void ProtocolEngine::giveUp() {
             return;
         }
     }
-    connectionPrompt(false);
+    connectionPrompt(false, LinkFailure::Kind::NoRadio);
 }
 
 }  // namespace rq::link

@@ -1,5 +1,7 @@
 #include "link/image.h"
 
+#include "codeplug/identity_fields.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -59,12 +61,6 @@ constexpr std::array<OptionPlace, 50> kOptionTable{{
 constexpr std::array<int, 2> kOptionBitBytes{0x1D6C, 0x1D6E};
 // Volumes above this decode as 0.
 constexpr int kVolumeMax = 63;
-
-struct IdentityField {
-    int address;
-    int length;
-    FixedText<16> ManufacturingRecord::*member;
-};
 
 bool IsEmergencyWord(int w) { return w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount; }
 
@@ -251,22 +247,8 @@ void DecodeIdentityArea(const Image& img, ManufacturingRecord& out) {
         }
         return t;
     };
-    static constexpr std::array<IdentityField, 7> k16{{
-        {0x1F10, 16, &ManufacturingRecord::SerialNumber},
-        {0x1F20, 16, &ManufacturingRecord::ProductionDate},
-        {0x1F40, 16, &ManufacturingRecord::MaintenanceDate},
-        {0x1F50, 16, &ManufacturingRecord::DealerCode},
-        {0x1F60, 16, &ManufacturingRecord::StockDate},
-        {0x1F70, 16, &ManufacturingRecord::SaleDate},
-        {0x1F80, 16, &ManufacturingRecord::Seller},
-    }};
-    for (const IdentityField& f : k16) {
-        (out.*f.member).assignWithNul(text(f.address, f.length));
-    }
-    out.AreaCode = text(0x1F08, 4);
-    out.ManufactureCode.assignWithNul(text(0x1F30, 8));
-    out.UserCode.assignWithNul(text(0x1F38, 4));
-    out.MaintenanceDescription.assignWithNul(text(0x1F90, 96));
+    for (const IdentityFieldDef& f : IdentityFields())
+        if (f.source == IdentitySource::Radio) f.set(out, text(f.address, f.length));
 }
 
 // ---------------------------------------------------------------------------

@@ -16,8 +16,9 @@ void LoopbackHost::attach(const std::string& port, RadioSimulator& radio,
         if (!open_ || open_->port != port) return;
         Clock at = std::max(now_, lineFree_) + lineTime + replyLatency;
         if (delay.count() > 0) {
-            // Held back by the radio: the line stays free meanwhile.
-            at = now_ + delay + lineTime + replyLatency;
+            // Held back by the radio, counted from when it has the whole frame (or has
+            // finished what it was sending); the line stays free meanwhile.
+            at = std::max(now_, lineFree_) + delay + lineTime + replyLatency;
         } else {
             lineFree_ = at;
         }
@@ -30,7 +31,7 @@ void LoopbackHost::attach(const std::string& port, RadioSimulator& radio,
             arrive(at, bytes);
             return;
         }
-        for (std::size_t i = 0; i < bytes.size(); i += chunkSize)
+        for (std::size_t i = 0; i < bytes.size(); i += chunkSize, at += chunkGap)
             arrive(at, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(i),
                              bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), i + chunkSize))));
     });
@@ -93,6 +94,14 @@ void LoopbackHost::send(const Bytes& frame, int) {
         if (a->radio->pacing()) lineFree_ = std::max(now_, lineFree_) + RadioSimulator::LineTime(frame.size());
         a->radio->feed(frame);
     }
+}
+
+std::optional<EngineHost::LineClock> LoopbackHost::lineClock() {
+    // Only a radio that paces its replies makes a line with line times; an unpaced one
+    // answers in no time at all, and every reply would look early.
+    const Attached* a = reachable();
+    if (!a || !a->radio->pacing()) return std::nullopt;
+    return LineClock{now_, ackSlack + replyLatency, true};
 }
 
 void LoopbackHost::armReplyTimer() { deadline_ = now_ + std::chrono::milliseconds(kReplyTimeoutMs); }

@@ -49,6 +49,12 @@ public:
     std::deque<int> answers;
     // Extra time each reply takes on the line on top of the simulator's pacing.
     Clock replyLatency{0};
+    // How long after its earliest moment a write frame's acknowledge is still believed
+    // when the radio paces its replies (EngineHost::lineClock); replyLatency comes on top.
+    // The simulated line is exact, so only rounding needs room.
+    Clock ackSlack{5};
+    // When above 0 (with chunkSize), each further piece of a reply comes this much later.
+    Clock chunkGap{0};
     // When above 0, every reply reaches the engine in pieces of at most this many bytes.
     std::size_t chunkSize = 0;
 
@@ -82,6 +88,7 @@ public:
     void send(const Bytes& frame, int expectedReply) override;
     void armReplyTimer() override;
     void disarmReplyTimer() override;
+    std::optional<LineClock> lineClock() override;
     OpenResult openPort(const LinkSettings& s) override;
     void closePort() override;
     std::vector<std::string> listPorts() override;

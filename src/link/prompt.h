@@ -15,6 +15,14 @@ std::string RenderPrompt(const Prompt& p, i18n::Language language);
 // "Cannot write to the radio: <field> holds <value>, which the radio cannot store."
 std::string EncodeErrorText(const EncodeError& e, i18n::Language language);
 
+// What failed, one line: "The radio did not answer block 0x1010-0x101F in 3 tries.",
+// "The port disappeared: ...", "The port now holds another device: ...". Empty for
+// LinkFailure::Kind::None.
+std::string FailureReason(const LinkFailure& f, i18n::Language language);
+// Where that leaves the radio: whether the end frame took it out of programming mode.
+// Empty when no radio answered (nothing to say).
+std::string EndFrameText(EndFrame e, i18n::Language language);
+
 // "Z700" -> "V7.00": "V", the tag's second character, ".", its last two characters.
 std::string VersionDisplay(const std::string& tag);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codeplug/identity_fields.h"
+
 namespace rq::link {
 
 namespace {
@@ -88,24 +90,12 @@ Image RadioSimulator::FactoryImage(const RadioIdentity& id) {
     PutText(img, kMessageLine1, "OMVARDE RQ-7700");
     PutText(img, kMessageLine2, "10 METRE TRANSCEIVER");
     // Identity area.
-    PutText(img, 0x1F08, "0595");
-    PutText(img, 0x1F10, "2026010100000001");
-    PutText(img, 0x1F20, "2026-01-01");
-    std::fill(img.begin() + 0x1F2A, img.begin() + 0x1F30, uint8_t{0});
-    PutText(img, 0x1F30, "01-1-E-1");
-    PutText(img, 0x1F38, "001A");
-    PutText(img, 0x1F40, "2026-02-01");
-    img[0x1F4A] = 0x00;
-    PutText(img, 0x1F50, "DEALER-0042");
-    img[0x1F5B] = 0x00;
-    PutText(img, 0x1F60, "2026-01-15");
-    img[0x1F6A] = 0x00;
-    PutText(img, 0x1F70, "2026-03-01");
-    img[0x1F7A] = 0x00;
-    PutText(img, 0x1F80, "J. SMITH");
-    img[0x1F88] = 0x00;
-    PutText(img, 0x1F90, "Factory calibration");
-    img[0x1F90 + 19] = 0x00;
+    for (const IdentityFieldDef& f : IdentityFields()) {
+        if (f.source != IdentitySource::Radio) continue;
+        PutText(img, f.address, f.simulated);
+        if (static_cast<int>(f.simulated.size()) < f.length)
+            img[f.address + static_cast<int>(f.simulated.size())] = 0x00;
+    }
     return img;
 }
 
@@ -143,7 +133,8 @@ bool RadioSimulator::strike(int address, BlockFault::Kind& kind) {
         if (f.address != address || f.times == 0) continue;
         if (f.times > 0) --f.times;
         kind = f.kind;
-        lastDelay_ = std::chrono::milliseconds(f.delayMs);
+        lastDelay_ = std::chrono::milliseconds(f.delayMs) + std::chrono::microseconds(f.delayUs);
+        lastByte_ = f.byte;
         return true;
     }
     return false;
@@ -193,6 +184,12 @@ void RadioSimulator::serveRead(int address, int length) {
             r.back() = Sum(r.data() + 1, r.size() - 2);
             break;
         case BlockFault::Kind::StrayAck: sendToHost({kAck}); break;
+        case BlockFault::Kind::Stray: sendToHost({lastByte_}); break;
+        case BlockFault::Kind::StrayAfter:
+            sendToHost(std::move(r));
+            sendToHost({lastByte_}, lastDelay_);
+            countBlock();
+            return;
         case BlockFault::Kind::Garbage: {
             std::vector<uint8_t> g(7);
             for (auto& x : g) x = static_cast<uint8_t>((garbageSeed_ = garbageSeed_ * 1103515245u + 12345u) >> 16);
@@ -249,11 +246,13 @@ void RadioSimulator::takeWrite(int address, int length, const uint8_t* data, uin
         if (a >= 0 && a < kImageSize) memory_[a] = data[i];
     }
     if (struck && kind == BlockFault::Kind::StrayAck) sendToHost({kAck});
+    if (struck && kind == BlockFault::Kind::Stray) sendToHost({lastByte_});
     if (struck && kind == BlockFault::Kind::Garbage) {
         sendToHost({0x13, 0x37, 0x00});
         return;
     }
     sendToHost({kAck}, struck && kind == BlockFault::Kind::Late ? lastDelay_ : std::chrono::microseconds(0));
+    if (struck && kind == BlockFault::Kind::StrayAfter) sendToHost({lastByte_}, lastDelay_);
     countBlock();
 }
 

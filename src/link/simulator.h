@@ -53,11 +53,15 @@ struct BlockFault {
         IdentityReply,    // the identity reply instead of the reply; a write frame is not taken
         VersionReply,     // a version reply (56 frame) instead; a write frame is not taken
         Echo,             // the frame comes back as sent instead; a write frame is not taken
+        Stray,            // `byte` goes out right before the reply (a write frame is taken)
+        StrayAfter,       // `byte` goes out delayMs after the reply: with 0x06, a doubled ack
     };
     Kind kind = Kind::Drop;
     int address = 0;
-    int times = 1;    // how many times it strikes; -1 always
-    int delayMs = 0;  // for Late
+    int times = 1;        // how many times it strikes; -1 always
+    int delayMs = 0;      // for Late and StrayAfter
+    uint8_t byte = 0x06;  // for Stray and StrayAfter
+    int delayUs = 0;      // added to delayMs, for delays finer than a millisecond
 };
 
 struct SimFaults {
@@ -149,6 +153,7 @@ private:
     int blocks_ = 0;
     int restarts_ = 0;
     std::chrono::microseconds lastDelay_{0};  // of the fault that struck last
+    uint8_t lastByte_ = 0;                    // of the fault that struck last
     unsigned garbageSeed_ = 0x5EED;
 };
 

@@ -12,6 +12,7 @@
 #include <cctype>
 
 #include "codeplug/channels.h"
+#include "codeplug/identity_fields.h"
 #include "codeplug/option_table.h"
 #include "i18n/captions.h"
 
@@ -92,23 +93,10 @@ void OptionTable(QString& html, const CodeplugRecord& rec, i18n::Language langua
 void IdentityTable(QString& html, const Document& doc, const ManufacturingRecord& m, i18n::Language language) {
     html += "<h2>" + Caption("FrmEMG.Caption", language) + "</h2>";
     html += kTable;
-    const auto row = [&](const char* key, const QString& value) {
-        html += "<tr>" + Cell(Caption(key, language)) + Cell(value) + "</tr>";
-    };
-    row("FrmEMG.AreaCode", RecordText(m.AreaCode));
-    row("FrmEMG.ManufactureCode", CutField(m.ManufactureCode.raw()));
-    row("FrmEMG.UserCode", CutField(m.UserCode.raw()));
-    row("FrmEMG.RadioType", RecordText(m.RadioType));
-    row("FrmEMG.Frequency", RecordText(doc.CurrentBand));
-    row("FrmEMG.SerialNumber", CutField(m.SerialNumber.raw()));
-    row("FrmEMG.ProductionDate", CutField(m.ProductionDate.raw()));
-    row("FrmEMG.MaintenanceDate", CutField(m.MaintenanceDate.raw()));
-    row("FrmEMG.Version", RecordText(m.FirmwareVersion));
-    row("FrmEMG.Maintained", CutField(m.MaintenanceDescription.raw()));
-    row("FrmEMG.DealerCode", CutField(m.DealerCode.raw()));
-    row("FrmEMG.StockDate", CutField(m.StockDate.raw()));
-    row("FrmEMG.SellDate", CutField(m.SaleDate.raw()));
-    row("FrmEMG.Seller", CutField(m.Seller.raw()));
+    for (const IdentityFieldDef& f : IdentityFields()) {
+        const std::string value = f.source == IdentitySource::Band ? doc.CurrentBand : ShownIdentityValue(m, f);
+        html += "<tr>" + Cell(Caption(f.captionKey, language)) + Cell(RecordText(value)) + "</tr>";
+    }
     html += "</table>";
 }
 

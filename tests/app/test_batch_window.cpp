@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(Cell(t, 1, C::ResultColumn), QString("written and verified"));
         QCOMPARE(Cell(t, 2, C::ResultColumn), QString("refused: another model"));
         const QString silentResult = Cell(t, 3, C::ResultColumn);
-        const QString prefix = "failed: no answer from the radio; partly written, backup ";
+        const QString prefix =
+            "failed: The radio did not answer block 0x0B50-0x0B5F in 3 tries; partly written, backup ";
         QVERIFY2(silentResult.startsWith(prefix), qPrintable(silentResult));
         QCOMPARE(Cell(t, 4, C::ResultColumn), QString());
         for (int row : {0, 1, 3}) {

@@ -270,8 +270,13 @@ private slots:
         QTest::addColumn<QByteArray>("tag");
         QTest::addColumn<int>("extra");
         QTest::addColumn<QString>("message");
-        QTest::newRow("too long") << QByteArray("Z700") << 1
-                                  << "Fail to start the software. This version does not exist.";
+        QTest::newRow("too long")
+            << QByteArray("Z700") << 1
+            << "\"bad.dat\" is not a data file: it is 18864 bytes long, a data file 18863 bytes.";
+        QTest::newRow("cut short")
+            << QByteArray("Z700") << -18831
+            << "\"bad.dat\" is too short to be a data file: it is 32 bytes long, a data file "
+               "18863 bytes.";
         QTest::newRow("not a tag") << QByteArray("X700") << 0 << "Unknown version Of DataFile!";
     }
     void openRefusesBadFiles() {

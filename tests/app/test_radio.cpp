@@ -285,9 +285,17 @@ private slots:
         QVERIFY(x.run(
             w, [&w] { w.radio().readFromRadio(); }, 30000));
         QVERIFY(!x.ok);
-        QCOMPARE(f.prompter.texts.size(), 2);
+        QCOMPARE(f.prompter.texts.size(), silentMidway ? 3 : 2);
         QCOMPARE(f.prompter.texts[1], message);
-        if (silentMidway) QVERIFY(!x.shown.isEmpty() && x.shown.last() > 0 && x.shown.last() < 100);
+        if (silentMidway) {
+            QVERIFY(!x.shown.isEmpty() && x.shown.last() > 0 && x.shown.last() < 100);
+            // After Cancel: what failed, where that leaves the radio, and that nothing was kept.
+            // (30 blocks: the 16 of the manufacturing record the read looks at first, then 14.)
+            const QString after = f.prompter.texts[2];
+            QVERIFY2(after.startsWith("The radio did not answer block 0x0380-0x03BF in 3 tries.\n"),
+                     qPrintable(after));
+            QVERIFY2(after.endsWith("\nNothing was read: no file was written."), qPrintable(after));
+        }
         QVERIFY(f.ctx.doc.working == before.working);
         QVERIFY(f.ctx.doc.saved == before.saved);
         QCOMPARE(f.ctx.doc.fileName, before.fileName);
@@ -371,6 +379,53 @@ private slots:
         QCOMPARE(backup->text(), QString("Back Up Radio Before Writing"));
         backup->trigger();
         QVERIFY(!app::BackupBeforeWriting(f.ctx.positionStore));
+        qunsetenv("RQ7700_BACKUP_DIR");
+    }
+
+    // A club programs radio after radio on one cable: the radio on the line between two
+    // writes may be another of the same model and band. Its manufacturing record tells,
+    // so the other radio is read and kept before it is written, and the radio that stays
+    // is not read again.
+    void aSwappedRadioIsReadBeforeItIsWritten() {
+        AppFixture f;
+        qputenv("RQ7700_BACKUP_DIR", (f.root() + "/backups").toUtf8());
+        const QString kept = f.root() + "/backups/simulated";
+        app::MainWindow& w = f.window();
+        f.ctx.settings.comPort = "sim";
+        Exchange read;
+        QVERIFY(read.run(w, [&w] { w.radio().readFromRadio(); }));
+        QVERIFY(read.ok);
+
+        // The other radio: its own serial number and a channel of its own.
+        QFile memory(f.ctx.simMemoryPath);
+        QVERIFY(memory.open(QIODevice::ReadWrite));
+        QByteArray other = memory.readAll();
+        other.replace(0x1F10, 16, "2026010100000777");
+        other[0x0012] = char(other[0x0012] ^ 0x01);
+        QVERIFY(memory.seek(0) && memory.write(other) == other.size());
+        memory.close();
+
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123400");
+        Exchange write;
+        QVERIFY(write.run(
+            w, [&w] { w.radio().writeToRadio(); }, 60000));
+        QVERIFY(write.ok);
+        const QStringList before = QDir(kept).entryList({"*-before-write.img"});
+        QCOMPARE(before.size(), 1);
+        QFile backup(kept + "/" + before.at(0));
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll().left(0x1E00), other.left(0x1E00));
+        QCOMPARE(f.prompter.texts.last(), MsgText(i18n::Msg::WriteCompleted));
+
+        // The same radio again: no second read, and the backup named is of this radio.
+        f.ctx.doc.working.slot(0, 1).RxFreq.assign("29123500");
+        QVERIFY(write.run(
+            w, [&w] { w.radio().writeToRadio(); }, 60000));
+        QVERIFY(write.ok);
+        QCOMPARE(QDir(kept).entryList({"*-before-write.img"}).size(), 1);
+        QVERIFY2(f.prompter.texts.last().startsWith(MsgText(i18n::Msg::WriteCompleted) + "\nBackup: "),
+                 qPrintable(f.prompter.texts.last()));
+        QVERIFY(f.prompter.texts.last().endsWith("-write"));
         qunsetenv("RQ7700_BACKUP_DIR");
     }
 };

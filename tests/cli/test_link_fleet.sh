@@ -50,10 +50,11 @@ for n in 1 2; do
     row $n | grep -Eq "RQ7700 +Z700 +written and verified +[0-9]+\.[0-9] s$" || fail "radio $n: $(row $n)"
 done
 row 3 | grep -q "KM99 .* refused: another model " || fail "radio 3: $(row 3)"
-row 4 | grep -q "RQ7700 .* failed: no answer from the radio; partly written, backup " || fail "radio 4: $(row 4)"
+row 4 | grep -q "RQ7700 .* failed: The radio did not answer block 0x0B50-0x0B5F in 3 tries; partly written, backup " || fail "radio 4: $(row 4)"
 # Each radio's own messages under its port.
 expect_text err "$WORK/radio3: Model type is wrong." "the refused radio's message"
-expect_text err "$WORK/radio4: The radio is partly written" "the silent radio's message"
+expect_text err "$WORK/radio4: The radio did not answer block 0x0B50-0x0B5F in 3 tries." "the silent radio's message"
+expect_text err "    The radio is partly written" "the silent radio's message"
 expect_text err "$WORK/radio1: Write Data Completed." "a written radio's message"
 
 # Written radios hold exactly the image that was sent, and what the file says.

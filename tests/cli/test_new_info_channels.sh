@@ -121,8 +121,8 @@ refused() {  # refused FILE ENGLISH CHINESE
     expect_rc 1 "info $(basename "$1") --lang zh"
     expect_err "$3" "info $(basename "$1") --lang zh"
 }
-refused "$WORK/short.dat" "Fail to start the software. This version does not exist." "未能启动，不存在此版本软件！"
-refused "$WORK/long.dat" "Fail to start the software. This version does not exist." "未能启动，不存在此版本软件！"
+refused "$WORK/short.dat" "\"short.dat\" is too short to be a data file: it is" "太短，不是数据文件"
+refused "$WORK/long.dat" "\"long.dat\" is not a data file: it is" "不是数据文件：它有"
 refused "$WORK/v70.dat" "Unknown version Of DataFile!" "未能识别的数据版本!"
 refused "$WORK/missing.dat" "file error." "文件错误。"
 refused "$WORK/v600.dat" "DataFile version is V6.00" "数据文件版本为 V6.00"

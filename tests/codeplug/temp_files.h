@@ -10,9 +10,23 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace rq::test {
+
+// Whether folder permissions bind this process: not for root, and not on Windows, where
+// a read-only folder still takes new files.
+inline bool PermissionsBind() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
 
 // A fresh folder under the system's temporary folder, removed with everything in it
 // (write permission given back first, for the tests that take it away).

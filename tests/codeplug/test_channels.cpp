@@ -64,12 +64,13 @@ TEST_F(ChannelStoreTest, RxTypedIntoAnEmptyRowCreatesTheChannelWithNewChannelDef
     EXPECT_EQ(r.effect, Effect::Added);
     EXPECT_TRUE(r.channelsChanged());
     EXPECT_FALSE(r.warning);
+    EXPECT_TRUE(r.rounded) << "the nearest 10 Hz step, and the caller is told";
     EXPECT_EQ(numbers(0), (std::vector<int>{1, 5, 7}));
 
     const ChannelEntry& ch = rec.slot(0, 3);
     EXPECT_EQ(ch.InUse, 1);
-    EXPECT_EQ(ch.RxFreq.raw(), "28123450");
-    EXPECT_EQ(ch.TxFreq.raw(), "28123450");
+    EXPECT_EQ(ch.RxFreq.raw(), "28123460");
+    EXPECT_EQ(ch.TxFreq.raw(), "28123460");
     EXPECT_EQ(ch.ScanAdd, 1);
     EXPECT_EQ(ch.Echo, 1);
     for (int16_t v : {ch.Busy, ch.HiCut, ch.Plus10k, ch.NbAnl, ch.Rb}) EXPECT_EQ(v, 0);
@@ -77,7 +78,7 @@ TEST_F(ChannelStoreTest, RxTypedIntoAnEmptyRowCreatesTheChannelWithNewChannelDef
     EXPECT_EQ(ch.EncodeDcs, 5);
     EXPECT_EQ(ch.RxFreqFine, 30);
 
-    const char* shown[] = {"",        "28.123450", "28.123450", "Disable", "Enable",
+    const char* shown[] = {"",        "28.123460", "28.123460", "Disable", "Enable",
                            "Disable", "Disable",   "Disable",   "Disable", "Add"};
     for (int col = FieldRx; col <= FieldScan; ++col)
         EXPECT_EQ(ChannelCellText(ch, col, i18n::English, kBand28).text, shown[col]) << col;

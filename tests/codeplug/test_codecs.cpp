@@ -180,17 +180,26 @@ TEST(Frequency, RoundTripsDisplayStoredBcd) {
     }
 }
 
-TEST(Frequency, SnapToStepCutsDownToTenHertzFromTheLowerLimit) {
+// The radio keeps 10 Hz steps: a finer value goes to the nearest step, not down to the
+// one below it (28.012345 is 28.012350, never 28.012340).
+TEST(Frequency, SnapToStepRoundsToTheNearestTenHertzFromTheLowerLimit) {
     struct Case {
         double in;
         BandLimits band;
         double out;
     };
     const Case cases[] = {
-        {28.1234567, kBand28, 28.12345}, {28.0000049, kBand28, 28.0},
-        {28.00001, kBand28, 28.00001},   {28.000019, kBand28, 28.00001},
-        {29.7, kBand28, 29.7},           {24.7150194, kBand24, 24.71501},
-        {24.7150199, kBand24, 24.71502}, {28.0, BandLimits{27.000005, 29.7}, 27.999995},
+        {28.012345, kBand28, 28.01235},
+        {28.1234567, kBand28, 28.12346},
+        {28.0000049, kBand28, 28.0},
+        {28.000005, kBand28, 28.00001},
+        {28.00001, kBand28, 28.00001},
+        {28.000019, kBand28, 28.00002},
+        {29.7, kBand28, 29.7},
+        {29.699996, kBand28, 29.7},
+        {24.7150149, kBand24, 24.71501},
+        {24.7150194, kBand24, 24.71502},
+        {28.0, BandLimits{27.000005, 29.7}, 28.000005},
         {1e300, kBand28, 1e300},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(SnapToStep(c.in, c.band), c.out) << c.in;
@@ -203,28 +212,33 @@ TEST(Frequency, NormaliseFrequency) {
         BandLimits band;
         const char* text;
         bool warn;
+        bool rounded;
     };
     const Case cases[] = {
-        {"28.0000049", false, kBand28, "28.000000", false},
-        {"28.1234567", false, kBand28, "28.123450", false},
-        {"28", false, kBand28, "28.000000", false},
-        {"29.7", true, kBand28, "29.700000", false},
-        {"29.70001", true, kBand28, "29.700000", true},
-        {"29.70001", false, kBand28, "", true},
-        {"27.9", true, kBand28, "28.000000", true},
-        {"27.9", false, kBand28, "", true},
-        {"abc", true, kBand28, "28.000000", true},
-        {"abc", false, kBand28, "", true},
-        {".", true, kBand28, "28.000000", true},
-        {"", true, kBand28, "28.000000", true},
-        {"24.7150194", false, kBand24, "24.715010", false},
-        {"30.105", true, kBand24, "30.105000", false},
-        {"31", true, kBand24, "30.105000", true},
+        {"28.0000049", false, kBand28, "28.000000", false, true},
+        {"28.1234567", false, kBand28, "28.123460", false, true},
+        {"28.012345", false, kBand28, "28.012350", false, true},
+        {"28.01234", false, kBand28, "28.012340", false, false},
+        {"28", false, kBand28, "28.000000", false, false},
+        {"29.7", true, kBand28, "29.700000", false, false},
+        {"29.699999", true, kBand28, "29.700000", false, true},
+        {"29.70001", true, kBand28, "29.700000", true, false},
+        {"29.70001", false, kBand28, "", true, false},
+        {"27.9", true, kBand28, "28.000000", true, false},
+        {"27.9", false, kBand28, "", true, false},
+        {"abc", true, kBand28, "28.000000", true, false},
+        {"abc", false, kBand28, "", true, false},
+        {".", true, kBand28, "28.000000", true, false},
+        {"", true, kBand28, "28.000000", true, false},
+        {"24.7150194", false, kBand24, "24.715020", false, true},
+        {"30.105", true, kBand24, "30.105000", false, false},
+        {"31", true, kBand24, "30.105000", true, false},
     };
     for (const auto& c : cases) {
         const auto r = NormaliseFrequency(c.value, c.tx, c.band);
         EXPECT_EQ(r.text, c.text) << c.value << (c.tx ? " tx" : " rx");
         EXPECT_EQ(r.outOfRange, c.warn) << c.value << (c.tx ? " tx" : " rx");
+        EXPECT_EQ(r.rounded, c.rounded) << c.value << (c.tx ? " tx" : " rx");
     }
 }
 

@@ -294,7 +294,10 @@ TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
         {"short row",
          "Location,Frequency,Duplex\n1,28.5\n",
          {"line 2, column 3 (Duplex): the row has 2 cells, the header 3"}},
-        {"no header", "1,28.5\n", {"line 1, column 1: the header line has no Location column"}},
+        {"neither a header nor channel rows",
+         "1,28.5\n",
+         {"line 1, column 1: these are not channel rows: a channel list begins with a header line that starts "
+          "with Location, or its rows begin with a channel number, a name and a frequency"}},
         {"bad location and text frequency",
          "Location,Frequency\n0,28.5\n7,abc\n",
          {"line 2, column 1 (Location): \"0\" is not a location 1-360",
@@ -731,4 +734,169 @@ TEST(CsvRows, CopiedRowsPasteIntoAnotherGroupWithTonesAndFlags) {
             "line 4, column 1 (Location): the file has 1 row more than the channels from C59 to C60 can take\n");
         EXPECT_EQ(full, rec);
     }
+}
+
+// Rows copied from another program's list come without their header line: they are read
+// in the standard column order (Power included), or in our own when they have as many
+// cells as our export writes. Text that is no channel list says so.
+TEST(CsvImport, RowsWithoutAHeaderAreReadByPosition) {
+    const std::string community =
+        "3,Net,28.400000,+,0.100000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,5.00,S,50W,evening,,,,\n"
+        "4,,28.500000,,0.000000,TSQL,88.5,131.8,023,NN,023,Tone->Tone,NFM,5.00,,50W,,,,,\n"
+        "5,Beacon,28.600000,off,0.000000,DTCS,88.5,88.5,036,NN,023,Tone->Tone,FM,5.00,,50W,,,,,\n";
+    Document doc = GroupAWithFour();
+    const auto r = csv::ImportChannels(community, doc.working, doc.band);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_TRUE(r.byPosition);
+    EXPECT_EQ(r.Summary(),
+              "3 channels imported (3 new); names and comments are not kept by the radio; the rows had no header "
+              "line and were read in the standard column order.");
+    const CodeplugRecord& rec = doc.working;
+    const ChannelEntry& a3 = rec.slot(0, FindSlotByChannelNo(rec, 0, 3));
+    EXPECT_EQ(CutText(a3.TxFreq.raw()), "28500000");
+    EXPECT_EQ(ToneToPosition(a3.EncodeType, a3.EncodeCtcss, a3.EncodeDcs), ToneListPosition("103.5"));
+    EXPECT_EQ(a3.ScanAdd, 0);
+    const ChannelEntry& a4 = rec.slot(0, FindSlotByChannelNo(rec, 0, 4));
+    EXPECT_EQ(ToneToPosition(a4.DecodeType, a4.DecodeCtcss, a4.DecodeDcs), ToneListPosition("131.8"));
+    EXPECT_EQ(CutText(rec.slot(0, FindSlotByChannelNo(rec, 0, 5)).TxFreq.raw()), "FFFFFFFF");
+
+    // Our own rows without their header keep everything, the group and channel included.
+    const CodeplugRecord varied = Varied();
+    std::string own = csv::ExportChannels(varied, kBand28Limits);
+    own = own.substr(own.find("\r\n") + 2);
+    Document target = DefaultDoc();
+    for (int g = 0; g < GroupCount; ++g) target.working.GroupChannelCount[g] = 0;
+    const auto back = csv::ImportChannels(own, target.working, target.band);
+    ASSERT_TRUE(back.ok) << Errors(back);
+    for (int g = 0; g < GroupCount; ++g) target.working.emergencyChannel(g) = varied.emergencyChannel(g);
+    EXPECT_TRUE(SameChannels(varied, target.working));
+
+    // What the clipboard may hold: rows, with or without a header, comma or tab separated.
+    struct Case {
+        const char* what;
+        std::string text;
+        bool rows;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"header", "Location,Frequency\n1,28.5\n", true},
+                           {"header after a comment", "# from the club\r\nlocation,Frequency\r\n1,28.5\r\n", true},
+                           {"rows by position", "1,,28.5\n2,,28.6\n", true},
+                           {"tab-separated rows", "1\t\t28.5\t\n", true},
+                           {"tab-separated header", "Location\tFrequency\n1\t28.5\n", true},
+                           {"a single value", "28.5", false},
+                           {"a sentence", "Meet on 28.5 at nine, then 29.6\n", false},
+                           {"location zero", "0,Calling,28.400000\n", true},
+                           {"empty", "\n\n", false}}) {
+        const auto got = csv::ChannelRowsText(c.text);
+        EXPECT_EQ(got.has_value(), c.rows) << c.what;
+        if (got && c.text.find('\t') != std::string::npos) EXPECT_EQ(got->find('\t'), std::string::npos) << c.what;
+    }
+}
+
+// The radio keeps 10 Hz steps: a finer frequency goes to the nearest step, and the summary
+// counts the rows that were moved.
+TEST(CsvImport, FinerFrequenciesAreRoundedToTheNearestStepAndCounted) {
+    Document doc = GroupAWithFour();
+    const auto r = csv::ImportChannels(
+        "Location,Frequency,Duplex,Offset\n"
+        "2,28.012345,,\n"            // up
+        "3,28.0000049,,\n"           // down
+        "4,28.100000,+,0.1000051\n"  // the shift is rounded, so the TX is too
+        "5,28.2,split,28.3\n",       // already on a step
+        doc.working, doc.band);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_EQ(r.roundedRows, 3);
+    EXPECT_EQ(r.Summary(), "4 channels imported (4 new); 3 rows rounded to the radio's 10 Hz steps.");
+    EXPECT_EQ(Rx(doc.working, 0, 2), "28012350");
+    EXPECT_EQ(Rx(doc.working, 0, 3), "28000000");
+    EXPECT_EQ(CutText(doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 4)).TxFreq.raw()), "28200010");
+    for (const auto& [text, hz] : std::vector<std::pair<const char*, long long>>{{"28.012345", 28'012'350},
+                                                                                 {"28.0000049", 28'000'000},
+                                                                                 {"28.000005", 28'000'010},
+                                                                                 {"28400 kHz", 28'400'000}}) {
+        long long got = 0;
+        bool rounded = false;
+        ASSERT_TRUE(csv::ParseFrequencyStep(text, got, rounded)) << text;
+        EXPECT_EQ(got, hz) << text;
+        EXPECT_EQ(rounded, got * 1 != 28'400'000) << text;
+    }
+}
+
+namespace {
+
+// An HF emergency list of 18 rows, three of them in the 10 m band, as such lists mix bands.
+std::string MixedBandList() {
+    std::string text = "Location,Name,Frequency,Mode\n";
+    const char* mhz[] = {"3.985", "7.240", "14.300", "28.400", "3.818", "7.275",  "14.325", "21.360", "29.600",
+                         "5.330", "5.346", "5.357",  "5.371",  "5.403", "18.160", "24.930", "28.300", "50.125"};
+    for (int i = 0; i < 18; ++i)
+        text += std::to_string(i + 1) + ",E" + std::to_string(i + 1) + "," + mhz[i] + ",USB\n";
+    return text;
+}
+
+}  // namespace
+
+// A list that mixes bands: by default it is refused whole and says how many rows would fit;
+// with skipUnfit the rows that fit are taken and the others listed with line and reason.
+// A list without one usable row changes nothing either way.
+TEST(CsvImport, RowsThatDoNotFitAreLeftOutAndListedWhenAsked) {
+    const std::string text = MixedBandList();
+    {
+        Document doc = GroupAWithFour();
+        const CodeplugRecord before = doc.working;
+        const auto r = csv::ImportChannels(text, doc.working, doc.band);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errors.size(), 15u);
+        EXPECT_EQ(r.usableRows, 3);
+        EXPECT_TRUE(doc.working == before);
+    }
+    Document doc = GroupAWithFour();
+    csv::ImportOptions o;
+    o.skipUnfit = true;
+    const auto r = csv::ImportChannels(text, doc.working, doc.band, o);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(r.channels, 3);
+    EXPECT_EQ(r.leftOutRows, 15);
+    ASSERT_EQ(r.leftOut.size(), 15u);
+    EXPECT_EQ(r.leftOut.front().Text(),
+              "line 2, column 3 (Frequency): 3.985000 MHz is outside the band 28.000000 - 29.700000 MHz");
+    EXPECT_EQ(r.leftOut.back().line, 19);
+    ASSERT_EQ(r.fitting.size(), 3u);
+    EXPECT_EQ(r.fitting[0].line, 5);
+    EXPECT_EQ(r.fitting[0].channel, "A4");
+    EXPECT_EQ(r.fitting[0].frequency, "28.400000");
+    EXPECT_EQ(r.Summary().substr(0, 59), "3 channels imported (3 new); 15 rows left out; 3 rows had a");
+    EXPECT_EQ(Rx(doc.working, 0, 9), "29600000");
+    EXPECT_EQ(Rx(doc.working, 0, 17), "28300000");
+    EXPECT_EQ(Rx(doc.working, 0, 1), "28015000");  // not named: kept
+    EXPECT_EQ(doc.working.occupied(0), 7);
+
+    // A row left out frees its channel for a later row, and takes no place when rows are
+    // placed in order; rows past the last channel are left out too.
+    {
+        Document d = GroupAWithFour();
+        const auto again = csv::ImportChannels("Location,Frequency\n2,31\n2,28.2\n", d.working, d.band, o);
+        ASSERT_TRUE(again.ok) << Errors(again);
+        EXPECT_EQ(Rx(d.working, 0, 2), "28200000");
+        csv::ImportOptions placed = o;
+        placed.placeFrom = std::pair{0, 59};
+        placed.withinGroup = true;
+        const auto p =
+            csv::ImportChannels("Location,Frequency\n1,28.1\n2,7.1\n3,28.3\n4,28.4\n", d.working, d.band, placed);
+        ASSERT_TRUE(p.ok) << Errors(p);
+        EXPECT_EQ(Rx(d.working, 0, 59), "28100000");
+        EXPECT_EQ(Rx(d.working, 0, 60), "28300000");
+        ASSERT_EQ(p.leftOut.size(), 2u);
+        EXPECT_EQ(p.leftOut[1].Text(),
+                  "line 5, column 1 (Location): no channel is left for this row (the last is A60)");
+    }
+    // Nothing usable: refused, nothing changes, every reason listed as an error.
+    Document none = GroupAWithFour();
+    const CodeplugRecord before = none.working;
+    const auto nothing = csv::ImportChannels("Location,Frequency\n1,7.1\n2,14.2\n", none.working, none.band, o);
+    EXPECT_FALSE(nothing.ok);
+    EXPECT_EQ(nothing.errors.size(), 2u);
+    EXPECT_TRUE(nothing.leftOut.empty());
+    EXPECT_TRUE(none.working == before);
 }

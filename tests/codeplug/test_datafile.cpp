@@ -8,8 +8,12 @@
 #include <random>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
+#endif
 
 #include "temp_files.h"
 
@@ -164,7 +168,7 @@ TEST(DataFileIo, FailedWritesLeaveTheTargetAndNoTemporaryFile) {
 }
 
 TEST(DataFileIo, AnUnwritableFolderLeavesTheOldFileIntact) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (!test::PermissionsBind()) GTEST_SKIP() << "folder permissions do not bind root, nor on Windows";
     TempDir dir;
     const std::string path = dir.file("old.dat");
     auto old = RandomBytes(kDataFileSize, 8);
@@ -174,6 +178,7 @@ TEST(DataFileIo, AnUnwritableFolderLeavesTheOldFileIntact) {
     EXPECT_EQ(ReadFileBytes(path), old);
 }
 
+#ifndef _WIN32
 TEST(DataFileIo, PipesAndDevicesAreWrittenIntoNotReplaced) {
     TempDir dir;
     const std::string fifo = dir.file("pipe");
@@ -202,6 +207,7 @@ TEST(DataFileIo, PipesAndDevicesAreWrittenIntoNotReplaced) {
     EXPECT_FALSE(WriteFileAtomically(dir.file("missing/x.dat"), bytes, &error));
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
 }
+#endif
 
 TEST(DataFileIo, ReadHeadStopsAtTheEndOfAShortFile) {
     TempDir dir;

@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <random>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "codeplug/datafile.h"
 

@@ -6,11 +6,14 @@
 #include <functional>
 #include <random>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "codeplug/datafile.h"
 #include "codeplug/channels.h"
 #include "codeplug/defaults.h"
+#include "codeplug/value_check.h"
 #include "temp_files.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +84,8 @@ TEST(DocumentSave, SaveThenLoadGivesBackEveryField) {
     for (auto& b : noise) b = static_cast<std::uint8_t>(gen());
     CodeplugRecord patterned = *DecodeDataFile(noise);
     patterned.ModelInfo = doc.working.ModelInfo;  // follows the document's model and band
+    // Counts of 0-60: noise there is no data file at all and is refused.
+    for (int g = 0; g < GroupCount; ++g) patterned.GroupChannelCount[g] = static_cast<int16_t>(g * 12);
     patterned.Version.assign("Z700");
     doc.working = patterned;
     ASSERT_TRUE(SaveDataFile(doc, dir.file("r.dat")));
@@ -105,7 +110,7 @@ TEST(DocumentSave, AFailedSaveKeepsTheOldFileTheNameAndTheChanges) {
 }
 
 TEST(DocumentSave, AFailedSaveOverAnExistingFileLeavesItByteForByte) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (!test::PermissionsBind()) GTEST_SKIP() << "folder permissions do not bind root, nor on Windows";
     TempDir dir;
     Document doc = SampleDocument();
     const std::string path = dir.file("keep.dat");
@@ -135,9 +140,24 @@ TEST(DocumentLoad, RefusalsNameTheirMessageAndChangeNothing) {
         {"x700", [](const std::string& p) { WriteRaw(p, FileBytes("X700", kDataFileSize)); },
          Status::UnknownVersion, "Unknown version Of DataFile!"},
         {"short", [](const std::string& p) { WriteRaw(p, FileBytes("Z700", kDataFileSize - 1)); },
-         Status::WrongLength, "Fail to start the software. This version does not exist."},
+         Status::TooShort,
+         "\"short\" is too short to be a data file: it is 18862 bytes long, a data file 18863 bytes."},
+        {"cut.dat", [](const std::string& p) { WriteRaw(p, FileBytes("Z700", 32)); }, Status::TooShort,
+         "\"cut.dat\" is too short to be a data file: it is 32 bytes long, a data file 18863 bytes."},
         {"long", [](const std::string& p) { WriteRaw(p, FileBytes("Z700", kDataFileSize + 1)); },
-         Status::WrongLength, "Fail to start the software. This version does not exist."},
+         Status::WrongLength, "\"long\" is not a data file: it is 18864 bytes long, a data file 18863 bytes."},
+        {"noise.dat",
+         [](const std::string& p) {
+             auto b = FileBytes("Z700", kDataFileSize);
+             for (int g = 1; g < 5; ++g) {  // groups B-E hold -15426 channels
+                 b[6 + 2 * g] = 0xBE;
+                 b[7 + 2 * g] = 0xC3;
+             }
+             WriteRaw(p, b);
+         },
+         Status::NotDataFile,
+         "\"noise.dat\" is not a data file: its channel lists cannot be read (group B (-15426) channels; a group "
+         "holds 0 to 60)."},
         {"v600", [](const std::string& p) { WriteRaw(p, FileBytes("V600", kDataFileSize)); }, Status::Incompatible,
          "incompatible version. It may cause unknown error.To start the corresponding software version, or "
          "not?\r\nDataFile version is V6.00\r\nprogramming software is V7.00"},
@@ -161,8 +181,11 @@ TEST(DocumentLoad, RefusalsNameTheirMessageAndChangeNothing) {
 
 TEST(DocumentLoad, MessagesInChinese) {
     LoadResult r;
-    r.status = Status::WrongLength;
-    EXPECT_EQ(r.MessageText(i18n::Chinese), "未能启动，不存在此版本软件！");
+    r.status = Status::TooShort;
+    r.name = "a.dat";
+    r.size = 100;
+    EXPECT_EQ(r.MessageText(i18n::Chinese),
+              "\"a.dat\" 太短，不是数据文件：它有 100 字节，数据文件应为 18863 字节。");
     r.status = Status::UnknownVersion;
     EXPECT_EQ(r.MessageText(i18n::Chinese), "未能识别的数据版本!");
     r.status = Status::FileError;
@@ -313,4 +336,61 @@ TEST(DocumentModified, FindSlotLooksOnlyAtOccupiedSlots) {
     EXPECT_EQ(FindSlotByChannelNo(doc.working, 0, 2), 0);
     doc.working.slot(0, 4).ChannelNo = 9;  // beyond the count
     EXPECT_EQ(FindSlotByChannelNo(doc.working, 0, 9), 0);
+}
+
+// A file with the right tag and length but damage behind its header opens, and says once
+// how many values no window can show and no radio can hold, naming the first.
+TEST(DocumentLoad, DamagedValuesOpenWithOneWarningNamingTheFirst) {
+    TempDir dir;
+    Document sample = SampleDocument();
+    EXPECT_TRUE(FindOddValues(sample.working, sample.band).empty()) << "a new document has none";
+    CodeplugRecord& rec = sample.working;
+    ChannelEntry& a7 = rec.slot(0, FindSlotByChannelNo(rec, 0, 7));
+    a7.DecodeType = 1;
+    a7.DecodeCtcss = -15426;
+    a7.Busy = 2;
+    rec.slot(0, FindSlotByChannelNo(rec, 0, 3)).RxFreq.assign("3A100000");
+    rec.OptionalFeatures[Tot] = 400;
+    const std::string path = dir.file("damaged.dat");
+    WriteRaw(path, EncodeDataFile(rec));
+
+    Document doc = SampleDocument();
+    const LoadResult r = LoadDataFile(doc, path, VersionTable::Fallback());
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.oddValues, 4);
+    EXPECT_EQ(r.MessageText(i18n::English), "");
+    const auto odd = FindOddValues(doc.working, doc.band);
+    ASSERT_EQ(odd.size(), 4u);
+    EXPECT_EQ(r.firstOddValue, odd[0].Text());
+    EXPECT_EQ(odd[0].Text() + "|" + odd[1].Text() + "|" + odd[2].Text() + "|" + odd[3].Text(),
+              "A7 Busy (2)|A7 Decode (-15426)|A3 RX (\"3A100000\")|option Tot (400)");
+    EXPECT_EQ(r.WarningText(i18n::English), "This file holds 4 values no radio can store: first " +
+                                                r.firstOddValue +
+                                                ". They are shown as '?' and must be chosen before writing.");
+    EXPECT_FALSE(RecordIsModified(doc));
+
+    // Values a window cannot show are found wherever they are.
+    struct Case {
+        const char* what;
+        std::function<void(CodeplugRecord&)> damage;
+        const char* first;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"group", [](CodeplugRecord& x) { x.CurrentGroup = 9; }, "CurrentGroup (9)"},
+             {"channel count", [](CodeplugRecord& x) { x.GroupChannelCount[4] = 75; },
+              "group E channel count (75)"},
+             {"TX digits", [](CodeplugRecord& x) { x.slot(0, 1).TxFreq.assign("2801500"); }, "A"},
+             {"RX outside the band", [](CodeplugRecord& x) { x.slot(0, 1).RxFreq.assign("14200000"); }, "A"},
+             {"channel number", [](CodeplugRecord& x) { x.slot(0, 1).ChannelNo = 0; },
+              "A slot 1 channel number (0)"},
+             {"encode type", [](CodeplugRecord& x) { x.slot(0, 1).EncodeType = 7; }, "A"},
+             {"emergency channel", [](CodeplugRecord& x) { x.emergencyChannel(1) = 60; },
+              "option EmergencyChannel[B] (60)"},
+             {"band", [](CodeplugRecord& x) { x.ModelInfo.BandIndex = 3; }, "BandIndex (3)"}}) {
+        CodeplugRecord x = SampleDocument().working;
+        c.damage(x);
+        const auto found = FindOddValues(x, BandLimits{28.0, 29.7});
+        ASSERT_EQ(found.size(), 1u) << c.what;
+        EXPECT_EQ(found[0].Text().rfind(c.first, 0), 0u) << c.what << ": " << found[0].Text();
+    }
 }

@@ -136,8 +136,11 @@ fi
 [ -s "$home/.config/rq7700/language/mysetup.ini" ] ||
     fail "rq7700 kept no mysetup.ini in the user's configuration folder"
 grep -q '^CurrentLanguage=' "$home/.config/rq7700/language/mysetup.ini" || fail "mysetup.ini lacks CurrentLanguage"
-position=$(grep -rl --include='*.ini' '^MainWidth=' "$home/.config" || true)
-[ -n "$position" ] || fail "rq7700 saved no window position in the user's configuration folder"
+grep -q '^MainWidth=' "$home/.config/rq7700/desktop.ini" ||
+    fail "rq7700 saved no window position in ~/.config/rq7700/desktop.ini"
+# One folder for everything the programs keep.
+others=$(find "$home/.config" -mindepth 1 -maxdepth 1 ! -name rq7700)
+[ -z "$others" ] || fail "settings outside ~/.config/rq7700: $others"
 
 snapshot >"$work/after"
 if ! diff -u "$work/before" "$work/after" >&2; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # test_package.sh CPACK BUILD_DIR
 # Builds the Debian package from BUILD_DIR into a scratch folder and runs lintian on it:
-# any error or warning fails. Skipped (77) when dpkg-deb or lintian is missing.
+# any tag but the spelling of a caption fails; the contents a Debian user expects. Skipped (77) when dpkg-deb or lintian is missing.
 set -euo pipefail
 cpack_exe=$1
 build=$2
@@ -20,11 +20,41 @@ dpkg-deb -c "$deb" >"$work/contents"
 grep -q '/usr/share/man/man1/rq7700-cli.1.gz' "$work/contents" || fail "no manual page in the package"
 grep -q '/usr/lib/udev/rules.d/60-rq7700-serial-latency.rules' "$work/contents" || fail "no udev rule in the package"
 
-# Tags at every level are listed; errors and warnings fail the test.
-lintian --no-cfg --display-level '>=pedantic' --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
-cat "$work/lintian.txt"
-if grep -E '^(E|W): ' "$work/lintian.txt" >/dev/null; then
-    fail "lintian reports errors or warnings"
+for f in /usr/share/metainfo/org.example.rq7700.metainfo.xml /usr/share/bash-completion/completions/rq7700-cli \
+         /usr/share/icons/hicolor/scalable/apps/rq7700.svg; do
+    grep -q " \.$f\$" "$work/contents" || fail "$f is not in the package"
+done
+for size in 16 22 24 32 48 64 128 256; do
+    grep -q " \./usr/share/icons/hicolor/${size}x${size}/apps/rq7700.png\$" "$work/contents" ||
+        fail "no ${size}x${size} icon in the package"
+done
+# Qt's Chinese texts are 13 MB the English interface does without.
+depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q qt6-translations-l10n <<<"$depends" && fail "qt6-translations-l10n is a hard dependency: $depends"
+grep -q qt6-translations-l10n <<<"$recommends" || fail "qt6-translations-l10n is not recommended: $recommends"
+# The manual pages have the sections a reader looks for.
+dpkg-deb -x "$deb" "$work/root"
+for p in rq7700-cli rq7700-sim; do
+    gzip -dc "$work/root/usr/share/man/man1/$p.1.gz" >"$work/$p.1"
+    for section in NAME SYNOPSIS '"EXIT STATUS"' ENVIRONMENT FILES EXAMPLES; do
+        grep -q "^\.SH $section\$" "$work/$p.1" || fail "the manual page of $p has no $section"
+    done
+done
+for cmd in channels diff export-csv identity import-csv info new ports print read restore write; do
+    grep -q "^\.SS $cmd\$" "$work/rq7700-cli.1" || fail "the manual page of rq7700-cli lacks the command $cmd"
+done
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.example.rq7700.metainfo.xml" ||
+        fail "appstreamcli validate"
 fi
+
+# Tags at every level, informational and pedantic ones included, are listed; any tag but
+# the spelling of a caption the radio's own software shows ("Enalbe") fails.
+lintian --no-cfg -i -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
+cat "$work/lintian.txt"
 grep -qi "lintian: *error\|internal error" "$work/lintian.txt" && fail "lintian did not run"
-echo "package: lintian reports no error and no warning"
+if grep -E '^[EWIPX]: ' "$work/lintian.txt" | grep -vE 'spelling-error-in-binary .*Enalbe' >/dev/null; then
+    fail "lintian reports tags"
+fi
+echo "package: lintian reports no tag but the caption spelling"

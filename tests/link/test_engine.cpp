@@ -222,8 +222,155 @@ TEST(Exchange, ABlockThatNeverComesAsksAndCancelLeavesTheRecord) {
         // The first try and two automatic resends, then the question.
         const auto addrs = Addresses(r.host.sent, writing ? 0x57 : 0x52);
         EXPECT_EQ(std::count(addrs.begin(), addrs.end(), 0x0800), 3);
-        EXPECT_EQ(r.host.sent.back()[0], writing ? 0x57 : 0x52);  // no end frame after Cancel
+        // Cancel takes the radio out of programming mode, and the failure says where.
+        EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+        EXPECT_FALSE(r.radio.programming());
+        EXPECT_EQ(r.host.engine.endFrame(), EndFrame::Answered);
+        EXPECT_EQ(FailureReason(r.host.engine.failure(), i18n::English),
+                  writing ? "The radio did not answer block 0x0800-0x080F in 3 tries."
+                          : "The radio did not answer block 0x0800-0x083F in 3 tries.");
+        EXPECT_EQ(
+            FailureReason(r.host.engine.failure(), i18n::Chinese),
+            writing ? "对讲机 3 次均未应答数据块 0x0800-0x080F。" : "对讲机 3 次均未应答数据块 0x0800-0x083F。");
     }
+}
+
+// What the radio answered in place of the reply is named, so that a frame it always
+// rejects, its identity in place of an acknowledge or a looped-back cable can be told
+// from a silent radio.
+TEST(Failure, AWrongAnswerIsNamedWithItsBytes) {
+    using K = BlockFault::Kind;
+    struct Case {
+        bool writing;
+        K kind;
+        const char* says;
+    } cases[] = {
+        {false, K::CorruptChecksum, "Block 0x1DC0-0x1DFF, 3 tries: the radio answered with 57 1D C0 40 "},
+        {false, K::Garbage, "Block 0x1DC0-0x1DFF, 3 tries: the radio answered with "},
+        {true, K::IdentityReply, "the radio answered with its identity reply (50 4B 4D 34 31"},
+        {true, K::VersionReply, "the radio answered with a version reply (56 56 31 2E"},
+        {true, K::Echo, "the radio answered with the frame sent, echoed back (57 1D C0 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        Rig r;
+        r.radio.faults().blocks.push_back({c.kind, 0x1DC0, -1});
+        r.doc.working = EditedRecord();
+        r.host.answers = {Ok, Cancel};
+        ASSERT_TRUE(c.writing ? r.write() : r.read());
+        EXPECT_FALSE(r.host.succeeded());
+        EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::WrongAnswer);
+        const std::string reason = FailureReason(r.host.engine.failure(), i18n::English);
+        EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
+        EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+        EXPECT_FALSE(r.radio.programming());
+    }
+}
+
+TEST(Failure, CancelAfterTheSearchEndsTheRadiosProgrammingModeWhereItAnswered) {
+    // The radio answers the handshake but never the identity request: it is in
+    // programming mode on the configured port when the search gives up and closes it.
+    Rig r;
+    r.radio.faults().silentIdentityRequests = 1000;
+    r.host.answers = {Ok, Cancel};
+    ASSERT_TRUE(r.read());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::NoRadio);
+    EXPECT_EQ(FailureReason(r.host.engine.failure(), i18n::English),
+              "No radio answered on any port setting that was tried.");
+    EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+    EXPECT_FALSE(r.radio.programming());
+    ExpectIdleAndClosed(r);
+
+    // A radio that never answered anything is not sent an end frame it cannot hear.
+    Rig quiet;
+    quiet.radio.faults().silentHandshakes = 1000;
+    quiet.host.answers = {Ok, Cancel};
+    ASSERT_TRUE(quiet.read());
+    EXPECT_NE(quiet.host.sent.back(), Bytes{0x45});
+    EXPECT_EQ(quiet.host.engine.endFrame(), EndFrame::NotNeeded);
+    EXPECT_EQ(EndFrameText(quiet.host.engine.endFrame(), i18n::English), "");
+}
+
+TEST(Failure, CancelOfTheIdentityAreaReadSendsTheEndFrame) {
+    Rig r;
+    r.radio.faults().blocks.push_back({BlockFault::Kind::Drop, 0x1F40, -1});
+    r.host.answers = {Cancel};
+    r.host.engine.startIdentityRead(r.doc);
+    ASSERT_TRUE(r.host.run());
+    EXPECT_FALSE(r.host.succeeded());
+    EXPECT_EQ(r.host.sent.back(), Bytes{0x45});
+    EXPECT_FALSE(r.radio.programming());
+    EXPECT_EQ(FailureReason(r.host.engine.failure(), i18n::English),
+              "The radio did not answer block 0x1F40-0x1F4F in 3 tries.");
+}
+
+// Runs an exchange until it has asked for `address`, then pulls the line away.
+void RunUntilLost(Rig& r, int address) {
+    while (r.host.engine.busy() && r.host.engine.currentAddress() < address) r.host.run(1);
+    r.host.closePort();
+    r.host.engine.onLineLost("No such device");
+}
+
+TEST(Failure, ALostLineIsSaidAndNotTriedFurther) {
+    Rig r;
+    r.doc.working = EditedRecord();
+    r.host.answers = {Ok, Cancel};
+    r.host.engine.startWrite(r.doc);
+    RunUntilLost(r, 0x0800);
+    const std::size_t sentBefore = r.host.sent.size();
+    ASSERT_TRUE(r.host.run());
+    EXPECT_FALSE(r.host.succeeded());
+    // No frame into the missing line: straight to the question, then no end frame.
+    EXPECT_EQ(r.host.sent.size(), sentBefore);
+    EXPECT_EQ(r.host.questions.back().notice.id, Msg::ConnectionPrompt);
+    EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::PortGone);
+    EXPECT_EQ(FailureReason(r.host.engine.failure(), i18n::English), "The port disappeared: No such device");
+    EXPECT_EQ(r.host.engine.endFrame(), EndFrame::Unsendable);
+    EXPECT_NE(EndFrameText(EndFrame::Unsendable, i18n::English).find("switch the radio off and on"),
+              std::string::npos);
+    EXPECT_TRUE(r.host.engine.partlyWritten());
+}
+
+TEST(Failure, ARetryThatMeetsAnotherDeviceOnThePortSaysSo) {
+    struct Case {
+        const char* name;
+        RadioIdentity other;
+    } cases[] = {
+        {"another model", RadioIdentity{"TV63", 248, 0, "Z700"}},
+        {"the same model, another band", RadioIdentity{"KM41", 248, 1, "Z700"}},
+    };
+    for (bool writing : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (writing ? ", write" : ", read"));
+            Rig r;
+            r.doc.working = EditedRecord();
+            RadioSimulator other;
+            other.identity() = c.other;
+            const Image othersMemory = other.memory();
+            r.host.answers = {Ok, Ok};  // confirm; OK at the prompt reopens the port
+            writing ? r.host.engine.startWrite(r.doc) : r.host.engine.startRead(r.doc);
+            RunUntilLost(r, 0x0800);
+            const std::size_t sentBefore = r.host.sent.size();
+            r.host.attach("sim", other);  // the same path, another device
+            ASSERT_TRUE(r.host.run());
+            EXPECT_FALSE(r.host.succeeded());
+            EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::OtherDevice);
+            const std::string reason = FailureReason(r.host.engine.failure(), i18n::English);
+            EXPECT_EQ(reason.rfind("The port now holds another device: it answered as ", 0), 0u) << reason;
+            // Nothing of the first radio's exchange went to the other one, and it was let go.
+            const std::vector<Bytes> after(r.host.sent.begin() + static_cast<std::ptrdiff_t>(sentBefore),
+                                           r.host.sent.end());
+            ASSERT_EQ(after.size(), 4u);
+            EXPECT_TRUE(IsHandshake(after[0]));
+            EXPECT_EQ(after[1], Bytes{0x02});
+            EXPECT_EQ(after[2], Bytes{0x06});
+            EXPECT_EQ(after[3], Bytes{0x45});
+            EXPECT_EQ(other.memory(), othersMemory);
+            EXPECT_FALSE(other.programming());
+            for (const Prompt& m : r.host.messages) EXPECT_NE(m.notice.id, Msg::ModelError);
+            EXPECT_EQ(r.doc.working, EditedRecord());
+        }
 }
 
 TEST(Exchange, EveryLastingReadFaultEndsAtTheConnectionPrompt) {
@@ -910,4 +1057,110 @@ TEST(Acknowledge, AcksArrivingTogetherAfterAResendAreOne) {
     h.engine.onReply({0x06});  // a clean frame moves on at once
     EXPECT_EQ(FrameAddress(h.sent.back()), 0x0030);
     h.engine.abort();
+}
+
+TEST(Acknowledge, AnAckCountsOnlyForTheFrameItCanHaveAnswered) {
+    // An extra 0x06 from the radio or the cable, then a frame lost on the line further on:
+    // the extra one must not be credited to the frame after it, or from then on every
+    // acknowledge is counted one frame too far and the lost frame is never sent again.
+    using K = BlockFault::Kind;
+    struct Case {
+        const char* name;
+        BlockFault extra;
+        int lost;
+    };
+    const std::vector<Case> cases = {
+        {"doubled 3 ms later", {K::StrayAfter, 0x0400, 1, 3}, 0x0800},
+        {"doubled 15 ms later", {K::StrayAfter, 0x0400, 1, 15}, 0x0800},
+        {"doubled 8 ms later, next frame lost", {K::StrayAfter, 0x0400, 1, 8}, 0x0410},
+        {"doubled 40 ms later", {K::StrayAfter, 0x0400, 1, 40}, 0x0C00},
+        {"doubled 250 ms later", {K::StrayAfter, 0x0400, 1, 250}, 0x0C00},
+        {"stray 0x06 before the ack", {K::Stray, 0x0400, 1, 0, 0x06}, 0x0800},
+        {"stray 0x06 before the ack, next frame lost", {K::Stray, 0x0400, 1, 0, 0x06}, 0x0410},
+        {"stray 0x06 after the ack", {K::StrayAfter, 0x0400, 1, 0}, 0x0800},
+        {"stray 0x06 before every ack", {K::Stray, 0x0400, 40, 0, 0x06}, 0x0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.radio.setPacing(true);
+        r.radio.faults().blocks.push_back(c.extra);
+        r.radio.faults().blocks.push_back({K::Drop, c.lost, 1});
+        Scramble(r.radio);
+        r.doc.working = EditedRecord();
+        const Image expect = Encoded(r.doc.working, r.radio.identity());
+        ASSERT_TRUE(r.write());
+        EXPECT_TRUE(r.host.succeeded());
+        EXPECT_EQ(FirstWrongByte(r, expect), -1) << "wrong block after a " << c.name;
+        const auto addrs = Addresses(r.host.sent, 0x57);
+        EXPECT_EQ(std::count(addrs.begin(), addrs.end(), c.lost), 2) << "the lost frame went again";
+    }
+}
+
+TEST(Acknowledge, OnATimedLineOnlyAnAckInItsTimeIsBelieved) {
+    // Driven by hand on a line with a clock: the write frame of 21 bytes and its 1-byte
+    // acknowledge take 22.9 ms on the line.
+    struct ClockHost : LoopbackHost {
+        std::chrono::microseconds t{0};
+        std::optional<LineClock> lineClock() override { return LineClock{t, std::chrono::milliseconds(2)}; }
+    };
+    ClockHost h;
+    Document doc;
+    h.engine.setSettings({"nothing", 0, 1});
+    h.engine.setConfirmStart(false);
+    h.engine.startWrite(doc);
+    auto answer = [&](const Bytes& b, int afterMs) {
+        h.t += std::chrono::milliseconds(afterMs);
+        h.engine.onReply(b);
+    };
+    answer({0x06}, 20);
+    answer(RadioSimulator::IdentityReply(RadioIdentity{}), 30);
+    answer({0x06}, 5);
+    ASSERT_EQ(FrameAddress(h.sent.back()), 0x0010);
+    answer({0x06}, 10);  // left over: the frame itself has not crossed the line yet
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0010);
+    answer({0x06}, 13);  // 23 ms after the frame: its answer
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);
+    answer({0x06}, 40);  // 40 ms: could be anything that lands in a silent window
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);
+    h.engine.onTimeout();  // so the frame goes again
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);
+    answer({0x06}, 23);
+    const std::size_t frames = h.sent.size();
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0020);  // after a silent window a window is waited out
+    h.engine.onTimeout();
+    EXPECT_EQ(h.sent.size(), frames + 1);
+    EXPECT_EQ(FrameAddress(h.sent.back()), 0x0030);
+    h.engine.abort();
+}
+
+TEST(Acknowledge, ALineFasterThanItsBaudRateIsNotJudgedByTime) {
+    // A simulator on a pseudo-terminal that does not pace: every answer comes sooner than
+    // 9600 baud allows. The identity reply shows it, and the exchange then goes on by the
+    // other rules instead of dropping every answer as left over.
+    struct FastHost : LoopbackHost {
+        std::optional<LineClock> lineClock() override {
+            return LineClock{now(), std::chrono::milliseconds(100), false};
+        }
+    };
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        RadioSimulator radio;
+        FastHost host;
+        host.attach("sim", radio);
+        host.engine.setSettings({"sim", 0, 1});
+        Document doc;
+        doc.working = EditedRecord();
+        Scramble(radio);
+        if (write) host.engine.startWrite(doc);
+        else host.engine.startRead(doc);
+        ASSERT_TRUE(host.run());
+        EXPECT_TRUE(host.succeeded());
+        EXPECT_EQ(host.timeouts, 0);
+        if (write) {
+            EXPECT_EQ(radio.memory()[0x1DD0], host.engine.image()[0x1DD0]);
+        } else {
+            for (int a = 0; a < 0x1E00; ++a) ASSERT_EQ(host.engine.image()[a], radio.memory()[a]) << std::hex << a;
+        }
+    }
 }

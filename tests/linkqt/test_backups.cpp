@@ -1,6 +1,9 @@
 // Radio backups and verified writes: the backup files, pruning, loading a backup, and the
 // guarded exchange on the built-in simulated radio, including a radio that does not keep
 // what was written.
+// First, before any Qt header defines the keyword `emit` that the simulator uses as a name.
+#include "link/simulator.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -317,6 +320,90 @@ private slots:
         QCOMPARE(ui.log.last(),
                  msg(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(kept).completeBaseName());
         QCOMPARE(readAll(x.backups().at(0).image).mid(0x10, 0x1DD0), readAll(memory).mid(0x10, 0x1DD0));
+    }
+
+    // Radios get swapped on one cable between writes. The kept backup spares the read only
+    // for the radio whose manufacturing record came with it; any other radio, and a radio
+    // whose record holds no serial number to tell it by, is read whole and kept first.
+    void aKeptBackupIsTrustedOnlyForItsOwnRadio() {
+        struct Case {
+            const char* name;
+            const char* serialBefore;  // nullptr: the factory's
+            const char* serialAfter;   // nullptr: the radio is not swapped
+            bool spared;
+        } cases[] = {
+            {"the same radio", nullptr, nullptr, true},
+            {"another radio", nullptr, "2026010100000099", false},
+            {"radios without serial numbers", "", "", false},
+        };
+        const auto putSerial = [](QByteArray& memory, const char* serial) {
+            QByteArray field(16, char(0xFF));
+            field.replace(0, int(qstrlen(serial)), serial);
+            memory.replace(0x1F10, 16, field);
+        };
+        for (const Case& c : cases) {
+            QTemporaryDir dir;
+            const QString memory = dir.filePath("radio.bin");
+            const QString backups = dir.filePath("backups");
+            QVERIFY(writeAll(memory,
+                             QByteArray(reinterpret_cast<const char*>(link::RadioSimulator::FactoryImage().data()),
+                                        link::kImageSize)));
+            QByteArray radio = readAll(memory);
+            if (c.serialBefore) putSerial(radio, c.serialBefore);
+            QVERIFY(writeAll(memory, radio));
+            const auto configure = [memory](LinkSession& s) {
+                s.setPort({"sim", 0, 1});
+                s.setSimMemoryPath(memory);
+            };
+            Document doc = freshDocument();
+            linkqt::GuardOptions learn{backups, false};
+            learn.learnRecord = true;
+            ScriptUi readUi;
+            GuardedExchange read(doc, readUi, i18n::English, learn, configure);
+            QSignalSpy readDone(&read, &GuardedExchange::finished);
+            QVERIFY(read.openLink(LinkSession::Read) && read.confirm());
+            read.start();
+            QVERIFY(readDone.count() > 0 || readDone.wait(60000));
+            QVERIFY2(readDone.at(0).at(0).toBool(), c.name);
+            QVERIFY2(read.radioRecord().has_value(), c.name);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(read.radioRecord()->data()), 256),
+                     radio.mid(0x1F00));
+            const QString kept = read.backups().at(0).image;
+
+            if (c.serialAfter) {
+                // Another radio of the same model and band on the same port: other channels too.
+                putSerial(radio, c.serialAfter);
+                radio[0x0012] = char(radio[0x0012] ^ 0x01);
+                QVERIFY(writeAll(memory, radio));
+            }
+            doc.working.EmbeddedMessage.Line2.assignWithNul("CHANGED");
+            linkqt::GuardOptions options = learn;
+            options.keptBackup = kept;
+            options.keptRecord = read.radioRecord();
+            ScriptUi ui;
+            GuardedExchange x(doc, ui, i18n::English, options, configure);
+            QSignalSpy steps(&x, &GuardedExchange::stepDone);
+            QSignalSpy finished(&x, &GuardedExchange::finished);
+            QVERIFY(x.openLink(LinkSession::Write) && x.confirm());
+            x.start();
+            QVERIFY(finished.count() > 0 || finished.wait(60000));
+            QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(ui.log.join(" | ")));
+            QCOMPARE(x.keptBackupUsed(), c.spared);
+            QCOMPARE(x.radioRecord().has_value(), true);
+            if (c.spared) {
+                QCOMPARE(steps.count(), 1);
+                QCOMPARE(x.beforeWriteBackup(), kept);
+                QCOMPARE(ui.log.last(),
+                         msg(i18n::Msg::WriteCompleted) + "\nBackup: " + QFileInfo(kept).completeBaseName());
+            } else {
+                QCOMPARE(steps.count(), 2);
+                const QString before = x.beforeWriteBackup();
+                QVERIFY2(before.endsWith("-before-write.img"), qPrintable(before));
+                // What this radio held, not what the other one did.
+                QCOMPARE(readAll(before).left(0x1E00), radio.left(0x1E00));
+                QCOMPARE(ui.log.last(), msg(i18n::Msg::WriteCompleted));
+            }
+        }
     }
 };
 

@@ -252,7 +252,7 @@ private slots:
         radio.radio.faults().closeAfterBlocks = 10;
         radio.radio.setOnLineClosed([&] { QTimer::singleShot(0, [&] { radio.line.close(); }); });
         ScriptUi ui;
-        ui.answers = {linkqt::Ok, linkqt::Ok};  // go ahead; OK once at the prompt, then Cancel
+        ui.answers = {linkqt::Ok, linkqt::Ok};  // go ahead; OK at the prompt
         Document doc = freshDocument();
         const CodeplugRecord before = doc.working;
         LinkSession s(doc, ui, i18n::English);
@@ -262,7 +262,12 @@ private slots:
         QSignalSpy finished(&s, &LinkSession::finished);
         QVERIFY(runToEnd(s, finished, LinkSession::Read));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
-        QCOMPARE(ui.count(msg(i18n::Msg::ConnectionPrompt)), 2);
+        // The line is gone: the prompt comes at the first time-out, and OK finds the port
+        // missing instead of searching for a radio on it.
+        QCOMPARE(ui.count(msg(i18n::Msg::ConnectionPrompt)), 1);
+        QVERIFY2(ui.log.last().startsWith(msg(i18n::Msg::PortError)), qPrintable(ui.log.join(" | ")));
+        QVERIFY2(s.failureReason().startsWith("The port disappeared: "), qPrintable(s.failureReason()));
+        QVERIFY(s.endFrameText().startsWith("The end frame could not be sent"));
         QVERIFY(doc.working == before);
         QVERIFY(!s.isOpen());
     }

@@ -52,8 +52,8 @@ while read -r file message; do
         [ "$(cksum <"$path")" = "$sum" ] || fail "write of $file changed the file"
     fi
 done <<'ROWS'
-short.dat Fail to start the software. This version does not exist.
-long.dat Fail to start the software. This version does not exist.
+short.dat is too short to be a data file
+long.dat is not a data file: it is
 tag.dat Unknown version Of DataFile!
 empty.dat Unknown version Of DataFile!
 other.dat incompatible version.

@@ -124,21 +124,22 @@ const std::vector<LoadRow>& LoadRows() {
              b.pop_back();
              return Made(f, b);
          },
-         S::WrongLength, "Fail to start the software. This version does not exist."},
+         S::TooShort,
+         "\"radio.dat\" is too short to be a data file: it is 18862 bytes long, a data file 18863 bytes."},
         {"LongByOneByte",
          [](const Folder& f) {
              auto b = GoodFile();
              b.push_back(0);
              return Made(f, b);
          },
-         S::WrongLength, "Fail to start the software. This version does not exist."},
+         S::WrongLength, "\"radio.dat\" is not a data file: it is 18864 bytes long, a data file 18863 bytes."},
         {"Oversized",
          [](const Folder& f) {
              auto b = GoodFile();
              b.resize(1 << 20, 0x5A);
              return Made(f, b);
          },
-         S::WrongLength, "Fail to start the software. This version does not exist."},
+         S::WrongLength, "\"radio.dat\" is not a data file: it is 1048576 bytes long, a data file 18863 bytes."},
         {"NotADataFile", [](const Folder& f) { return Made(f, std::vector<uint8_t>(kDataFileSize, 0x00)); },
          S::UnknownVersion, "Unknown version Of DataFile!"},
         {"TagOfThreeCharacters", [](const Folder& f) { return Made(f, WithTag("V70 ")); }, S::UnknownVersion,
@@ -182,21 +183,31 @@ INSTANTIATE_TEST_SUITE_P(DataFile, LoadMatrix, testing::ValuesIn(LoadRows()),
                              return std::string("Load") + i.param.name;
                          });
 
-// A file with the right tag and length but nonsense in its fields loads (the layout is
-// all that is checked), shows without harm, and a write refuses it instead of sending
-// values the radio cannot hold.
-TEST(DataFileFaults, LoadDamagedContentsLoadsAndWriteRefusesIt) {
+// A file with the right tag and length but nonsense in its values loads, names how many
+// values are out and the first of them, and counts as unmodified. Noise where the channel
+// counts are is no data file at all and is refused, changing nothing.
+TEST(DataFileFaults, LoadDamagedContentsWarnsAndNoiseIsRefused) {
     Folder folder;
     auto b = GoodFile();
-    b[6] = 61;           // group A count beyond 60
-    b[8] = b[9] = 0xFF;  // group B count -1
-    b[18 + 20] = 7;      // channel A1 ScanAdd 7
-    const std::string path = Made(folder, b);
+    b[18 + 20] = 7;  // channel A1 ScanAdd 7
+    const std::string damaged = Made(folder, b);
     Document doc = StartDocument();
-    ASSERT_TRUE(LoadDataFile(doc, path, VersionTable::Fallback()).ok());
-    EXPECT_EQ(doc.working.occupied(0), 60);
-    EXPECT_EQ(doc.working.occupied(1), 0);
+    const LoadResult r = LoadDataFile(doc, damaged, VersionTable::Fallback());
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.oddValues, 1);
+    EXPECT_EQ(r.firstOddValue.substr(r.firstOddValue.find(' ')), " Scan (7)");
     EXPECT_FALSE(RecordIsModified(doc));
+
+    b[6] = 61;                                           // group A count beyond 60
+    b[8] = b[9] = b[10] = b[11] = b[12] = b[13] = 0xFF;  // groups B-D count -1
+    const std::string noise = Made(folder, b);
+    const Document before = doc;
+    const LoadResult refused = LoadDataFile(doc, noise, VersionTable::Fallback());
+    EXPECT_EQ(refused.status, LoadResult::Status::NotDataFile);
+    EXPECT_EQ(refused.MessageText(i18n::English),
+              "\"radio.dat\" is not a data file: its channel lists cannot be read (group A (61) channels; a group "
+              "holds 0 to 60).");
+    ExpectSameDocument(doc, before);
 }
 
 // ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "codeplug/codecs.h"
 #include "codeplug/datafile.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
@@ -163,6 +164,14 @@ std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& rea
     return out;
 }
 
+bool TellsRadiosApart(const RadioRecord& record) {
+    link::Image image = link::BlankImage();
+    std::copy(record.begin(), record.end(), image.begin() + link::kIdentityArea);
+    ManufacturingRecord decoded;
+    link::DecodeIdentityArea(image, decoded);
+    return !CutText(decoded.SerialNumber.raw()).empty();
+}
+
 // ------------------------------------------------------------------------------------
 
 // Passes everything to the client's LinkUi except the completion messages of the inner
@@ -184,6 +193,18 @@ private:
     i18n::Language language_;
 };
 
+// For the manufacturing-record read that comes before the real exchange: it is only a
+// look at which radio is there, so it asks nobody anything (a radio that does not answer
+// it is read whole, and the real exchange says what is wrong with the line).
+class GuardedExchange::SilentUi final : public LinkUi {
+public:
+    int ask(const QString&, int buttons, Icon) override {
+        if (buttons & Cancel) return Cancel;
+        if (buttons & No) return No;
+        return Ok;
+    }
+};
+
 GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, i18n::Language language, GuardOptions options,
                                  Configure configure, QObject* parent)
     : QObject(parent),
@@ -192,15 +213,16 @@ GuardedExchange::GuardedExchange(Document& doc, LinkUi& ui, i18n::Language langu
       language_(static_cast<i18n::Language>(language)),
       options_(std::move(options)),
       configure_(std::move(configure)),
-      quiet_(std::make_unique<QuietUi>(ui, language_)) {
+      quiet_(std::make_unique<QuietUi>(ui, language_)),
+      silent_(std::make_unique<SilentUi>()) {
     if (options_.backupFolder.isEmpty()) options_.backupFolder = DefaultBackupFolder();
 }
 
 // The sessions are children: each ends its own exchange as it goes.
 GuardedExchange::~GuardedExchange() = default;
 
-LinkSession* GuardedExchange::makeSession(Document& target, bool quiet) {
-    auto* s = new LinkSession(target, quiet ? static_cast<LinkUi&>(*quiet_) : ui_, language_, this);
+LinkSession* GuardedExchange::makeSession(Document& target, LinkUi& ui) {
+    auto* s = new LinkSession(target, ui, language_, this);
     if (configure_) configure_(*s);
     if (found_) s->setPort(*found_);
     connect(s, &LinkSession::progress, this, [this](int p) {
@@ -222,7 +244,18 @@ LinkSession* GuardedExchange::makeSession(Document& target, bool quiet) {
     return s;
 }
 
-bool GuardedExchange::readsFirst() const { return options_.backupBeforeWrite && options_.keptBackup.isEmpty(); }
+bool GuardedExchange::readsFirst() const {
+    if (!options_.backupBeforeWrite) return false;
+    // Not asked to check the radio: a kept backup is taken at its word.
+    if (!options_.keptBackup.isEmpty() && !options_.keptRecord && !options_.learnRecord) return false;
+    return !sameRadio_;
+}
+
+bool GuardedExchange::wantsRecord() const {
+    if (op_ == LinkSession::Read) return options_.learnRecord;
+    if (op_ != LinkSession::Write || !options_.backupBeforeWrite || options_.exactImage) return false;
+    return options_.learnRecord || (!options_.keptBackup.isEmpty() && options_.keptRecord);
+}
 
 int GuardedExchange::stepCount() const {
     if (op_ != LinkSession::Write) return 1;
@@ -235,13 +268,14 @@ PortSettings GuardedExchange::port() const {
 }
 
 QString GuardedExchange::beforeWriteBackup() const {
-    return beforeWrite_.isEmpty() ? options_.keptBackup : beforeWrite_;
+    if (!beforeWrite_.isEmpty()) return beforeWrite_;
+    return readsFirst() || !options_.backupBeforeWrite ? QString() : options_.keptBackup;
 }
 
 bool GuardedExchange::openLink(LinkSession::Operation op) {
     op_ = op;
     // A write's own completion message waits for the backup and verification steps.
-    main_ = makeSession(doc_, op == LinkSession::Write);
+    main_ = makeSession(doc_, op == LinkSession::Write ? static_cast<LinkUi&>(*quiet_) : ui_);
     if (op == LinkSession::Write && options_.exactImage) main_->setWriteImage(*options_.exactImage);
     session_ = main_;
     folder_ = options_.backupFolder;
@@ -256,9 +290,19 @@ void GuardedExchange::start() {
     running_ = true;
     stopRequested_ = stopped_ = partlyWritten_ = false;
     refusal_ = LinkSession::Refusal::None;
+    failureReason_.clear();
+    endFrameText_.clear();
     beforeWrite_.clear();
     differing_.clear();
     writeBase_.reset();
+    record_.reset();
+    sameRadio_ = false;
+    if (op_ == LinkSession::Read && wantsRecord()) {
+        // The record's read opens the port itself.
+        main_->abort();
+        runStep(Step::Record);
+        return;
+    }
     if (op_ != LinkSession::Write) {
         step_ = Step::Single;
         stepIndex_ = 0;
@@ -279,6 +323,11 @@ void GuardedExchange::start() {
         return;
     }
     sent_ = *image;
+    if (wantsRecord()) {
+        main_->abort();
+        runStep(Step::Record);
+        return;
+    }
     if (!readsFirst()) {
         // Without a read the radio's identity reply is only known once the write has
         // put it in; the image is kept after the write, as it went out.
@@ -301,19 +350,25 @@ void GuardedExchange::runStep(Step step) {
              Icon::Warning);
         return;
     }
-    const bool afterAnother = step == Step::Verify || (step == Step::Write && readsFirst());
+    const bool afterAnother =
+        step == Step::Verify || (step == Step::Write && readsFirst()) || (step != Step::Record && record_);
     step_ = step;
-    stepIndex_ = step == Step::ReadBefore ? 0 : step == Step::Write ? (readsFirst() ? 1 : 0) : stepCount() - 1;
+    stepIndex_ = step == Step::ReadBefore || step == Step::Record || step == Step::Single ? 0
+                 : step == Step::Write                                                    ? (readsFirst() ? 1 : 0)
+                                                                                          : stepCount() - 1;
     LinkSession* s = nullptr;
-    if (step == Step::Write) {
+    LinkSession::Operation op = LinkSession::Read;
+    if (step == Step::Write || step == Step::Single) {
         s = main_;
+        op = op_;
         if (found_) s->setPort(*found_);
     } else {
         scratch_ = doc_;
-        s = makeSession(scratch_, true);
+        s = makeSession(scratch_, step == Step::Record ? static_cast<LinkUi&>(*silent_) : *quiet_);
+        if (step == Step::Record) op = LinkSession::IdentityArea;
     }
     session_ = s;
-    if (!s->openLink(step == Step::Write ? LinkSession::Write : LinkSession::Read)) {
+    if (!s->openLink(op)) {
         // The port message has been shown.
         if (step == Step::Verify)
             tell(QString::fromStdString(i18n::Caption("Backup.VerifyUnread", language_)), Icon::Critical);
@@ -339,8 +394,23 @@ QString GuardedExchange::partlyWrittenText() const {
            "\n  rq7700-cli restore " + shown + " --port " + portName;
 }
 
+QString GuardedExchange::caption(const char* key) const {
+    return QString::fromStdString(i18n::Caption(key, language_));
+}
+
+QString GuardedExchange::failureLines() const {
+    QString lines;
+    for (const QString& l : {failureReason_, endFrameText_})
+        if (!l.isEmpty()) lines += l + "\n";
+    return lines;
+}
+
 void GuardedExchange::stepFinished(bool ok) {
     LinkSession* s = session_;
+    if (s && !ok) {
+        failureReason_ = s->failureReason();
+        endFrameText_ = s->endFrameText();
+    }
     if (s && s->stopped()) stopped_ = true;
     if (s && s->refused()) refusal_ = s->refusal();
     if (s && !s->radioModel().isEmpty()) {
@@ -349,17 +419,20 @@ void GuardedExchange::stepFinished(bool ok) {
     }
     if (s && step_ == Step::Write && !ok && s->partlyWritten()) partlyWritten_ = true;
     switch (step_) {
+    case Step::Record: recordRead(ok); return;
     case Step::Single:
         if (ok && op_ == LinkSession::Read) keep("read", s->image(), doc_);
         if (stopped_) tell(QString::fromStdString(i18n::Caption("Link.ReadStopped", language_)), Icon::Warning);
+        else if (!ok && !failureReason_.isEmpty())
+            tell((failureLines() + (op_ == LinkSession::Read ? caption("Link.ReadNothing") : QString())).trimmed(),
+                 Icon::Critical);
         finish(ok);
         return;
     case Step::ReadBefore:
         if (!ok) {
             // A refusal of the radio has been said; nothing else went wrong.
             if (stopped_ || stopRequested_) endStopped();
-            else if (!s->refused())
-                tell(QString::fromStdString(i18n::Caption("Backup.NotKept", language_)), Icon::Critical);
+            else if (!s->refused()) tell(failureLines() + caption("Backup.NotKept"), Icon::Critical);
             finish(false);
             return;
         }
@@ -396,8 +469,10 @@ void GuardedExchange::stepFinished(bool ok) {
         return;
     case Step::Write:
         if (!ok) {
-            if (partlyWritten_) tell(partlyWrittenText(), Icon::Critical);
+            if (partlyWritten_) tell(failureLines() + partlyWrittenText(), Icon::Critical);
             else if (stopped_) endStopped();
+            else if (!failureReason_.isEmpty())
+                tell(failureLines() + caption("Link.WriteNothing"), Icon::Critical);
             finish(false);
             return;
         }
@@ -406,7 +481,7 @@ void GuardedExchange::stepFinished(bool ok) {
         emit stepDone("write");
         if (!options_.verify) {
             QString text = QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_));
-            if (!options_.keptBackup.isEmpty())
+            if (!beforeWriteBackup().isEmpty() && beforeWriteBackup() == options_.keptBackup)
                 text += "\n" + QString::fromStdString(i18n::Caption("Link.BackupLine", language_)) + " " +
                         QFileInfo(options_.keptBackup).completeBaseName();
             finish(true);
@@ -422,7 +497,7 @@ void GuardedExchange::stepFinished(bool ok) {
                 tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
                          QString::fromStdString(i18n::Caption("Link.VerifyStopped", language_)),
                      Icon::Warning);
-            else tell(QString::fromStdString(i18n::Caption("Backup.VerifyUnread", language_)), Icon::Critical);
+            else tell(failureLines() + caption("Backup.VerifyUnread"), Icon::Critical);
             return;
         }
         differing_ = DifferingBlocks(sent_, s->image());
@@ -442,6 +517,31 @@ void GuardedExchange::stepFinished(bool ok) {
     }
     case Step::None: return;
     }
+}
+
+// The manufacturing record is in: which radio this is decides whether the kept backup
+// holds its memory. A record that could not be read leaves that unknown, and an unknown
+// radio is read whole before anything is written to it.
+void GuardedExchange::recordRead(bool ok) {
+    LinkSession* s = session_;
+    if (ok && s) {
+        RadioRecord r{};
+        std::copy(s->image().begin() + link::kIdentityArea, s->image().end(), r.begin());
+        record_ = r;
+    }
+    // Nothing was said about this look; the real exchange says what is wrong, if anything.
+    failureReason_.clear();
+    endFrameText_.clear();
+    sameRadio_ = op_ == LinkSession::Write && record_ && options_.keptRecord && !options_.keptBackup.isEmpty() &&
+                 TellsRadiosApart(*record_) && *record_ == *options_.keptRecord;
+    if (s) s->deleteLater();
+    if (stopped_ || stopRequested_) {
+        endStopped();
+        finish(false);
+        return;
+    }
+    const Step next = op_ != LinkSession::Write ? Step::Single : readsFirst() ? Step::ReadBefore : Step::Write;
+    QTimer::singleShot(0, this, [this, next] { runStep(next); });
 }
 
 void GuardedExchange::endStopped() {

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +73,12 @@ std::vector<int> DifferingBlocks(const link::Image& sent, const link::Image& rea
 // they are never taken for a real radio's.
 inline constexpr const char* kSimulatedBackups = "simulated";
 
+// The radio's manufacturing record, 0x1F00-0x1FFF: serial number, production and
+// service dates. What tells one radio from another of the same model and band.
+using RadioRecord = std::array<uint8_t, 256>;
+// Whether `record` can tell its radio apart: it holds a serial number.
+bool TellsRadiosApart(const RadioRecord& record);
+
 struct GuardOptions {
     QString backupFolder;  // empty: DefaultBackupFolder()
     bool verify = false;   // read back after a write and compare
@@ -82,6 +89,15 @@ struct GuardOptions {
     // The radio's present contents are already kept in this backup (its .img): the read
     // before the write is skipped and this backup is the one named to the user.
     QString keptBackup;
+    // The manufacturing record of the radio keptBackup is of. Radios get swapped on a
+    // cable between writes, so the backup read is skipped only after the radio's own
+    // record, read first in one short exchange, equals this one (serial number and dates
+    // alike, and a serial number there at all); otherwise the whole radio is read and kept
+    // as without keptBackup. Without it keptBackup is never trusted for a backed-up write.
+    std::optional<RadioRecord> keptRecord;
+    // Also read the radio's manufacturing record first in a read and in a backed-up write,
+    // so that the client can know this radio again (radioRecord()).
+    bool learnRecord = false;
     // Restore of a kept radio image: these bytes go out as they are instead of the
     // working record encoded (the identity check still applies).
     std::optional<link::Image> exactImage;
@@ -126,6 +142,13 @@ public:
     // none came in.
     QString radioModel() const { return radioModel_; }
     QString radioVersion() const { return radioVersion_; }
+    // What failed on the line, one line (see LinkSession::failureReason); empty when
+    // nothing did.
+    QString failureReason() const { return failureReason_; }
+    // The manufacturing record read from the radio in this exchange, when it was read.
+    std::optional<RadioRecord> radioRecord() const { return record_; }
+    // The before-write read was skipped because the radio is the one keptBackup is of.
+    bool keptBackupUsed() const { return sameRadio_; }
     // The image backup holding what the radio held before this write (made now or kept
     // earlier); empty when there is none.
     QString beforeWriteBackup() const;
@@ -150,9 +173,12 @@ signals:
 
 private:
     class QuietUi;
-    enum class Step { None, ReadBefore, Write, Verify, Single };
+    class SilentUi;
+    enum class Step { None, Record, ReadBefore, Write, Verify, Single };
 
-    LinkSession* makeSession(Document& target, bool quiet);
+    LinkSession* makeSession(Document& target, LinkUi& ui);
+    bool wantsRecord() const;
+    void recordRead(bool ok);
     void runStep(Step step);
     void stepFinished(bool ok);
     void finish(bool ok);
@@ -162,6 +188,10 @@ private:
     bool readsFirst() const;
     void endStopped();
     QString partlyWrittenText() const;
+    // What failed and where that left the radio, each on a line of its own, ending in a
+    // line break; empty when the step did not fail on the line.
+    QString failureLines() const;
+    QString caption(const char* key) const;
 
     Document& doc_;
     LinkUi& ui_;
@@ -169,6 +199,7 @@ private:
     GuardOptions options_;
     Configure configure_;
     std::unique_ptr<QuietUi> quiet_;
+    std::unique_ptr<SilentUi> silent_;
     LinkSession::Operation op_ = LinkSession::Read;
     Step step_ = Step::None;
     int stepIndex_ = 0;
@@ -189,6 +220,10 @@ private:
     LinkSession::Refusal refusal_ = LinkSession::Refusal::None;
     QString radioModel_;
     QString radioVersion_;
+    QString failureReason_;
+    QString endFrameText_;
+    std::optional<RadioRecord> record_;  // the manufacturing record read in this exchange
+    bool sameRadio_ = false;             // it is the one keptBackup is of
 };
 
 }  // namespace rq::linkqt

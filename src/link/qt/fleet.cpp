@@ -17,13 +17,15 @@ class FleetWrite::RadioUi final : public LinkUi {
 public:
     RadioUi(FleetWrite* fleet, int index, int retries) : fleet_(fleet), index_(index), retriesLeft_(retries) {}
 
-    bool gaveUp = false;  // the radio stopped answering and was not tried again
+    bool gaveUp = false;    // the radio stopped answering and was not tried again
+    QStringList questions;  // of its messages, those that asked something
 
     int ask(const QString& text, int buttons, Icon) override {
         QString t = text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         fleet_->radios_[index_].messages << t;
         if (buttons == Ok) return Ok;
+        questions << t;
         if (buttons & (Ok | Retry)) {
             // The connection prompt.
             if (retriesLeft_ > 0) {
@@ -147,13 +149,18 @@ void FleetWrite::conclude(int i, bool ok) {
         }
     } else {
         r.result = Result::Failed;
-        if (uis_[i]->gaveUp) {
+        // A reason, never a question: what failed on the line when that is known.
+        if (!x->failureReason().isEmpty()) {
+            r.reason = x->failureReason();
+            // It goes inside the table's sentence ("failed: ...; partly written").
+            if (r.reason.endsWith(QLatin1Char('.')) || r.reason.endsWith(QChar(0x3002))) r.reason.chop(1);
+        } else if (uis_[i]->gaveUp) {
             r.reason = caption("Batch.NoAnswer");
         } else {
             const QString done = QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_));
             for (const QString& m : r.messages) {
                 const QString first = m.section(QLatin1Char('\n'), 0, 0);
-                if (first.isEmpty() || first == done) continue;
+                if (first.isEmpty() || first == done || uis_[i]->questions.contains(m)) continue;
                 r.reason = first;
                 break;
             }

@@ -1,6 +1,8 @@
 #include "link/qt/link_session.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 
 #include "codeplug/codecs.h"
 #include "codeplug/document.h"
@@ -29,6 +31,7 @@ struct LinkSession::Impl final : link::EngineHost {
     Impl(LinkSession* owner, Document& d, LinkUi& u, i18n::Language lang)
         : q(owner), doc(d), ui(u), language(static_cast<i18n::Language>(lang)), engine(*this) {
         timer.setSingleShot(true);
+        lineClockStart.start();
         QObject::connect(&timer, &QTimer::timeout, q, [this] { onTimeout(); });
     }
 
@@ -49,6 +52,7 @@ struct LinkSession::Impl final : link::EngineHost {
     bool transportIsSim = false;
     PortSettings openedWith;
     QTimer timer;
+    QElapsedTimer lineClockStart;
     Operation operation = Read;
     bool followsExchange = false;
     std::optional<link::Image> writeImage;
@@ -76,6 +80,8 @@ struct LinkSession::Impl final : link::EngineHost {
             transportIsSim = sim;
             QObject::connect(transport.get(), &Transport::replyReceived, q,
                              [this](const QByteArray& b) { onReply(b); });
+            QObject::connect(transport.get(), &Transport::lineLost, q,
+                             [this](const QString& reason) { onLineLost(reason); });
         }
         const bool ok = transport->open(s, reason, permission);
         if (ok) openedWith = s;
@@ -92,6 +98,11 @@ struct LinkSession::Impl final : link::EngineHost {
         engine.onReply(link::Bytes(bytes.begin(), bytes.end()));
     }
 
+    void onLineLost(const QString& reason) {
+        if (!running || dying) return;
+        engine.onLineLost(reason.toStdString());
+    }
+
     void onTimeout() {
         if (!running || asking || dying) return;
         engine.onTimeout();
@@ -105,6 +116,19 @@ struct LinkSession::Impl final : link::EngineHost {
             expectedReply);
     }
     void armReplyTimer() override { timer.start(timeoutMs); }
+    // A serial port carries bytes at line speed; the built-in simulated radio answers at
+    // once and has no line time. Bytes are judged when they reach us, which is never
+    // before they crossed the line. The slack covers a radio's turn-around and what a USB
+    // adapter and the event loop add before the bytes are ours (an adapter alone may hold
+    // them 16 ms); it is also how long a stray 0x06 may pass for an answer, so it stays
+    // well inside the reply window.
+    std::optional<LineClock> lineClock() override {
+        if (!transport || transportIsSim) return std::nullopt;
+        using std::chrono::microseconds;
+        const microseconds slack =
+            std::min<microseconds>(std::chrono::milliseconds(100), std::chrono::milliseconds(timeoutMs) / 3);
+        return LineClock{microseconds(lineClockStart.nsecsElapsed() / 1000), slack};
+    }
     void disarmReplyTimer() override { timer.stop(); }
 
     link::OpenResult openPort(const link::LinkSettings& s) override {
@@ -285,6 +309,14 @@ QString LinkSession::radioModel() const {
 QString LinkSession::radioVersion() const {
     if (d->engine.identModel().empty()) return {};
     return QString::fromStdString(CutText(d->engine.identVersion()));
+}
+
+QString LinkSession::failureReason() const {
+    return QString::fromStdString(link::FailureReason(d->engine.failure(), d->language));
+}
+QString LinkSession::endFrameText() const {
+    if (d->engine.failure().kind == link::LinkFailure::Kind::None) return {};
+    return QString::fromStdString(link::EndFrameText(d->engine.endFrame(), d->language));
 }
 
 bool LinkSession::isRunning() const { return d->running; }

@@ -138,6 +138,12 @@ public:
     // identity reply came in.
     QString radioModel() const;
     QString radioVersion() const;
+    // What failed on the line, one line in the session's language ("The radio did not
+    // answer block 0x1010-0x101F in 3 tries.", "The port disappeared: ..."); empty when
+    // the exchange did not fail on the line. And, after such a failure, whether the end
+    // frame took the radio out of programming mode (empty when no radio ever answered).
+    QString failureReason() const;
+    QString endFrameText() const;
 
     bool isRunning() const;
     bool isOpen() const;

@@ -64,6 +64,13 @@ const char* kUsage =
     "       late-ack=ADDR:MS[:TIMES]\n"
     "                              the reply to the block at ADDR (a write's acknowledge,\n"
     "                              a read's data) comes MS milliseconds late\n"
+    "       double-ack=ADDR:MS[:TIMES]\n"
+    "                              the reply to the block at ADDR is followed MS\n"
+    "                              milliseconds later (0 to 600000) by one more 0x06, as\n"
+    "                              from a radio or cable that doubles a byte\n"
+    "       stray=BYTE@ADDR[:TIMES]\n"
+    "                              the byte BYTE (0x.. or decimal) goes out right before\n"
+    "                              the reply to the block at ADDR (a write frame is taken)\n"
     "       KIND=ADDR[:TIMES]      a fault on the reply to the block at ADDR (0x... or\n"
     "                              decimal), TIMES times (default 1; 'always'). KIND is\n"
     "                              drop, corrupt-payload, corrupt-checksum, wrong-address,\n"
@@ -119,6 +126,8 @@ bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::stri
         {"identity-reply", BlockFault::Kind::IdentityReply},
         {"version-reply", BlockFault::Kind::VersionReply},
         {"echo-frame", BlockFault::Kind::Echo},
+        {"double-ack", BlockFault::Kind::StrayAfter},
+        {"stray", BlockFault::Kind::Stray},
     };
     BlockFault f;
     bool known = false;
@@ -132,7 +141,18 @@ bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::stri
         *error = "unknown fault: " + kind;
         return false;
     }
-    // ADDR[:TIMES], or ADDR:MS[:TIMES] for a late reply.
+    // ADDR[:TIMES], ADDR:MS[:TIMES] for a late reply or a doubled acknowledge,
+    // BYTE@ADDR[:TIMES] for a stray byte.
+    if (f.kind == BlockFault::Kind::Stray) {
+        const auto at = value.find('@');
+        const auto byte = at == std::string::npos ? std::nullopt : parseNumber(value.substr(0, at));
+        if (!byte || *byte < 0 || *byte > 255) {
+            *error = "stray needs BYTE@ADDR[:TIMES], BYTE 0 to 255: " + fault;
+            return false;
+        }
+        f.byte = static_cast<uint8_t>(*byte);
+        value = value.substr(at + 1);
+    }
     std::vector<std::string> parts;
     for (std::size_t from = 0;;) {
         const auto colon = value.find(':', from);
@@ -141,9 +161,10 @@ bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::stri
         from = colon + 1;
     }
     const bool late = f.kind == BlockFault::Kind::Late;
-    const std::size_t minParts = late ? 2 : 1;
+    const bool timed = late || f.kind == BlockFault::Kind::StrayAfter;
+    const std::size_t minParts = timed ? 2 : 1;
     if (parts.size() < minParts || parts.size() > minParts + 1) {
-        *error = late ? "late-ack needs ADDR:MS[:TIMES]: " + fault : "fault needs ADDR[:TIMES]: " + fault;
+        *error = timed ? kind + " needs ADDR:MS[:TIMES]: " + fault : "fault needs ADDR[:TIMES]: " + fault;
         return false;
     }
     const auto address = parseNumber(parts[0]);
@@ -152,9 +173,9 @@ bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::stri
         return false;
     }
     f.address = static_cast<int>(*address);
-    if (late) {
+    if (timed) {
         const auto ms = parseNumber(parts[1]);
-        if (!ms || *ms < 1 || *ms > 600'000) {
+        if (!ms || *ms < (late ? 1 : 0) || *ms > 600'000) {
             *error = "not a delay in milliseconds: " + fault;
             return false;
         }
