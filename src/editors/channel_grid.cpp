@@ -11,6 +11,7 @@
 #include <QStatusTipEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "codeplug/channels.h"
@@ -187,10 +188,17 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         if (box) return false;
         QCoreApplication::sendEvent(grid_->viewport(), event);
         return true;
-    case QEvent::FocusIn:
-        ui::SetChangesSpoken(watched, true);
-        ui::SetChangesSpoken(editor, true);
+    case QEvent::FocusIn: {
+        // Once the focus has settled: what the editor does while taking it (a caret put
+        // at the start, the text selected) would otherwise be said instead of the editor.
+        QPointer<QWidget> ed = editor;
+        QTimer::singleShot(0, editor, [ed] {
+            if (!ed) return;
+            ui::SetChangesSpoken(ed, true);
+            if (auto* list = qobject_cast<QComboBox*>(ed.data())) ui::SetChangesSpoken(list->lineEdit(), true);
+        });
         return false;
+    }
     case QEvent::FocusOut: {
         // Focus going to a message box, a list's own pop-up, a menu or another program
         // leaves the editor as it is; focus moving on inside the window commits it.

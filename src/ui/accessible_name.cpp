@@ -103,7 +103,7 @@ void Announce(const QString& text) {
         const int turn = focus->property(kTurn).toInt() + 1;
         focus->setProperty(kTurn, turn);
         focus->setAccessibleDescription(text);
-        QTimer::singleShot(1500, focus, [focus, turn] {
+        QTimer::singleShot(6000, focus, [focus, turn] {
             if (!focus || focus->property(kTurn).toInt() != turn) return;
             focus->setAccessibleDescription(focus->property(kOwn).toString());
             focus->setProperty(kOwn, QVariant());

@@ -25,7 +25,8 @@ void MakeListSpoken(QComboBox* list);
 
 // Has a screen reader say `text` once, for an outcome no control shows at the focus
 // (what Undo took back, what a cell stored). Readers say a change of the focused
-// control's description; it is set once the focus has settled and put back shortly after.
+// control's description; it is set once the focus has settled and put back a few seconds
+// later, when even a reader that has fallen behind has read it.
 void Announce(const QString& text);
 
 // While off, changes of `control`'s value, text and caret stay unheard by screen readers;

@@ -273,7 +273,7 @@ private slots:
         type("28.5");
         QCOMPARE(focus()->accessibleName(), QString("A8, TX FreQuency"));
         QTRY_COMPARE(focus()->accessibleDescription(), QString("A8, RX Frequency, 28.500000"));
-        QTRY_COMPARE(focus()->accessibleDescription(), QString());  // said once, then gone
+        QTRY_COMPARE_WITH_TIMEOUT(focus()->accessibleDescription(), QString(), 10000);  // said, then gone
     }
 
     void listsStoreTheirPosition() {

@@ -65,7 +65,15 @@ step() {  # step TITLE KEYS... -- EXPECTED...: the keys, then each expected text
         esac
         sleep 0.4
     done
-    sleep 2.5
+    # Orca falls behind on a busy machine: the step is over once its log has been quiet
+    # for a second and a half.
+    local size quiet=0
+    for _ in $(seq 12); do
+        size=$(stat -c %s "$dir/orca.log")
+        sleep 0.5
+        if [ "$(stat -c %s "$dir/orca.log")" = "$size" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+        [ $quiet -ge 3 ] && break
+    done
     spoken=$(said)
     {
         echo "== $title (${keys[*]})"
@@ -103,19 +111,24 @@ for lang in "${languages[@]}"; do
     fi
     mark=0
     sleep 2
-    step "start" --
-    step "type a frequency" type:29.62 Return --
-    step "down" Down --
-    step "up" Up --
-    step "tab" Tab --
-    step "tab" Tab --
-    step "tab" Tab --
-    step "list down" Down --
-    step "undo" ctrl+z --
-    kill "$program" 2>/dev/null
-    wait "$program" 2>/dev/null
-    kill "$orca_pid" 2>/dev/null
-    wait "$orca_pid" 2>/dev/null
+    # The grid: a frequency typed into the first channel, then up and down, across to the
+    # tone list, a tone chosen, and the change undone.
+    step "grid: type a frequency" type:29.62 Return -- "29.620000"
+    step "grid: down to an empty row" Down --
+    step "grid: back up" Up -- "29.620000"
+    step "grid: across to the tone list" Tab Tab Tab -- "A1, ${t[decode]}" "${t[off]}"
+    step "grid: the next tone" Down -- "67.0"
+    step "grid: undo" ctrl+z --
+    # The optional features, opened from the navigation tree with the keyboard.
+    step "tree: reach the tree" F6 --
+    step "tree: down to the optional features" Down Down -- "${t[options]}"
+    step "options: open" Return --
+    step "options: the next value" Down --
+    step "options: the next list" Tab --
+    step "options: its next value" Down --
+    # The record was changed: the program would ask to save it, so it is stopped outright.
+    kill -KILL "$program" "$orca_pid" 2>/dev/null
+    wait "$program" "$orca_pid" 2>/dev/null
     unset -n t
 done
 [ $failures -eq 0 ] && echo "orca: every step was spoken; transcripts in $out" >&2
