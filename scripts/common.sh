@@ -7,7 +7,8 @@ RQ_PACKAGES=(cmake ninja-build g++ ccache pkg-config
              lintian help2man shared-mime-info xdg-utils libglib2.0-bin appstream
              util-linux locales)
 # For ./test.sh: an X display of the tests' own, a window manager and the accessibility bus.
-RQ_X_PACKAGES=(xvfb openbox xdotool dbus-x11 at-spi2-core python3-pyatspi)
+RQ_X_PACKAGES=(xvfb openbox xdotool dbus-x11 at-spi2-core python3-pyatspi
+                orca speech-dispatcher alsa-utils)
 # Only for ./test.sh --screens: the tour's screenshots.
 RQ_TOUR_PACKAGES=(imagemagick xclip)
 # Only for ./test.sh --fuzz: clang with libFuzzer.

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -176,6 +177,10 @@ void MainWindow::buildPanel() {
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onTreeClicked(item); });
+    // From the keyboard an entry opens with Enter or Space, as a click opens it.
+    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { onTreeClicked(item); });
+    auto* spaceOpens = new QShortcut(QKeySequence(Qt::Key_Space), tree_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(spaceOpens, &QShortcut::activated, this, [this] { onTreeClicked(tree_->currentItem()); });
 
     rootLabel_ = new QLabel(panel_);
     rootLabel_->setObjectName("Label1");
@@ -338,7 +343,7 @@ QWidget* MainWindow::openOrFocus(editors::Editor editor) {
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         if (editors::EditorOf(sub->widget()) == editor) {
             mdi_->setActiveSubWindow(sub);
-            sub->widget()->setFocus();
+            ui::FocusFirstControl(sub->widget());
             return sub->widget();
         }
     }
@@ -355,6 +360,7 @@ QWidget* MainWindow::openOrFocus(editors::Editor editor) {
     sub->show();
     cascade();
     mdi_->setActiveSubWindow(sub);
+    ui::FocusFirstControl(w);
     return w;
 }
 

@@ -86,8 +86,16 @@ void ProgressDialog::cancel() {
 void ProgressDialog::setPercent(int percent) {
     percent_ = qBound(0, percent, 100);
     highest_ = qMax(highest_, percent_);
+    // A reader says every tenth percent and the end; each step said would fall far behind
+    // the transfer.
+    const bool said = percent_ / 10 != spokenPercent_ / 10 || (percent_ == 100 && spokenPercent_ != 100);
+    if (said) spokenPercent_ = percent_;
+    ui::SetChangesSpoken(bar_, said);
+    ui::SetChangesSpoken(percentLabel_, said);
     bar_->setValue(percent_);
     percentLabel_->setText(QString::number(percent_) + "%");
+    ui::SetChangesSpoken(bar_, false);
+    ui::SetChangesSpoken(percentLabel_, false);
     emit percentShown(percent_);
 }
 

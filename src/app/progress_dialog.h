@@ -53,6 +53,7 @@ private:
     i18n::Language language_;
     int percent_ = 0;
     int highest_ = 0;
+    int spokenPercent_ = 0;  // the last percentage a screen reader was let to hear
     bool closable_ = false;
 };
 

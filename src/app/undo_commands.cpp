@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "editors/editors.h"
 #include "i18n/captions.h"
+#include "ui/accessible_name.h"
 
 namespace rq::app {
 
@@ -65,12 +66,17 @@ void DocumentHistory::record(const RecordChange& change, editors::StepName name)
 void DocumentHistory::undo() {
     // What is being typed is a change of its own, stored first and so undone first.
     w_.commitPendingEdits();
+    // Said after the grid has gone to the place, which the reader says first.
+    const QString step = stack_->canUndo() ? undoText() : QString();
     stack_->undo();
+    ui::Announce(step);
 }
 
 void DocumentHistory::redo() {
     w_.commitPendingEdits();
+    const QString step = stack_->canRedo() ? redoText() : QString();
     stack_->redo();
+    ui::Announce(step);
 }
 
 void DocumentHistory::startNew() {

@@ -40,7 +40,12 @@ std::vector<std::string> ListTexts(int field, i18n::Language language) {
                 i18n::Caption("frmCommChInfo.Option1", language)};
     if (field == FieldScan)
         return {i18n::Caption("frmCommChInfo.Scan0", language), i18n::Caption("frmCommChInfo.Scan1", language)};
-    if (field == FieldDecode || field == FieldEncode) return {ToneList().begin(), ToneList().end()};
+    if (field == FieldDecode || field == FieldEncode) {
+        // The codes read the same in every language; "no tone" is a word of the language.
+        std::vector<std::string> list(ToneList().begin(), ToneList().end());
+        list[0] = i18n::Caption("frmCommChInfo.Tone0", language);
+        return list;
+    }
     return {};
 }
 
@@ -61,7 +66,8 @@ CellText ChannelCellText(const ChannelEntry& ch, int field, i18n::Language langu
     }
     if (!IsListField(field)) return {};
     const int p = ChannelListPosition(ch, field);
-    if (field == FieldDecode || field == FieldEncode) return {ToneListText(p), false};
+    if (field == FieldDecode || field == FieldEncode)
+        return {p == 0 ? i18n::Caption("frmCommChInfo.Tone0", language) : ToneListText(p), false};
     const auto list = ListTexts(field, language);
     if (p < 0 || p >= static_cast<int>(list.size())) return {};
     return {list[static_cast<std::size_t>(p)], false};

@@ -5,17 +5,20 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QStatusTipEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "codeplug/channels.h"
 #include "codeplug/csv.h"
 #include "codeplug/document.h"
 #include "editors/common.h"
+#include "ui/accessible_name.h"
 #include "ui/prompter.h"
 
 namespace rq::editors {
@@ -54,6 +57,8 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         box->setFrame(false);
         // Enter is taken by this delegate's own filter, which runs first.
         new TextBoxGuard(box, QStringLiteral("0123456789."), nullptr);
+        // Filled before it takes the focus; heard once it has it (see the focus-in below).
+        ui::SetChangesSpoken(box, false);
         editor = box;
     } else if (IsListField(field)) {
         auto* list = new QComboBox(parent);
@@ -63,6 +68,17 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         list->setProperty(kChosen, false);
         // activated: a choice made by the user, by key, wheel or pop-up.
         connect(list, &QComboBox::activated, list, [list] { list->setProperty(kChosen, true); });
+        ui::MakeListSpoken(list);
+        // Its text field holds the focus: the keys that move through the grid reach it first.
+        list->lineEdit()->installEventFilter(const_cast<CellDelegate*>(this));
+        ui::SetChangesSpoken(list, false);
+        ui::SetChangesSpoken(list->lineEdit(), false);
+        // Readers name a list by its label, and say the entry as the list's own name.
+        auto* label = new QLabel(parent);
+        label->setObjectName(QStringLiteral("Label8_%1").arg(col - 2));
+        label->hide();
+        label->setBuddy(list);
+        connect(list, &QObject::destroyed, label, &QObject::deleteLater);
         editor = list;
     }
     if (editor) grid_->editorCreated(editor, index);
@@ -71,6 +87,12 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
+    // The editor is what a screen reader meets in the grid: its name says where it is,
+    // its text what the cell holds.
+    const QString name = grid_->channelModel()->cellName(index.row(), index.column());
+    ui::SetSpokenName(editor, name);
+    for (QLabel* label : editor->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == editor) label->setText(name);
     if (auto* box = qobject_cast<QLineEdit*>(editor)) {
         box->setText(text);  // also clears the modified flag
         if (!text.isEmpty()) box->selectAll();
@@ -86,7 +108,9 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 // replaced can never write into the new one.
 void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     if (auto* box = qobject_cast<QLineEdit*>(editor)) {
-        if (box->isModified()) model->setData(index, box->text(), Qt::EditRole);
+        // What was stored is said, since the focus goes on to the next cell.
+        if (box->isModified() && model->setData(index, box->text(), Qt::EditRole))
+            ui::Announce(index.data(Qt::AccessibleTextRole).toString());
         box->setModified(false);
     } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
         if (list->property(kChosen).toBool()) model->setData(index, list->currentIndex(), Qt::EditRole);
@@ -102,6 +126,9 @@ void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(watched);
     if (!editor) return false;
+    // A list's text field acts for the list.
+    if (auto* list = qobject_cast<QComboBox*>(editor->parentWidget()); list && list->lineEdit() == editor)
+        editor = list;
     auto* box = qobject_cast<QLineEdit*>(editor);
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -168,6 +195,17 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         if (box) return false;
         QCoreApplication::sendEvent(grid_->viewport(), event);
         return true;
+    case QEvent::FocusIn: {
+        // Once the focus has settled: what the editor does while taking it (a caret put
+        // at the start, the text selected) would otherwise be said instead of the editor.
+        QPointer<QWidget> ed = editor;
+        QTimer::singleShot(0, editor, [ed] {
+            if (!ed) return;
+            ui::SetChangesSpoken(ed, true);
+            if (auto* list = qobject_cast<QComboBox*>(ed.data())) ui::SetChangesSpoken(list->lineEdit(), true);
+        });
+        return false;
+    }
     case QEvent::FocusOut: {
         // Focus going to a message box, a list's own pop-up, a menu or another program
         // leaves the editor as it is; focus moving on inside the window commits it.

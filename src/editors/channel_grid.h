@@ -45,6 +45,9 @@ public:
     void refreshAll();
     void refreshRow(int row);
     QString cellText(int row, int column) const { return cells_[row][column]; }
+    // Where a cell is, as a screen reader says it: "A2, RX Frequency"; a row without a
+    // channel adds that it is empty.
+    QString cellName(int row, int column) const;
     rq::Document& document() const { return *doc_; }
     // Slot position of the channel a row shows; 0 for an empty row.
     int slotOf(int row) const;

@@ -88,9 +88,16 @@ QVariant ChannelModel::data(const QModelIndex& index, int role) const {
 // then the column and the value, since a reader moving down a column hears no header.
 QString ChannelModel::accessibleText(int row, int column) const {
     const QString channel = QChar('A' + group()) + QString::number(row + 1);
-    if (cells_[row][FieldRx].isEmpty()) return channel + ' ' + Cap("frmCommChInfo.Empty", language_);
+    if (cells_[row][FieldRx].isEmpty()) return channel + ", " + Cap("frmCommChInfo.Empty", language_);
     if (column == kNumberColumn) return channel;
-    return channel + ' ' + Cap(ColumnCaptionKey(column), language_) + ' ' + cells_[row][column];
+    return cellName(row, column) + ", " + cells_[row][column];
+}
+
+QString ChannelModel::cellName(int row, int column) const {
+    QString name = QChar('A' + group()) + QString::number(row + 1);
+    if (cells_[row][FieldRx].isEmpty()) name += ", " + Cap("frmCommChInfo.Empty", language_);
+    if (column > kNumberColumn && column < kGridColumns) name += ", " + Cap(ColumnCaptionKey(column), language_);
+    return name;
 }
 
 QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -332,6 +332,7 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
         d->lists[i]->setMaxVisibleItems(20);
         // As wide as the longest entry of the language shown, so no entry is cut off.
         d->lists[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        ui::MakeListSpoken(d->lists[i]);
         d->labels[i] = new QLabel(this);
         d->labels[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         d->labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

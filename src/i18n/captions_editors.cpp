@@ -30,7 +30,7 @@ const std::vector<CaptionEntry> kEditorCaptions = {
     {"frmCommChInfo.Empty", "empty", "空"},
     {"frmCommChInfo.Scan0", "Del", "删除"},
     {"frmCommChInfo.Scan1", "Add", "添加"},
-    {"frmCommChInfo.Tone0", "Off", "Off"},
+    {"frmCommChInfo.Tone0", "Off", "关"},
 
     // Optional features.
     {"FrmOptFeatures.Caption", "Optional Features", "可选功能"},

@@ -1,12 +1,143 @@
 #include "ui/accessible_name.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+
 namespace rq::ui {
+
+namespace {
+// What a plain list does and a list with a text field leaves to the field: a click on the
+// text opens the entries; Home, End and a letter choose an entry.
+class PlainListKeys : public QObject {
+public:
+    explicit PlainListKeys(QComboBox* list) : QObject(list), list_(list) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            list_->showPopup();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        const int count = list_->count();
+        int to = -1;
+        if (key->key() == Qt::Key_Home) to = 0;
+        else if (key->key() == Qt::Key_End) to = count - 1;
+        else if (!key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) {
+            // The next entry starting with the letter, from the one after the current.
+            for (int k = 1; k <= count && to < 0; ++k) {
+                const int i = (list_->currentIndex() + k) % count;
+                if (list_->itemText(i).startsWith(key->text(), Qt::CaseInsensitive)) to = i;
+            }
+            if (to < 0) return true;
+        } else {
+            return false;
+        }
+        if (to >= 0 && to != list_->currentIndex()) {
+            list_->setCurrentIndex(to);
+            emit list_->activated(to);
+        }
+        return true;
+    }
+
+private:
+    QComboBox* list_;
+};
+
+QSet<QObject*>& Muted() {
+    static QSet<QObject*> muted;
+    return muted;
+}
+
+void PassOrDrop(QAccessibleEvent* event) {
+    switch (event->type()) {
+    case QAccessible::ValueChanged:
+    case QAccessible::NameChanged:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        if (Muted().contains(event->object())) return;
+        break;
+    default: break;
+    }
+    // On to the platform's bridge, which takes the events while no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(PassOrDrop);
+}
+}  // namespace
+
+void SetChangesSpoken(QObject* control, bool spoken) {
+    if (spoken) {
+        Muted().remove(control);
+        return;
+    }
+    if (Muted().contains(control)) return;
+    Muted().insert(control);
+    QObject::connect(control, &QObject::destroyed, [control] { Muted().remove(control); });
+    QAccessible::installUpdateHandler(PassOrDrop);
+}
+
+void Announce(const QString& text) {
+    if (text.isEmpty()) return;
+    // After the events already queued, so the reader has first said where the focus went.
+    QTimer::singleShot(150, qApp, [text] {
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        if (!focus) return;
+        // The control's own description, kept while announcements stand in for it.
+        constexpr const char* kOwn = "rqOwnDescription";
+        constexpr const char* kTurn = "rqAnnouncement";
+        if (!focus->property(kOwn).isValid()) focus->setProperty(kOwn, focus->accessibleDescription());
+        const int turn = focus->property(kTurn).toInt() + 1;
+        focus->setProperty(kTurn, turn);
+        focus->setAccessibleDescription(text);
+        QTimer::singleShot(6000, focus, [focus, turn] {
+            if (!focus || focus->property(kTurn).toInt() != turn) return;
+            focus->setAccessibleDescription(focus->property(kOwn).toString());
+            focus->setProperty(kOwn, QVariant());
+        });
+    });
+}
+
+void SetSpokenName(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+    if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit())
+        list->lineEdit()->setAccessibleName(name);
+}
 
 void NameFromLabel(QLabel* label, QWidget* control) {
     label->setBuddy(control);
     QString name = label->text().remove(QLatin1Char('&')).trimmed();
     while (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A))) name.chop(1);
-    control->setAccessibleName(name.trimmed());
+    SetSpokenName(control, name.trimmed());
+}
+
+void MakeListSpoken(QComboBox* list) {
+    if (list->isEditable()) return;
+    const QString name = list->accessibleName();
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    QLineEdit* text = list->lineEdit();
+    text->setReadOnly(true);
+    text->setFrame(false);
+    // No completer: it would offer entries as if the text could be typed.
+    list->setCompleter(nullptr);
+    auto* keys = new PlainListKeys(list);
+    text->installEventFilter(keys);
+    list->installEventFilter(keys);
+    if (!name.isEmpty()) SetSpokenName(list, name);
 }
 
 }  // namespace rq::ui

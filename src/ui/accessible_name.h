@@ -1,6 +1,7 @@
 // Names for screen readers, taken from what the window already shows.
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 
 namespace rq::ui {
@@ -10,5 +11,29 @@ namespace rq::ui {
 // and the control's accessible name, without the access-key marker and a closing colon.
 // Call again when the label changes.
 void NameFromLabel(QLabel* label, QWidget* control);
+
+// Names a control and, for a list that shows its entry in a text field, that field too:
+// the field is what holds the focus, so it is what a reader names.
+void SetSpokenName(QWidget* control, const QString& name);
+
+// Makes a fixed list one whose entry a screen reader says on arrival and at each change.
+// Readers treat a plain list's new entry as repeating what they said, and stay silent; a
+// list showing its entry in a read-only text field is read as text, which they follow.
+// The user still only picks from the entries: nothing can be typed, and a click on the
+// text opens the entries as on a plain list.
+void MakeListSpoken(QComboBox* list);
+
+// Has a screen reader say `text` once, for an outcome no control shows at the focus
+// (what Undo took back, what a cell stored). Readers say a change of the focused
+// control's description; it is set once the focus has settled and put back a few seconds
+// later, when even a reader that has fallen behind has read it.
+void Announce(const QString& text);
+
+// While off, changes of `control`'s value, text and caret stay unheard by screen readers;
+// the control still shows them. For a value that changes faster than a listener can
+// follow (a transfer's percentage), the owner lets through only the steps worth saying;
+// for a control filled before it takes the focus, since a reader takes a caret moving in
+// the focused control for the user moving it and says a line instead of the control.
+void SetChangesSpoken(QObject* control, bool spoken);
 
 }  // namespace rq::ui

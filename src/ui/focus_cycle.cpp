@@ -17,7 +17,7 @@ QWidget* Entry(QWidget* region) {
     if (QWidget* last = region->focusWidget(); last && last->isVisible()) return last;
     if (region->focusPolicy() & Qt::TabFocus) return region;
     for (QWidget* w : region->findChildren<QWidget*>())
-        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
+        if (CanTakeFocus(w)) return w;
     return region;
 }
 
@@ -38,6 +38,28 @@ void Move(const std::vector<FocusRegion>& regions, int step) {
 }
 
 }  // namespace
+
+bool CanTakeFocus(const QWidget* control) {
+    return control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) &&
+           control->width() > 0 && control->height() > 0;
+}
+
+void FocusFirstControl(QWidget* container) {
+    // Back where the user was in it, when that control can still take the focus.
+    if (QWidget* last = container->focusWidget(); last && last != container && CanTakeFocus(last)) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The focus chain is the Tab order; it passes through the container's children.
+    for (QWidget* w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain()) {
+        if (!container->isAncestorOf(w)) continue;
+        if (CanTakeFocus(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    container->setFocus(Qt::OtherFocusReason);
+}
 
 void InstallFocusCycle(QWidget* window, std::vector<FocusRegion> regions) {
     auto shared = std::make_shared<std::vector<FocusRegion>>(std::move(regions));

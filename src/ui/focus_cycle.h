@@ -15,4 +15,13 @@ using FocusRegion = std::function<QWidget*()>;
 
 void InstallFocusCycle(QWidget* window, std::vector<FocusRegion> regions);
 
+// Whether the Tab key may stop on a control: shown, enabled, taking the focus by Tab and
+// given some room on the screen (a control left out of every layout has none).
+bool CanTakeFocus(const QWidget* control);
+
+// Puts the focus inside `container`, so a window opened or brought forward is ready for
+// the keyboard: on the control last focused there, else the first one the Tab key
+// reaches; the container itself when it has none.
+void FocusFirstControl(QWidget* container);
+
 }  // namespace rq::ui

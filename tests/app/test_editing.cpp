@@ -233,6 +233,9 @@ private slots:
         QCOMPARE(undo->text(), undoText);
 
         undo->trigger();
+        // A screen reader hears what was taken back, where the focus went.
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    QApplication::focusWidget()->accessibleDescription() == undoText);
         QCOMPARE(Differences(start, doc.working, doc.band).join("\n"), QString());
         QCOMPARE(doc.working.ChannelSlots, start.ChannelSlots);
         QVERIFY(!RecordIsModified(doc));
@@ -243,6 +246,8 @@ private slots:
         if (QTest::currentTestFailed()) return;
 
         redo->trigger();
+        QTRY_COMPARE(QApplication::focusWidget()->accessibleDescription(),
+                     QString(undoText).replace("Undo:", "Redo:"));
         QCOMPARE(Differences(done, doc.working, doc.band), QStringList());
         QCOMPARE(doc.working.ChannelSlots, done.ChannelSlots);
 

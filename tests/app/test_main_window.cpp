@@ -1,5 +1,6 @@
 // The main window: menus, toolbar, tree, status bar, view toggles, splitter, child
 // windows, position, about boxes, the port dialog and the print list.
+#include <QApplication>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -266,6 +267,37 @@ private slots:
         click(root->child(0));
         QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
         QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), w.child(editors::Editor::Channels));
+    }
+
+    // From the keyboard: Enter or Space on an entry opens its window, and the focus lands
+    // on the window's first control a person can see, never on one left without room.
+    void treeOpensFromTheKeyboardIntoTheFirstControl() {
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* tree = w.findChild<QTreeWidget*>("TreeView1");
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        const struct {
+            int entry;
+            Qt::Key key;
+            editors::Editor editor;
+        } cases[] = {{1, Qt::Key_Return, editors::Editor::Options},
+                     {2, Qt::Key_Space, editors::Editor::Messages},
+                     {1, Qt::Key_Space, editors::Editor::Options}};
+        for (const auto& c : cases) {
+            tree->setFocus();
+            tree->setCurrentItem(root->child(c.entry));
+            QTest::keyClick(tree, c.key);
+            QWidget* window = w.child(c.editor);
+            QVERIFY(window);
+            QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), window);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(focus && window->isAncestorOf(focus), qPrintable(QString::number(c.entry)));
+            QVERIFY(focus->isVisible());
+            QVERIFY2(focus->width() > 0 && focus->height() > 0, qPrintable(focus->objectName()));
+        }
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
     }
 
     void statusBarPanels() {

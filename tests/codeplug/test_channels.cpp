@@ -311,6 +311,10 @@ TEST(ChannelLists, TextsPerColumnAndLanguage) {
     EXPECT_EQ(ListTexts(FieldScan, i18n::English), (std::vector<std::string>{"Del", "Add"}));
     EXPECT_EQ(ListTexts(FieldScan, i18n::Chinese), (std::vector<std::string>{"删除", "添加"}));
     EXPECT_EQ(ListTexts(FieldDecode, i18n::Chinese).size(), 143u);
+    // "No tone" is a word of the language; the codes read the same in both.
+    EXPECT_EQ(ListTexts(FieldDecode, i18n::Chinese)[0], "关");
+    EXPECT_EQ(ListTexts(FieldEncode, i18n::English)[0], "Off");
+    EXPECT_EQ(ListTexts(FieldDecode, i18n::Chinese)[1], ListTexts(FieldDecode, i18n::English)[1]);
     EXPECT_EQ(ListTexts(FieldEncode, i18n::English)[39], "D023N");
     EXPECT_TRUE(ListTexts(FieldRx, i18n::English).empty());
     EXPECT_TRUE(ListTexts(FieldBusy, static_cast<i18n::Language>(0)).empty());
@@ -323,6 +327,8 @@ TEST(ChannelLists, TextsPerColumnAndLanguage) {
     EXPECT_EQ(ChannelListPosition(ch, FieldBusy), -1);
     EXPECT_EQ(ChannelCellText(ch, FieldDecode, i18n::English, {28.0, 29.7}).text, "");
     EXPECT_EQ(ChannelCellText(ch, FieldEcho, i18n::Chinese, {28.0, 29.7}).text, "不使用");
+    ch.EncodeType = 0;
+    EXPECT_EQ(ChannelCellText(ch, FieldEncode, i18n::Chinese, {28.0, 29.7}).text, "关");
 }
 
 // Every store operation hands back a change that takes the record back exactly and

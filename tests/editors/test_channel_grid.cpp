@@ -55,6 +55,11 @@ class ChannelGridTest : public QObject {
 
     QTableView* grid() const { return win->findChild<QTableView*>("MSFlexGrid1"); }
     QWidget* focus() const { return QApplication::focusWidget(); }
+    // The in-cell list holding the focus; its text field holds it for the list.
+    QComboBox* focusedList() const {
+        if (auto* list = qobject_cast<QComboBox*>(focus())) return list;
+        return focus() ? qobject_cast<QComboBox*>(focus()->parentWidget()) : nullptr;
+    }
     QString cell(int channel, int col) const { return grid()->model()->index(channel - 1, col).data().toString(); }
     const ChannelEntry* channel(int group, int number) const {
         const auto& r = doc->working;
@@ -219,7 +224,7 @@ private slots:
         QVERIFY(qobject_cast<QLineEdit*>(focus()));
         click(8, 11);  // the last tone column opens, but nothing chosen is stored
         QCOMPARE(current(), QPoint(11, 8));
-        auto* list = qobject_cast<QComboBox*>(focus());
+        auto* list = focusedList();
         QVERIFY(list);
         QCOMPARE(list->count(), 143);
         QTest::keyClick(list, Qt::Key_Down);
@@ -228,9 +233,47 @@ private slots:
         QCOMPARE(doc->working, doc->saved);
     }
 
+    // What a screen reader meets in the grid: the open editor is named by its channel and
+    // column, its text is the value, a cell's own text has all three, an empty row says so,
+    // a list shows its entry as read-only text (which readers follow at each change), and
+    // a stored frequency is announced once the focus has moved on.
+    void cellsSayChannelColumnAndValue() {
+        click(3, 1);
+        auto* box = qobject_cast<QLineEdit*>(focus());
+        QVERIFY(box);
+        QCOMPARE(box->accessibleName(), QString("A3, RX Frequency"));
+        QCOMPARE(box->text(), QString("28.300000"));
+        const auto spoken = [this](int channel, int col) {
+            return grid()->model()->index(channel - 1, col).data(Qt::AccessibleTextRole).toString();
+        };
+        QCOMPARE(spoken(3, 2), QString("A3, TX FreQuency, 28.350000"));
+        QCOMPARE(spoken(3, 0), QString("A3"));
+        QCOMPARE(spoken(8, 4), QString("A8, empty"));
+
+        click(3, 10);
+        QComboBox* list = focusedList();
+        QVERIFY(list);
+        QLineEdit* text = list->lineEdit();
+        QVERIFY(text && text->isReadOnly());
+        QCOMPARE(text->accessibleName(), QString("A3, CTCSS/DCS Decode"));
+        QCOMPARE(text->text(), QString("79.7"));
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QCOMPARE(text->text(), QString("82.5"));
+        QTest::keyClick(focus(), Qt::Key_D);  // the first DCS code, as on a plain list
+        QCOMPARE(text->text(), QString("D023N"));
+        QCOMPARE(current(), QPoint(10, 3));  // the list stepped, the grid stayed
+
+        click(8, 1);
+        QCOMPARE(focus()->accessibleName(), QString("A8, empty, RX Frequency"));
+        type("28.5");
+        QCOMPARE(focus()->accessibleName(), QString("A8, TX FreQuency"));
+        QTRY_COMPARE(focus()->accessibleDescription(), QString("A8, RX Frequency, 28.500000"));
+        QTRY_COMPARE_WITH_TIMEOUT(focus()->accessibleDescription(), QString(), 10000);  // said, then gone
+    }
+
     void listsStoreTheirPosition() {
         click(3, 3);  // BUSY
-        auto* list = qobject_cast<QComboBox*>(focus());
+        auto* list = focusedList();
         QVERIFY(list);
         QCOMPARE(list->objectName(), QString("Combo8_1"));
         QCOMPARE(list->currentText(), QString("Disable"));
@@ -241,7 +284,7 @@ private slots:
         QCOMPARE(current(), QPoint(4, 3));
 
         click(3, 11);  // encode: last entry is the last DCS code
-        list = qobject_cast<QComboBox*>(focus());
+        list = focusedList();
         QTest::keyClick(list, Qt::Key_End);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(channel(0, 3)->EncodeType, int16_t(2));
@@ -276,7 +319,7 @@ private slots:
         QTest::keyClick(focus(), Qt::Key_Tab);
         QCOMPARE(current(), QPoint(2, 3));
         QTest::keyClick(focus(), Qt::Key_Tab);
-        auto* list = qobject_cast<QComboBox*>(focus());
+        auto* list = focusedList();
         QVERIFY(list);
         QTest::keyClick(list, Qt::Key_Down);  // a list steps through its entries
         QCOMPARE(current(), QPoint(3, 3));
@@ -287,7 +330,7 @@ private slots:
 
     void wheelOverAListScrollsTheGrid() {
         click(3, 3);
-        auto* list = qobject_cast<QComboBox*>(focus());
+        auto* list = focusedList();
         QVERIFY(list);
         const QPoint at = list->rect().center();
         for (int i = 0; i < 5; ++i) {

@@ -94,9 +94,9 @@ def find(name, role=None, visible=True):
 INTERACTIVE = {"push button", "toggle button", "check box", "radio button", "combo box", "text",
                "spin button", "page tab", "slider", "menu item", "check menu item", "radio menu item",
                "table cell", "tree item", "entry", "password text"}
-# A channel grid cell names its group and channel first: "A5 RX 28.400000", "A7 empty".
+# A channel grid cell names its group and channel first: "A5, RX Frequency, 28.400000", "A7, empty".
 # The channel grid is the table with the receive-frequency column.
-CHANNEL_CELL = re.compile(r"^[A-F]\d+( |$)")
+CHANNEL_CELL = re.compile(r"^[A-F]\d+(,| |$)")
 CHANNEL_GRID_HEADERS = {"RX Frequency", "接收频率"}
 
 
