@@ -138,11 +138,11 @@ private slots:
         QCOMPARE(win->windowTitle(), QString("Channel Information[Channel - 5]---A"));
     }
 
-    void frequencyIsCutToTenHertzFromBandEdge() {
+    void frequencyIsRoundedToTheNearestTenHertz() {
         click(3, 1);
         type("28.1234567");  // the box takes nine characters: 28.123456
-        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("28123450"));
-        QCOMPARE(cell(3, 1), QString("28.123450"));
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("28123460"));
+        QCOMPARE(cell(3, 1), QString("28.123460"));
         QVERIFY(prompter->texts.isEmpty());
     }
 
