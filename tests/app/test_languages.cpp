@@ -2,6 +2,7 @@
 // from the tables.
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -179,17 +180,28 @@ private slots:
         AppFixture f(1, LanguageIni(2));
         app::MainWindow& w = f.window();
         const QString csv = f.root() + "/list.csv";
-        test::WriteText(csv, "Location,Frequency,Skip\r\n1,28.4,X\r\n2,35.0,\r\n1,28.5,\r\n");
+        test::WriteText(csv, "Location,Frequency,Skip\r\n1,28.4,\r\n2,28.5,X\r\n3,35.0,\r\n1,28.6,\r\n");
         f.openAnswer = csv;
         const CodeplugRecord kept = f.ctx.doc.working;
+        // The first row fits, so the rows left out are listed for review before anything
+        // changes; cancelling it keeps the document.
+        QStringList lines;
+        app::RunImportReview = [&lines](QDialog& d) {
+            auto* out = d.findChild<QListWidget*>("lstRowsLeftOut");
+            for (int i = 0; out && i < out->count(); ++i) lines << out->item(i)->text();
+            return false;
+        };
         Action(w, "mnuFileImportCsv")->trigger();
-        const QStringList lines = f.prompter.texts.last().split('\n');
-        QCOMPARE(lines.first(), QString("未导入任何数据。文件有以下错误："));
-        QVERIFY2(lines.contains("第 2 行，第 3 列（Skip）：\"X\" 不是跳过标记（\"\" 或 S）"),
+        app::RunImportReview = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
+        if (lines.isEmpty()) {
+            lines = f.prompter.texts.last().split('\n');
+            QCOMPARE(lines.first(), QString("未导入任何数据。文件有以下错误："));
+        }
+        QVERIFY2(lines.contains("第 3 行，第 3 列（Skip）：\"X\" 不是跳过标记（\"\" 或 S）"),
                  qPrintable(lines.join('\n')));
-        QVERIFY2(lines.contains("第 3 行，第 2 列（Frequency）：35.000000 MHz 超出频段 28.000000 - 29.700000 MHz"),
+        QVERIFY2(lines.contains("第 4 行，第 2 列（Frequency）：35.000000 MHz 超出频段 28.000000 - 29.700000 MHz"),
                  qPrintable(lines.join('\n')));
-        QVERIFY2(lines.contains("第 4 行，第 1 列（Location）：组 A 信道 1 已在第 2 行出现"),
+        QVERIFY2(lines.contains("第 5 行，第 1 列（Location）：组 A 信道 1 已在第 2 行出现"),
                  qPrintable(lines.join('\n')));
         QVERIFY(f.ctx.doc.working == kept);
     }

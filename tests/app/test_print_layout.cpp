@@ -49,9 +49,12 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xFB00), "ff");
 
-        // Group A's channel 1, from its number to its encode tone, on one line.
-        QVERIFY2(text.contains(QRegularExpression(R"(\n\s*1\s+28\.015000\s+28\.015000\s.*\sOff\s+Off\s*\n)")),
-                 qPrintable(text.left(3000)));
+        // Group A's channel 1, from its number to its encode tone ("Off", or the Chinese
+        // word for it), on one line.
+        const QString off = language == 2 ? QString::fromUtf8("\u5173") : QString("Off");
+        const QRegularExpression firstRow(R"(\n\s*1\s+28\.015000\s+28\.015000\s.*\s)" + off + R"(\s+)" + off +
+                                          R"(\s*\n)");
+        QVERIFY2(text.contains(firstRow), qPrintable(text.left(3000)));
         QVERIFY2(text.contains(lastHeader), qPrintable(text.left(3000)));
         // No frequency cut at its point or its last digits.
         QVERIFY(!text.contains(QRegularExpression(R"(\b28\.0\d{0,5}\s*\n)")));
