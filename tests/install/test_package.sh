@@ -55,7 +55,9 @@ fi
 lintian --no-cfg -i -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"
 grep -qi "lintian: *error\|internal error" "$work/lintian.txt" && fail "lintian did not run"
-if grep -E '^[EWIPX]: ' "$work/lintian.txt" | grep -vE 'spelling-error-in-binary (Enalbe Enable|wtH with) ' >/dev/null; then
+allowed='spelling-error-in-binary (Enalbe Enable|wtH with) '
+[ "${RQ_PACKAGE_HARDENED:-1}" = 1 ] || allowed="$allowed|hardening-no-(bindnow|fortify-functions|relro|pie) "
+if grep -E '^[EWIPX]: ' "$work/lintian.txt" | grep -vE "$allowed" >/dev/null; then
     fail "lintian reports tags"
 fi
 echo "package: lintian reports no tag but the caption spelling"
