@@ -8,6 +8,7 @@
 #include "codeplug/codecs.h"
 #include "codeplug/datafile.h"
 #include "codeplug/document.h"
+#include "fixtures/records.h"
 #include "link/loopback.h"
 #include "link/prompt.h"
 
@@ -45,20 +46,7 @@ std::vector<int> Addresses(const std::vector<Bytes>& frames, uint8_t kind) {
     return out;
 }
 
-// A record with a few edits on top of what the factory radio holds.
-CodeplugRecord EditedRecord() {
-    CodeplugRecord rec;
-    DecodeImage(RadioSimulator::FactoryImage(), rec, 0);
-    rec.GroupChannelCount[2] = 1;
-    ChannelEntry& e = rec.slot(2, 1);
-    e = rec.slot(0, 1);
-    e.ChannelNo = 33;
-    e.RxFreq.assign("29550000");
-    e.TxFreq.assign("29650000");
-    rec.option(Tot) = 9;
-    rec.EmbeddedMessage.Line1.assignWithNul("HELLO");
-    return rec;
-}
+CodeplugRecord EditedRecord() { return EditedFactoryRecord("HELLO"); }
 
 Msg LastMessage(const LoopbackHost& h) { return h.messages.back().notice.id; }
 

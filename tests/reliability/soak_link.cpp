@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "codeplug/document.h"
+#include "fixtures/records.h"
 #include "link/loopback.h"
 
 using namespace rq;
@@ -232,20 +233,7 @@ Schedule Draw(uint64_t seed) {
     return s;
 }
 
-// A record to write: what the factory radio holds, with a few edits.
-CodeplugRecord Edited() {
-    CodeplugRecord rec;
-    DecodeImage(RadioSimulator::FactoryImage(), rec, 0);
-    rec.GroupChannelCount[2] = 1;
-    ChannelEntry& e = rec.slot(2, 1);
-    e = rec.slot(0, 1);
-    e.ChannelNo = 33;
-    e.RxFreq.assign("29550000");
-    e.TxFreq.assign("29650000");
-    rec.option(Tot) = 9;
-    rec.EmbeddedMessage.Line1.assignWithNul("SOAK");
-    return rec;
-}
+CodeplugRecord Edited() { return EditedFactoryRecord("SOAK"); }
 
 // The image a restore sends: a kept radio image unlike the radio's memory.
 Image Kept() {
