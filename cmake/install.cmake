@@ -6,6 +6,7 @@
 #   <prefix>/share/icons/hicolor/    the icon
 #   <prefix>/share/mime/packages/    the data-file type
 #   <prefix>/lib/udev/rules.d/       the latency timer rule for FTDI USB serial adapters
+#   <prefix>/share/lintian/overrides/ lintian's false alarms about the package, explained
 #
 # The desktop program recognises this layout by <prefix>/share/rq7700 beside its bin
 # folder: it then reads its shipped files from there and keeps "language/mysetup.ini" and
@@ -67,6 +68,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700-cli.bash-completion
         DESTINATION share/bash-completion/completions RENAME rq7700-cli)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/rq7700)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/rq7700)
+# Tags lintian reports in error, each with its reason; the file lintian looks for.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.lintian-overrides
+        DESTINATION share/lintian/overrides RENAME rq7700)
 # The udev rule that sets the latency timer of FTDI USB serial adapters to 1 ms.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/60-rq7700-serial-latency.rules DESTINATION lib/udev/rules.d)
 
