@@ -44,6 +44,14 @@ done
 for cmd in channels diff export-csv identity import-csv info new ports print read restore write; do
     grep -q "^\.SS $cmd\$" "$work/rq7700-cli.1" || fail "the manual page of rq7700-cli lacks the command $cmd"
 done
+# The screenshot the metainfo names is shipped, at the size it states.
+shot=$work/root/usr/share/rq7700/screenshots/main-window.png
+[ -s "$shot" ] || fail "the screenshot is not in the package"
+read -r -a ihdr < <(od -An -tu1 -j16 -N8 "$shot")
+size="$(((ihdr[0] << 24) | (ihdr[1] << 16) | (ihdr[2] << 8) | ihdr[3])) $(((ihdr[4] << 24) | (ihdr[5] << 16) | (ihdr[6] << 8) | ihdr[7]))"
+stated=$(sed -n 's/.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\1 \2/p' \
+    "$work/root/usr/share/metainfo/org.example.rq7700.metainfo.xml")
+[ "$size" = "$stated" ] || fail "the screenshot is $size pixels, the metainfo says $stated"
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.example.rq7700.metainfo.xml" ||
         fail "appstreamcli validate"

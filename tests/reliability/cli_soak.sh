@@ -5,8 +5,9 @@
 #
 # The invariant: a write that exits 0 left the radio's memory (all 8192 bytes) exactly as
 # the same write leaves it on a line without faults; a write that does not exits with a
-# failure status and says why. A success over any other memory is a false outcome: it is
-# told at once, the soak goes on, and it ends with status 1.
+# failure status and says why, and that the radio is partly written when its memory is no
+# longer what it held. A success over any other memory is a false outcome: it is told at
+# once, the soak goes on, and it ends with status 1.
 #
 # Every draw comes from the seed (printed first) through a generator of the script's
 # own, so a seed gives the same faults, modes and answers again. The line's timing is
@@ -169,11 +170,15 @@ for i in $(seq "$writes"); do
     else
         failed=$((failed + 1))
         [ "$holds" = file ] && failed_but_written=$((failed_but_written + 1))
-        if grep -q . "$WORK/err$i"; then
-            outcome="failed ($RC): $(grep . "$WORK/err$i" | tail -1)"
-        else
+        said=$(grep . "$WORK/err$i" | tr '\n' '|' | sed 's/|$//; s/|/ | /g')
+        if [ -z "$said" ]; then
             outcome="FAILED WITHOUT A WORD ($RC)"
             silent=$((silent + 1))
+        elif ! cmp -s "$WORK/w$i.bin" "$WORK/factory.bin" && ! grep -qF "partly written" "$WORK/err$i"; then
+            outcome="FAILED WITHOUT SAYING THE RADIO WAS CHANGED ($RC): ${said:0:300}"
+            silent=$((silent + 1))
+        else
+            outcome="failed ($RC): ${said:0:300}"
         fi
     fi
     echo "  write $i ($told) ${secs} s -> $outcome" >&2
@@ -182,6 +187,6 @@ kinds_told=""
 for k in $(printf '%s\n' "${!kind_count[@]}" | sort); do kinds_told+=" $k ${kind_count[$k]},"; done
 echo "cli soak: seed $seed, $writes writes in $(($(date +%s) - start)) s: $ok completed and true," \
     "$failed reported failures ($failed_but_written of them with the file written all the same)," \
-    "$false_outcomes false, $silent failed without a word, $hung hung" >&2
+    "$false_outcomes false, $silent failed without saying what, $hung hung" >&2
 echo "cli soak: faults drawn:${kinds_told%,}" >&2
-[ $((false_outcomes + silent + hung)) -eq 0 ] || fail "seed $seed: $false_outcomes false, $silent silent, $hung hung"
+[ $((false_outcomes + silent + hung)) -eq 0 ] || fail "seed $seed: $false_outcomes false, $silent unsaid, $hung hung"
