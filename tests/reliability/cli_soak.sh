@@ -6,7 +6,8 @@
 # The invariant: a write that exits 0 left the radio's memory (all 8192 bytes) exactly as
 # the same write leaves it on a line without faults; a write that does not exits with a
 # failure status and says why (more than the questions it answered), and that the radio
-# is partly written when its memory is no longer what it held. A success over any other
+# is partly written when its memory is neither what it held nor the file (a write that
+# went through and then failed its read-back is whole). A success over any other
 # memory is a false outcome: it is told at once, the soak goes on, and it ends with
 # status 1.
 #
@@ -177,7 +178,8 @@ for i in $(seq "$writes"); do
         if [ -z "$said" ]; then
             outcome="FAILED WITHOUT A REASON ($RC)"
             silent=$((silent + 1))
-        elif ! cmp -s "$WORK/w$i.bin" "$WORK/factory.bin" && ! grep -qF "partly written" "$WORK/err$i"; then
+        elif [ "$holds" = other ] && ! cmp -s "$WORK/w$i.bin" "$WORK/factory.bin" &&
+            ! grep -qF "partly written" "$WORK/err$i"; then
             outcome="FAILED WITHOUT SAYING THE RADIO WAS CHANGED ($RC): ${said:0:300}"
             silent=$((silent + 1))
         else
