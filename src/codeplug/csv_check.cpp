@@ -319,7 +319,10 @@ class RowPlacer {
 public:
     RowPlacer(const ImportOptions& options, RowChecker& checker, const std::vector<std::string>& header,
               ImportResult& result)
-        : options_(options), checker_(checker), header_(header), result_(result),
+        : options_(options),
+          checker_(checker),
+          header_(header),
+          result_(result),
           placing_(options.placeFrom.has_value()) {
         if (!placing_) return;
         // Group A channel 1 is place 0 and group F channel 60 the last. A paste stays in
@@ -346,13 +349,13 @@ public:
         result_.usableRows = static_cast<int>(plans_.size());
         if (rowsNotFitting_) {
             // Half a list is no good to anyone: the whole file is refused.
-            result_.errors.push_back({firstRowNotFitting_,
-                                      checker_.ColumnOf("Location"),
-                                      "Location",
-                                      rowsNotFitting_ == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
-                                      {std::to_string(rowsNotFitting_),
-                                       ChannelName(options_.placeFrom->first, options_.placeFrom->second),
-                                       lastPlace_}});
+            result_.errors.push_back(
+                {firstRowNotFitting_,
+                 checker_.ColumnOf("Location"),
+                 "Location",
+                 rowsNotFitting_ == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
+                 {std::to_string(rowsNotFitting_),
+                  ChannelName(options_.placeFrom->first, options_.placeFrom->second), lastPlace_}});
             std::stable_sort(result_.errors.begin(), result_.errors.end(),
                              [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
         }
@@ -440,7 +443,8 @@ std::vector<std::string> RemovedChannels(const std::vector<Planned>& plans, cons
     for (const Planned& p : plans) named[{p.group, p.channelNo}] = true;
     std::vector<std::string> removed;
     for (int g = 0; g < GroupCount; ++g) {
-        const bool touched = std::any_of(plans.begin(), plans.end(), [g](const Planned& p) { return p.group == g; });
+        const bool touched =
+            std::any_of(plans.begin(), plans.end(), [g](const Planned& p) { return p.group == g; });
         if (!touched) continue;
         std::vector<int> gone;
         for (int s = 1; s <= rec.occupied(g); ++s)
@@ -490,8 +494,7 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     // Rows copied from another program's list often come without their header line:
     // they are read in the standard column order.
     result.byPosition = IsPositionalRow(first.cells);
-    const std::vector<std::string> header =
-        result.byPosition ? PositionalHeader(first.cells.size()) : first.cells;
+    const std::vector<std::string> header = result.byPosition ? PositionalHeader(first.cells.size()) : first.cells;
     RowChecker checker(header, band, options.placeFrom.has_value());
     if (!HasChannelColumns(checker, first.line, header.size(), result)) return result;
 
