@@ -387,6 +387,10 @@ QSize OptionsWindow::sizeHint() const {
     // The whole window without scroll bars; the scroll area's own hint is capped small.
     // The lists' sizes are the style's, known once they are polished.
     d->content->ensurePolished();
+    // Before the window is first shown the nested layouts still hold the hints they had
+    // before the captions and list entries went in (a window a fifth of its width);
+    // activating the layout works them out again.
+    d->content->layout()->activate();
     const int frame = 2 * d->scroll->frameWidth();
     return d->content->sizeHint() + QSize(frame, frame);
 }
