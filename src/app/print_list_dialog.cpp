@@ -53,7 +53,13 @@ std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(const QString& html, const
     auto preview = std::make_unique<QPrintPreviewDialog>(&printer(), parent);
     QObject::connect(preview.get(), &QPrintPreviewDialog::paintRequested,
                      [html](QPrinter* p) { print::Render(html, *p); });
-    Q_UNUSED(available);
+    // Qt's own first size shows a whole landscape page in a small window, its text a few
+    // pixels high; most of the screen with the page across its width reads as printed.
+    const QSize size(available.width() * 9 / 10, available.height() * 9 / 10);
+    preview->resize(size);
+    preview->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
+        widget->setZoomMode(QPrintPreviewWidget::FitToWidth);
     return preview;
 }
 
@@ -70,6 +76,8 @@ PrintListDialog::PrintListDialog(MainWindow& w, bool identityRead, QWidget* pare
     connectButtons();
     // The manufacturing record can only be printed once one was read from a radio.
     part(PrintPart::Identity)->setEnabled(identityRead_);
+    // Printing everything is what is asked most; a part is left out by clearing its box.
+    setAll(true);
 }
 
 void PrintListDialog::build(i18n::Language language) {

@@ -252,6 +252,9 @@ private slots:
         QVERIFY(dlg);
         const auto check = [dlg](int i) { return dlg->part(static_cast<app::PrintPart>(i)); };
         QVERIFY(!check(4)->isEnabled());  // no manufacturing record was read
+        // It opens with everything that can be printed ticked.
+        for (int i = 0; i < 4; ++i) QVERIFY(check(i)->isChecked());
+        QVERIFY(!check(4)->isChecked());
 
         dlg->button(app::PrintButton::ClearAll)->click();
         for (int i = 0; i < 5; ++i) QVERIFY(!check(i)->isChecked());
