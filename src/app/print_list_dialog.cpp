@@ -1,5 +1,6 @@
 #include "app/print_list_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,7 +59,10 @@ std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(const QString& html, const
     const QSize size(available.width() * 9 / 10, available.height() * 9 / 10);
     preview->resize(size);
     preview->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
-    if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
+    // Through the dialog's own "Fit width" button, so that its tool bar shows the mode in
+    // use; Qt offers no handle to that button but the name it gives it.
+    if (auto* fitWidth = preview->findChild<QAction*>(QStringLiteral("fitWidthAction"))) fitWidth->trigger();
+    else if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
         widget->setZoomMode(QPrintPreviewWidget::FitToWidth);
     return preview;
 }

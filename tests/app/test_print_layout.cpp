@@ -1,6 +1,7 @@
 // The printed report as paper shows it: rows that never break, a long table's heading on
 // every page it runs onto, the options in the options window's order, and a preview
 // that opens at a size its text can be read at.
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
@@ -223,6 +224,9 @@ private slots:
         auto* page = preview->findChild<QPrintPreviewWidget*>();
         QVERIFY(page);
         QCOMPARE(page->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        // Its tool bar says so: Fit width is the button pressed, not Fit page.
+        QVERIFY(preview->findChild<QAction*>("fitWidthAction")->isChecked());
+        QVERIFY(!preview->findChild<QAction*>("fitPageAction")->isChecked());
         QVERIFY(screen.contains(preview->geometry()));
         QVERIFY2(preview->width() >= screen.width() * 3 / 4, qPrintable(QString::number(preview->width())));
         // 1.0 is the page at its size on paper; the report's 8-point text is then ten pixels.
