@@ -206,6 +206,55 @@ const std::array<OptionDef, OptionWordCount>& OptionWords() {
 
 const OptionDef& OptionOf(int word) { return OptionWords()[static_cast<std::size_t>(word)]; }
 
+const std::vector<OptionPanelWords>& OptionWindowPanels() {
+    static const std::vector<OptionPanelWords> panels = {
+        {OptionPanel::Lists,
+         {MicGain,
+          MonGain,
+          Tot,
+          RbFrequency,
+          RbTime,
+          CwSideTone,
+          FrequencyStep,
+          LcdDisplay,
+          ScanMode,
+          ScanResumeTime,
+          LcdDisplayInTx,
+          SwrProtectValue,
+          BatteryProtectMin,
+          BatteryProtectMax,
+          FmSqCloseDelay,
+          AmSqCloseDelay,
+          CwUsbLsbSqCloseDelay,
+          SingleTone,
+          ClarifierMode,
+          PushMode,
+          CwSideVolume,
+          BeepVolume,
+          MicType}},
+        {OptionPanel::Modes, {LsbEnable, UsbEnable, FmEnable, AmEnable, PaEnable, CwEnable}},
+        {OptionPanel::SingleChange, {FeatureColumnsOn}},
+        {OptionPanel::CommonSwitches, {CommonBusy, CommonEcho, CommonHiCut, CommonPlus10k, CommonNbAnl, CommonRb}},
+        {OptionPanel::Protections, {SwrProtectEnabled, DcProtectEnabled}},
+        {OptionPanel::MoreLists, {VoxLevel, VoxTime, TxGate, RxNc, NrBypass}},
+        {OptionPanel::Hidden, {CommonOption, SingleChangeRxTxFrequency}},
+    };
+    return panels;
+}
+
+const std::vector<OptionWord>& OptionPanelOf(OptionPanel panel) {
+    for (const OptionPanelWords& p : OptionWindowPanels())
+        if (p.panel == panel) return p.words;
+    static const std::vector<OptionWord> none;
+    return none;
+}
+
+std::vector<OptionWord> OptionWindowOrder() {
+    std::vector<OptionWord> out;
+    for (const OptionPanelWords& p : OptionWindowPanels()) out.insert(out.end(), p.words.begin(), p.words.end());
+    return out;
+}
+
 std::string OptionEntryText(int word, int value, i18n::Language language) {
     if (word < 0 || word >= OptionWordCount) return {};
     const OptionDef& o = OptionOf(word);
