@@ -182,6 +182,9 @@ private slots:
             QStringList({"This file holds 2 values no radio can store: first A1 Decode (-15426). They are shown "
                          "as '?' and must be chosen before writing."}));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.openAnswer);
+        // The value the warning names is a "?" in its cell, not a blank that reads as "no tone".
+        QCOMPARE(Cell(w, 1, FieldDecode), QStringLiteral("?"));
+        QCOMPARE(Cell(w, 1, FieldEncode), QStringLiteral("Off"));
 
         bytes.resize(32);
         test::WriteText(f.root() + "/cut.dat", QByteArray(reinterpret_cast<const char*>(bytes.data()), 32));
