@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QWheelEvent>
 #include <QCoreApplication>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -161,7 +162,6 @@ struct OptionsWindow::Impl {
         right->addWidget(checkOf(DcProtectEnabled));
         right->addLayout(listColumn(kSecondColumn));
         right->addStretch();
-        right->addLayout(buttons.layout);
         return right;
     }
 
@@ -344,7 +344,17 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
         connect(d->checks[i], &QCheckBox::clicked, this, [this, i] { d->saveOptFeat(kCheckIdBase + i); });
     }
 
-    QGridLayout* main = d->listColumn(kMainColumn);
+    // The main lists in two columns side by side: one column of 23 is taller than the
+    // child area of a 1366x768 screen.
+    constexpr std::size_t kFirstHalf = (std::size(kMainColumn) + 1) / 2;
+    QGridLayout* main = new QGridLayout;
+    for (std::size_t i = 0; i < std::size(kMainColumn); ++i) {
+        const int row = static_cast<int>(i % kFirstHalf);
+        const int column = i < kFirstHalf ? 0 : 3;
+        main->addWidget(d->labelOf(kMainColumn[i]), row, column);
+        main->addWidget(d->listOf(kMainColumn[i]), row, column + 1);
+    }
+    main->setColumnMinimumWidth(2, 16);
     main->setRowStretch(main->rowCount(), 1);
 
     QLayout* right = d->rightColumn();
@@ -365,9 +375,14 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     d->scroll->setFrameShape(QFrame::NoFrame);
     d->scroll->setWidgetResizable(true);
     d->scroll->setWidget(d->content);
+    // The buttons stay below the scroll area: Close is always in view.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     outer->addWidget(d->scroll);
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+    d->buttons.layout->setContentsMargins(margin, margin / 2, margin, margin);
+    outer->addLayout(d->buttons.layout);
 
     // The wheel scrolls the window, as in the channel grid; a list changes only when the
     // user opens it or steps through it with the keys.
@@ -388,7 +403,9 @@ QSize OptionsWindow::sizeHint() const {
     // The lists' sizes are the style's, known once they are polished.
     d->content->ensurePolished();
     const int frame = 2 * d->scroll->frameWidth();
-    return d->content->sizeHint() + QSize(frame, frame);
+    const QSize buttons = d->buttons.layout->sizeHint();
+    const QSize content = d->content->sizeHint() + QSize(frame, frame);
+    return {std::max(content.width(), buttons.width()), content.height() + buttons.height()};
 }
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -72,7 +72,7 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "28.012345");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(Cell(w, 2, 1), QString("28.012350"));
-        const QString status = w.statusBar()->findChild<QLabel*>("Panel1")->text();
+        const QString status = w.statusBar()->findChild<QLabel*>("Panel1")->toolTip();  // the whole note
         QVERIFY2(status.contains("28.012345 was rounded to 28.012350"), qPrintable(status));
     }
 

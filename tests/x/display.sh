@@ -2,7 +2,8 @@
 # private D-Bus session and the accessibility bus.
 #   x_setup NAME "EXTRA TOOLS" BUILD_DIR OUT_DIR [en|zh ...]
 # sets build, out and languages from the arguments, skips (status 77) where a tool is
-# missing, starts the display and stops it when the caller exits. a11y runs a11y.py.
+# missing, starts the display (X_SCREEN=WIDTHxHEIGHT sizes it) and stops it when the
+# caller exits. a11y runs a11y.py.
 x_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 x_missing() {  # x_missing [TOOL...]: the first of the tools needed that is not here
@@ -17,7 +18,7 @@ x_missing() {  # x_missing [TOOL...]: the first of the tools needed that is not 
 
 x_start() {
     exec 5> >(cat >"$out/display")
-    Xvfb -displayfd 5 -screen 0 1280x860x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${X_SCREEN:-1280x860}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
     x_xvfb=$!
     for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(cat "$out/display")"

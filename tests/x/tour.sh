@@ -6,6 +6,8 @@
 #   tests/x/tour.sh BUILD_DIR OUT_DIR [en|zh ...]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# The most common laptop screen: every window must fit it.
+X_SCREEN=1366x768
 . "$here/display.sh"
 x_setup tour "import" "$@"
 
@@ -268,12 +270,13 @@ for lang in "${languages[@]}"; do
             "2,,28.223450,+,0.100000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,," \
             "3,Beacon,28.323450,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,USB,5.00,S,50W,,,,," |
             xclip -selection clipboard -i
-        # Channel 2's row is still chosen: down to channel 10 in the channel-number column.
-        for _ in 1 2 3 4 5 6 7 8; do xdotool key Down; done
+        # Channel 2's row is still chosen: down to channel 3 in the channel-number column.
+        # (The reader's walk sees a grid's first rows only.)
+        xdotool key Down
         sleep 0.3
         xdotool key ctrl+v
         sleep 0.7
-        a11y wait "A11 ${t[rx]} 28.223450" 3 >/dev/null 2>&1 ||
+        a11y wait "A4 ${t[rx]} 28.223450" 3 >/dev/null 2>&1 ||
             { echo "tour[$lang]: the rows without a header did not paste" >&2; failures=$((failures + 1)); }
     else
         echo "tour[$lang]: no xclip to put rows without a header on the clipboard" >&2
