@@ -51,7 +51,7 @@ const char* kUsage =
     "  --adapter-latency MS\n"
     "                     the line goes through a USB serial adapter with a latency timer\n"
     "                     of MS milliseconds: every reply is held until MS have passed\n"
-    "                     since its first byte, or the adapter's 62-byte buffer fills"
+    "                     since its first byte, or the adapter's 62-byte buffer fills\n"
     "  --log              print every frame in hex on stderr\n"
     "  --fault FAULT      switch on a fault; may be given more than once:\n"
     "       silent-handshakes=N    ignore the first N \"PROGRAM\" frames\n"
