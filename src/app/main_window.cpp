@@ -290,10 +290,11 @@ void MainWindow::buildStatusBar() {
 void MainWindow::updateClock() {
     // The date and time in the interface's language: a Chinese window with "13 Dec 2026"
     // in its corner reads as half translated. An English interface keeps the system's
-    // English form (day or month first), or the plain one on a system in another language.
+    // English form (day or month first), or the plain "13 Dec 2026" on a system in another
+    // language.
     QLocale locale;
     if (ctx_.settings.CurrentLanguage == i18n::Chinese) locale = QLocale(QLocale::Chinese, QLocale::China);
-    else if (locale.language() != QLocale::English) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    else if (locale.language() != QLocale::English) locale = QLocale::c();
     panels_[3]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     panels_[4]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }

@@ -23,7 +23,15 @@ x_start() {
     for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(cat "$out/display")"
     eval "$(dbus-launch --sh-syntax)"
-    openbox >"$out/openbox.log" 2>&1 &
+    # A window manager that comes up before the display takes its first client gives up at
+    # once ("Failed to open the display"); without one no window has a frame or the focus.
+    local _
+    for _ in 1 2 3 4 5; do
+        openbox >>"$out/openbox.log" 2>&1 &
+        x_wm=$!
+        sleep 1
+        kill -0 "$x_wm" 2>/dev/null && break
+    done
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     # A reader that comes before the accessibility bus gives up at once; on a busy machine
     # the bus takes a few seconds.
@@ -66,4 +74,5 @@ x_setup() {
     if missing=$(x_missing $extra); then echo "$name: skipped, $missing is missing" >&2; exit 77; fi
     x_start
     trap x_stop EXIT
+    trap "exit 143" TERM INT  # so a stopped run takes its display down too
 }
