@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QWheelEvent>
 #include <QCoreApplication>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -133,7 +134,6 @@ struct OptionsWindow::Impl {
         for (OptionWord w : OptionPanelOf(OptionPanel::Protections)) right->addWidget(checkOf(w));
         right->addLayout(listColumn(OptionPanel::MoreLists));
         right->addStretch();
-        right->addLayout(buttons.layout);
         return right;
     }
 
@@ -316,7 +316,18 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
         connect(d->checks[i], &QCheckBox::clicked, this, [this, i] { d->saveOptFeat(kCheckIdBase + i); });
     }
 
-    QGridLayout* main = d->listColumn(OptionPanel::Lists);
+    // The main lists in two columns side by side: one column of 23 is taller than the
+    // child area of a 1366x768 screen.
+    const std::vector<OptionWord>& lists = OptionPanelOf(OptionPanel::Lists);
+    const std::size_t firstHalf = (lists.size() + 1) / 2;
+    QGridLayout* main = new QGridLayout;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const int row = static_cast<int>(i % firstHalf);
+        const int column = i < firstHalf ? 0 : 3;
+        main->addWidget(d->labelOf(lists[i]), row, column);
+        main->addWidget(d->listOf(lists[i]), row, column + 1);
+    }
+    main->setColumnMinimumWidth(2, 16);
     main->setRowStretch(main->rowCount(), 1);
 
     QLayout* right = d->rightColumn();
@@ -337,9 +348,14 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     d->scroll->setFrameShape(QFrame::NoFrame);
     d->scroll->setWidgetResizable(true);
     d->scroll->setWidget(d->content);
+    // The buttons stay below the scroll area: Close is always in view.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     outer->addWidget(d->scroll);
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+    d->buttons.layout->setContentsMargins(margin, margin / 2, margin, margin);
+    outer->addLayout(d->buttons.layout);
 
     // The wheel scrolls the window, as in the channel grid; a list changes only when the
     // user opens it or steps through it with the keys.
@@ -364,7 +380,9 @@ QSize OptionsWindow::sizeHint() const {
     // activating the layout works them out again.
     d->content->layout()->activate();
     const int frame = 2 * d->scroll->frameWidth();
-    return d->content->sizeHint() + QSize(frame, frame);
+    const QSize buttons = d->buttons.layout->sizeHint();
+    const QSize content = d->content->sizeHint() + QSize(frame, frame);
+    return {std::max(content.width(), buttons.width()), content.height() + buttons.height()};
 }
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {

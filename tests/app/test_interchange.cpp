@@ -126,7 +126,7 @@ private slots:
             QCOMPARE(f.titles.last(), en ? QString("Export Channels") : QString("导出信道"));
             QVERIFY(test::ReadText(f.root() + "/list.csv").startsWith("Location,Name,Frequency,"));
             QVERIFY(!QFileInfo::exists(f.root() + "/list"));
-            const QString shown = w.statusBar()->findChild<QLabel*>("Panel1")->text();
+            const QString shown = w.statusBar()->findChild<QLabel*>("Panel1")->toolTip();  // the whole note
             QCOMPARE(shown, (en ? QString("Channels exported to ") : QString("信道已导出到 ")) +
                                 QDir::toNativeSeparators(f.root() + "/list.csv"));
 
