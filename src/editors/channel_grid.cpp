@@ -51,17 +51,21 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* editor = nullptr;
     if (IsFrequencyField(field)) {
         auto* box = new QLineEdit(parent);
+        // Silent from the start, before it is set up or filled: a reader takes any caret
+        // event of an editor it has not yet seen take the focus for the focus itself, and
+        // says the value where the cell's name belongs. It is heard once it has the focus
+        // (see the focus-in below).
+        ui::SetChangesSpoken(box, false);
         box->setObjectName("Text1");
         box->setMaxLength(9);
         box->setAlignment(Qt::AlignCenter);
         box->setFrame(false);
         // Enter is taken by this delegate's own filter, which runs first.
         new TextBoxGuard(box, QStringLiteral("0123456789."), nullptr);
-        // Filled before it takes the focus; heard once it has it (see the focus-in below).
-        ui::SetChangesSpoken(box, false);
         editor = box;
     } else if (IsListField(field)) {
         auto* list = new QComboBox(parent);
+        ui::SetChangesSpoken(list, false);
         list->setObjectName(QStringLiteral("Combo8_%1").arg(col - 2));
         for (const auto& t : ListTexts(field, language_)) list->addItem(QString::fromStdString(t));
         list->setMaxVisibleItems(20);
@@ -71,7 +75,6 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         ui::MakeListSpoken(list);
         // Its text field holds the focus: the keys that move through the grid reach it first.
         list->lineEdit()->installEventFilter(const_cast<CellDelegate*>(this));
-        ui::SetChangesSpoken(list, false);
         ui::SetChangesSpoken(list->lineEdit(), false);
         // Readers name a list by its label, and say the entry as the list's own name.
         auto* label = new QLabel(parent);

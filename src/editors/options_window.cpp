@@ -346,6 +346,9 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     d->scroll = new QScrollArea(this);
     d->scroll->setObjectName("OptionsScroll");
     d->scroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame around the options: the focus goes to them, never to the frame, where
+    // a screen reader would meet a nameless pane.
+    d->scroll->setFocusPolicy(Qt::NoFocus);
     d->scroll->setWidgetResizable(true);
     d->scroll->setWidget(d->content);
     // The buttons stay below the scroll area: Close is always in view.

@@ -298,6 +298,8 @@ private slots:
             QVERIFY2(focus && window->isAncestorOf(focus), qPrintable(QString::number(c.entry)));
             QVERIFY(focus->isVisible());
             QVERIFY2(focus->width() > 0 && focus->height() > 0, qPrintable(focus->objectName()));
+            // A control a screen reader can name, not a pane that merely holds controls.
+            QVERIFY2(!focus->accessibleName().isEmpty(), qPrintable(focus->objectName()));
         }
         QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
     }
