@@ -291,6 +291,7 @@ private:
     void startExchange();
     void sendFrame(const Bytes& frame, int expected);
     void advance();
+    bool climbOpening(Step& s);
     void nextReadRequest();
     void resendReadRequest();
     void nextWriteFrame();

@@ -228,54 +228,55 @@ void ProtocolEngine::advance() {
         listeningOn_.reset();
     }
     if (stopHere()) return;
-    switch (mode_) {
-    case CommMode::Read:
-    case CommMode::IdentityArea:
-        switch (commStep_) {
-        case Step::Handshake:
-            commStep_ = Step::Identity;
-            sendIdentityRequest();
-            return;
-        case Step::Identity:
-            commStep_ = Step::IdentityAck;
-            sendAck();
-            return;
-        case Step::IdentityAck:
-            if (mode_ == CommMode::Read && !identityCheck()) return;
-            commStep_ = Step::Block;
-            nextReadRequest();
-            return;
-        case Step::Block:
-            commStep_ = Step::BlockAck;
-            sendAck();
-            return;
-        case Step::BlockAck:
-            commStep_ = Step::Block;
-            nextReadRequest();
-            return;
-        case Step::Ending: endExchange(true); return;
-        default: endExchange(false); return;
-        }
-    case CommMode::Write:
-        switch (writeStep_) {
-        case Step::Handshake:
-            writeStep_ = Step::Identity;
-            sendIdentityRequest();
-            return;
-        case Step::Identity:
-            writeStep_ = Step::IdentityAck;
-            sendAck();
-            return;
-        case Step::IdentityAck:
-            if (!identityCheck()) return;
-            writeStep_ = Step::Block;
+    if (mode_ != CommMode::Read && mode_ != CommMode::Write && mode_ != CommMode::IdentityArea) {
+        endExchange(false);
+        return;
+    }
+    if (climbOpening(step())) return;
+    switch (step()) {
+    case Step::IdentityAck:
+        // The opening is over. The identity-area read takes any radio; a read or write
+        // goes on only with one this record is for.
+        if (mode_ != CommMode::IdentityArea && !identityCheck()) return;
+        step() = Step::Block;
+        if (mode_ == CommMode::Write) nextWriteFrame();
+        else nextReadRequest();
+        return;
+    case Step::Block:
+        if (mode_ == CommMode::Write) {
             nextWriteFrame();
             return;
-        case Step::Block: nextWriteFrame(); return;
-        case Step::Ending: endExchange(true); return;
-        default: endExchange(false); return;
         }
-    default: endExchange(false); return;
+        commStep_ = Step::BlockAck;
+        sendAck();
+        return;
+    case Step::BlockAck:
+        // A read's acknowledge of a block was answered; a write has no such step.
+        if (mode_ == CommMode::Write) break;
+        commStep_ = Step::Block;
+        nextReadRequest();
+        return;
+    case Step::Ending: endExchange(true); return;
+    default: break;
+    }
+    endExchange(false);
+}
+
+// The opening every exchange climbs, the port search's tries included: the handshake's
+// 0x06 brings the identity request, the identity reply is acknowledged, and the answer
+// to that acknowledge ends the opening (the caller's IdentityAck step). True when `s`
+// was one of the first two rungs and the next frame has gone.
+bool ProtocolEngine::climbOpening(Step& s) {
+    switch (s) {
+    case Step::Handshake:
+        s = Step::Identity;
+        sendIdentityRequest();
+        return true;
+    case Step::Identity:
+        s = Step::IdentityAck;
+        sendAck();
+        return true;
+    default: return false;
     }
 }
 
