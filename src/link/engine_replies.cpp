@@ -351,80 +351,87 @@ void ProtocolEngine::onTimeout() {
     }
     switch (mode_) {
     case CommMode::Read:
-    case CommMode::Write:
-        switch (step()) {
-        case Step::Handshake:
-            if (patience_ > 0) {
-                // The radio may still be restarting: the same port and settings again.
-                --patience_;
-                startExchange();
-            } else if (handshakeRetries_ < 1) {
-                ++handshakeRetries_;
-                startExchange();
-            } else {
-                startPortSearch();
-            }
-            return;
-        case Step::Identity:
-            if (identityRetries_ < 1) {
-                ++identityRetries_;
-                sendIdentityRequest();
-            } else {
-                identityRetries_ = 0;
-                startPortSearch();
-            }
-            return;
-        case Step::IdentityAck:
-            // The radio's late answer to this acknowledge must not pass for the first
-            // frame's.
-            if (mode_ == CommMode::Write) settleNextAck_ = true;
-            advance();
-            return;
-        case Step::Block:
-            if (mode_ == CommMode::Write) {
-                framesUnanswered_ = true;
-                settleNextAck_ = true;
-            }
-            blockTimedOut();
-            return;
-        case Step::BlockAck:
-            if (mode_ == CommMode::Read) advance();
-            return;
-        case Step::Ending:
-            // Every block went through and only the end's ACK is missing: a success,
-            // unless write frames went unanswered on the way. Then the silence may be
-            // the radio having lost count, and a success could not be told truthfully.
-            endExchange(mode_ == CommMode::Read || !framesUnanswered_);
-            return;
-        case Step::EndingFailed: endExchange(false); return;
-        default: return;
-        }
-    case CommMode::IdentityArea:
-        switch (commStep_) {
-        case Step::Handshake:
-            if (patience_ > 0) {
-                --patience_;
-                startExchange();
-                return;
-            }
-            advance();
-            return;
-        case Step::Block:
-            if (blockResends_ < kBlockResends && lineLost_.empty()) {
-                ++blockResends_;
-                resendReadRequest();
-                return;
-            }
-            connectionPrompt(true);
-            return;
-        case Step::Identity:
-        case Step::IdentityAck:
-        case Step::BlockAck: connectionPrompt(true); return;
-        case Step::Ending: endExchange(true); return;
-        case Step::EndingFailed: endExchange(false); return;
-        default: return;
-        }
+    case CommMode::Write: transferTimedOut(); return;
+    case CommMode::IdentityArea: identityAreaTimedOut(); return;
     case CommMode::PortSearch: searchTimeout(); return;
+    default: return;
+    }
+}
+
+// A radio that may still be restarting after this program's last end frame gets its
+// handshake again on the same port and settings while its patience lasts.
+bool ProtocolEngine::awaitRestart() {
+    if (patience_ <= 0) return false;
+    --patience_;
+    startExchange();
+    return true;
+}
+
+void ProtocolEngine::transferTimedOut() {
+    switch (step()) {
+    case Step::Handshake:
+        if (awaitRestart()) return;
+        if (handshakeRetries_ < 1) {
+            ++handshakeRetries_;
+            startExchange();
+        } else {
+            startPortSearch();
+        }
+        return;
+    case Step::Identity:
+        if (identityRetries_ < 1) {
+            ++identityRetries_;
+            sendIdentityRequest();
+        } else {
+            identityRetries_ = 0;
+            startPortSearch();
+        }
+        return;
+    case Step::IdentityAck:
+        // The radio's late answer to this acknowledge must not pass for the first
+        // frame's.
+        if (mode_ == CommMode::Write) settleNextAck_ = true;
+        advance();
+        return;
+    case Step::Block:
+        if (mode_ == CommMode::Write) {
+            framesUnanswered_ = true;
+            settleNextAck_ = true;
+        }
+        blockTimedOut();
+        return;
+    case Step::BlockAck:
+        if (mode_ == CommMode::Read) advance();
+        return;
+    case Step::Ending:
+        // Every block went through and only the end's ACK is missing: a success,
+        // unless write frames went unanswered on the way. Then the silence may be
+        // the radio having lost count, and a success could not be told truthfully.
+        endExchange(mode_ == CommMode::Read || !framesUnanswered_);
+        return;
+    case Step::EndingFailed: endExchange(false); return;
+    default: return;
+    }
+}
+
+void ProtocolEngine::identityAreaTimedOut() {
+    switch (commStep_) {
+    case Step::Handshake:
+        if (!awaitRestart()) advance();
+        return;
+    case Step::Block:
+        if (blockResends_ < kBlockResends && lineLost_.empty()) {
+            ++blockResends_;
+            resendReadRequest();
+            return;
+        }
+        connectionPrompt(true);
+        return;
+    case Step::Identity:
+    case Step::IdentityAck:
+    case Step::BlockAck: connectionPrompt(true); return;
+    case Step::Ending: endExchange(true); return;
+    case Step::EndingFailed: endExchange(false); return;
     default: return;
     }
 }
