@@ -546,9 +546,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::printList() {
-    auto* dlg = new PrintListDialog(ctx_.settings.CurrentLanguage, this);
+    auto* dlg = new PrintListDialog(*this, radio_->identityRead(), this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    ConnectPrintList(*dlg, *this, radio_->identityRead());
     dlg->open();
 }
 

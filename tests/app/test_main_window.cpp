@@ -298,6 +298,8 @@ private slots:
             QVERIFY2(focus && window->isAncestorOf(focus), qPrintable(QString::number(c.entry)));
             QVERIFY(focus->isVisible());
             QVERIFY2(focus->width() > 0 && focus->height() > 0, qPrintable(focus->objectName()));
+            // A control a screen reader can name, not a pane that merely holds controls.
+            QVERIFY2(!focus->accessibleName().isEmpty(), qPrintable(focus->objectName()));
         }
         QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
     }
@@ -619,14 +621,15 @@ private slots:
         auto* dlg = Open<app::PrintListDialog>("FrmPrintList");
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), texts[0]);
-        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_0")->text(), texts[1]);
-        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_4")->text(), texts[2]);
-        QCOMPARE(dlg->findChild<QPushButton*>("Command1")->text(), texts[3]);
-        QVERIFY(dlg->findChild<QLineEdit*>("Text1_3"));
-        // The buttons do nothing; the close box closes it.
-        QTest::mouseClick(dlg->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        QVERIFY(dlg->isVisible());
-        dlg->close();
+        QCOMPARE(dlg->part(app::PrintPart::ChannelsFirst)->text(), texts[1]);
+        QCOMPARE(dlg->part(app::PrintPart::Identity)->text(), texts[2]);
+        QCOMPARE(dlg->button(app::PrintButton::Ok)->text(), texts[3]);
+        // The object names stay those of the controls they stand for.
+        QCOMPARE(dlg->part(app::PrintPart::Identity)->objectName(), QString("Check1_4"));
+        QCOMPARE(dlg->rangeEnd(1)->objectName(), QString("Text1_3"));
+        QCOMPARE(dlg->button(app::PrintButton::Ok)->objectName(), QString("Command1"));
+        QTest::mouseClick(dlg->button(app::PrintButton::Cancel), Qt::LeftButton);
+        QVERIFY(!dlg->isVisible());
     }
 
     void portDialog() {

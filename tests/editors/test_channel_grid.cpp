@@ -1,4 +1,5 @@
 // The channel grid driven as a user drives it: clicks on cells, typing, Enter, lists.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include "codeplug/document.h"
 #include "editors/common.h"
 #include "editors/editors.h"
+#include "ui/accessible_name.h"
 #include "ui/scripted_prompter.h"
 #include "fixtures/channels.h"
 
@@ -267,8 +269,13 @@ private slots:
         QCOMPARE(focus()->accessibleName(), QString("A8, empty, RX Frequency"));
         type("28.5");
         QCOMPARE(focus()->accessibleName(), QString("A8, TX FreQuency"));
-        QTRY_COMPARE(focus()->accessibleDescription(), QString("A8, RX Frequency, 28.500000"));
-        QTRY_COMPARE_WITH_TIMEOUT(focus()->accessibleDescription(), QString(), 10000);  // said, then gone
+        QTRY_COMPARE(rq::ui::ShownAnnouncement(focus()), QString("A8, RX Frequency, 28.500000"));
+        // Readers say it because it is a notification, whatever holds the focus.
+        auto* note = focus()->window()->findChild<QLabel*>("rqAnnouncement");
+        QAccessibleInterface* told = note ? QAccessible::queryAccessibleInterface(note) : nullptr;
+        QVERIFY(told && told->role() == QAccessible::Notification);
+        QCOMPARE(told->text(QAccessible::Name), QString("A8, RX Frequency, 28.500000"));
+        QTRY_COMPARE_WITH_TIMEOUT(rq::ui::ShownAnnouncement(focus()), QString(), 10000);  // said, then gone
     }
 
     void listsStoreTheirPosition() {

@@ -49,13 +49,13 @@ x_stop() {
     kill "$x_xvfb" "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1
 }
 
-# x_launch BUILD DIR CODE: the program with a settings folder of its own in DIR, language
-# CODE (1 English, 2 Chinese), the built-in simulated radio, readable through the bus.
-# Sets `program` to its process id.
+# x_launch BUILD DIR CODE [PORT]: the program with a settings folder of its own in DIR,
+# language CODE (1 English, 2 Chinese), the radio on PORT (the built-in simulated radio
+# when none is given), readable through the bus. Sets `program` to its process id.
 x_launch() {
     local root="$2/root"
     mkdir -p "$root/language"
-    printf '[language]\nIsFirstRun=0\nCurrentLanguage=%s\ncomPort=sim\n' "$3" >"$root/language/mysetup.ini"
+    printf '[language]\nIsFirstRun=0\nCurrentLanguage=%s\ncomPort=%s\n' "$3" "${4:-sim}" >"$root/language/mysetup.ini"
     QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 RQ7700_SIM_MEMORY="$2/radio.bin" RQ7700_BACKUP_DIR="$2/backups" \
         "$1/bin/rq7700" --root "$root" >"$2/rq7700.log" 2>&1 &
     program=$!

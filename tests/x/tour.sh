@@ -372,6 +372,34 @@ for lang in "${languages[@]}"; do
     sleep 0.5
     kill $sim 2>/dev/null
 
+    # A group of sixty channels prints longer than a page: the preview's page 2 starts
+    # with the channel table's heading row again.
+    {
+        echo "Location,Name,Frequency,Duplex,Offset,Mode"
+        for n in $(seq 60); do printf '%d,,%d.%06d,,0.000000,FM\n' "$n" 28 $((100000 + n * 5000)); done
+    } >"$out/$lang/sixty.csv"
+    "$build/bin/rq7700-cli" new "$out/$lang/sixty.dat" >/dev/null &&
+        "$build/bin/rq7700-cli" import-csv "$out/$lang/sixty.csv" "$out/$lang/sixty.dat" >/dev/null ||
+        { echo "tour[$lang]: no sixty-channel file to print" >&2; failures=$((failures + 1)); }
+    a11y press "${t[open]}" "menu item"
+    sleep 1
+    if a11y wait "${t[save]}" 2 2>/dev/null; then press "${t[no]}" No; sleep 1; fi
+    xdotool type --delay 20 "$out/$lang/sixty.dat"
+    xdotool key Return
+    sleep 1.5
+    a11y press "${t[print]}" "push button"
+    sleep 1
+    shot print-list-all-ticked
+    press "${t[ok]}" "push button"
+    sleep 3
+    shot print-preview-page-1
+    press "Next page" "下一页" ||
+        { echo "tour[$lang]: no next page in the print preview" >&2; failures=$((failures + 1)); }
+    sleep 1.5
+    shot print-preview-page-2
+    xdotool key Escape
+    sleep 0.5
+
     a11y press "${t[exit]}" "menu item"
     sleep 1
     shot exit
