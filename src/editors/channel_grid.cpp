@@ -91,8 +91,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     // The editor is what a screen reader meets in the grid: its name says where it is,
-    // its text what the cell holds.
-    const QString name = grid_->channelModel()->cellName(index.row(), index.column());
+    // its text what the cell holds. A frequency box's name carries the value as well:
+    // readers say a one-line box's text without its last character ("29.62000").
+    QString name = grid_->channelModel()->cellName(index.row(), index.column());
+    if (qobject_cast<QLineEdit*>(editor) && !text.isEmpty()) name += ", " + text;
     ui::SetSpokenName(editor, name);
     for (QLabel* label : editor->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         if (label->buddy() == editor) label->setText(name);
