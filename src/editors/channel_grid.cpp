@@ -67,12 +67,13 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* list = new QComboBox(parent);
         ui::SetChangesSpoken(list, false);
         list->setObjectName(QStringLiteral("Combo8_%1").arg(col - 2));
+        // Its text field first, so that it too is silent while the entries go in.
+        ui::MakeListSpoken(list);
         for (const auto& t : ListTexts(field, language_)) list->addItem(QString::fromStdString(t));
         list->setMaxVisibleItems(20);
         list->setProperty(kChosen, false);
         // activated: a choice made by the user, by key, wheel or pop-up.
         connect(list, &QComboBox::activated, list, [list] { list->setProperty(kChosen, true); });
-        ui::MakeListSpoken(list);
         // Its text field holds the focus: the keys that move through the grid reach it first.
         list->lineEdit()->installEventFilter(const_cast<CellDelegate*>(this));
         ui::SetChangesSpoken(list->lineEdit(), false);
