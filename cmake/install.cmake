@@ -1,11 +1,13 @@
 # How the programs are installed and packaged.
 #
 #   <prefix>/bin/rq7700, rq7700-cli, rq7700-sim
-#   <prefix>/share/rq7700/           pictures, PIC/, Init/ (the templates), a default Version.ini
+#   <prefix>/share/rq7700/           pictures, PIC/, Init/ (the templates), a default Version.ini,
+#                                    screenshots/ (the one the metainfo names)
 #   <prefix>/share/applications/     the menu entry
 #   <prefix>/share/icons/hicolor/    the icon
 #   <prefix>/share/mime/packages/    the data-file type
 #   <prefix>/lib/udev/rules.d/       the latency timer rule for FTDI USB serial adapters
+#   <prefix>/share/lintian/overrides/ lintian's false alarms about the package, explained
 #
 # The desktop program recognises this layout by <prefix>/share/rq7700 beside its bin
 # folder: it then reads its shipped files from there and keeps "language/mysetup.ini" and
@@ -60,13 +62,19 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.desktop DESTINATION share/a
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700-mime.xml DESTINATION share/mime/packages
         RENAME rq7700.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.svg DESTINATION share/icons/hicolor/scalable/apps)
-# What software centres list: the program, its screenshot and its data-file type.
+# What software centres list: the program, its screenshot and its data-file type. The
+# screenshot they fetch from the web is shipped too, as the metainfo file says.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.rq7700.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/screenshot-main-window.png DESTINATION ${RQ_INSTALL_DATADIR}/screenshots
+        RENAME main-window.png)
 # Completion of commands, options, ports and file names in bash.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700-cli.bash-completion
         DESTINATION share/bash-completion/completions RENAME rq7700-cli)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/rq7700)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/rq7700)
+# Tags lintian reports in error, each with its reason; the file lintian looks for.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/rq7700.lintian-overrides
+        DESTINATION share/lintian/overrides RENAME rq7700)
 # The udev rule that sets the latency timer of FTDI USB serial adapters to 1 ms.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/60-rq7700-serial-latency.rules DESTINATION lib/udev/rules.d)
 

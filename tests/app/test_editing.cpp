@@ -513,7 +513,8 @@ private slots:
             QVERIFY(rxTip.startsWith(en ? "Receive frequency in MHz, within the band chosen above. Typed"
                                         : "接收频率（MHz），须在上面所选频段内。在空行"));
             ClickCell(w, 5, 1);
-            QCOMPARE(w.findChild<QLabel*>("Panel1")->text(),
+            // The whole hint: a narrow panel shows it cut after a word.
+            QCOMPARE(w.findChild<QLabel*>("Panel1")->toolTip(),
                      en ? QString("Receive frequency in MHz, within the band chosen above.")
                         : QString("接收频率（MHz），须在上面所选频段内。"));
             Type("28.4");

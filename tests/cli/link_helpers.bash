@@ -29,12 +29,13 @@ fail() {
 
 # start_sim NAME [rq7700-sim options...]: a simulated radio reachable as $WORK/NAME
 # (also in SIM_DEV), its frames logged to $WORK/NAME.err. Sets SIM_PID. Gives up after
-# 5 s if the device never appears.
+# 5 s if the device never appears. The radio ends itself after SIM_TIMEOUT seconds
+# (default 110), so that a test that dies leaves nothing running.
 start_sim() {
     local name=$1
     shift
     SIM_DEV="$WORK/$name"
-    timeout 110 "$RQ_SIM" --link "$SIM_DEV" --log "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    timeout "${SIM_TIMEOUT:-110}" "$RQ_SIM" --link "$SIM_DEV" --log "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
     SIM_PID=$!
     SIM_PIDS+=("$SIM_PID")
     local i

@@ -367,7 +367,7 @@ private slots:
         doc->working.slot(0, 2).Busy = 7;
         doc->saved = doc->working;
         win->reloadFromDocument();
-        QCOMPARE(cell(3, 3), QString());
+        QCOMPARE(cell(3, 3), QString("?"));
         click(3, 1);
         for (int col = 1; col <= 11; ++col) QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(current(), QPoint(1, 4));

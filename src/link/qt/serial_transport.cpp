@@ -1,5 +1,11 @@
 #include "link/qt/serial_transport.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace rq::linkqt {
 
 SerialTransport::SerialTransport(QObject* parent) : Transport(parent) {
@@ -73,7 +79,27 @@ void SerialTransport::sendFrame(const QByteArray& frame, int expectedLength) {
     port_.clear(QSerialPort::AllDirections);
     port_.readAll();  // whatever Qt had already buffered belongs to an earlier frame
     pending_.clear();
-    if (port_.isOpen()) port_.write(frame);  // reading may just have found the line gone
+    if (!port_.isOpen()) return;  // reading may just have found the line gone
+    // The frame goes to the device here and now. QSerialPort's write() only buffers it
+    // and sends it on a later turn of the event loop, once its write notifier has been
+    // registered (which wakes the loop) and has fired: three system calls and a turn of
+    // the loop between the radio's acknowledge and the next frame, on each of the nearly
+    // 500 frames of a write. A frame is far smaller than the driver's buffer, so one
+    // write() takes it whole; whatever it did not take goes through QSerialPort, which
+    // also reports a failed write as it always has.
+    qsizetype done = 0;
+#ifdef Q_OS_UNIX
+    for (;;) {
+        const ssize_t n =
+            ::write(port_.handle(), frame.constData() + done, static_cast<size_t>(frame.size() - done));
+        if (n > 0) done += n;
+        if (done >= frame.size() || !(n > 0 || (n < 0 && errno == EINTR))) break;
+    }
+#endif
+    if (done < frame.size()) {
+        port_.write(frame.constData() + done, frame.size() - done);
+        port_.flush();
+    }
 }
 
 void SerialTransport::onReadyRead() {
