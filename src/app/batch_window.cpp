@@ -9,7 +9,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "app/interchange.h"
 #include "app/main_window.h"
@@ -104,6 +107,18 @@ void BatchWindow::applyLanguage() {
     close_->setText(caption(isRunning() ? "Batch.Stop" : "Batch.Close"));
     table_->setHorizontalHeaderLabels({caption("Batch.Port"), caption("Batch.Model"), caption("Batch.Version"),
                                        caption("Batch.Progress"), caption("Batch.Result"), caption("Batch.Time")});
+    // Model and version are empty until a radio answers: sized to their contents they
+    // would be squeezed to a two-character Chinese heading. Room for a model name and a
+    // version tag from the start, so the table does not jump when the answers come.
+    QHeaderView* header = table_->horizontalHeader();
+    const int pad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + fontMetrics().averageCharWidth() * 3;
+    for (const auto& [column, sample] : {std::pair{ModelColumn, "RQ-7700"}, std::pair{VersionColumn, "Z700.00"}}) {
+        const QString title = table_->horizontalHeaderItem(column)->text();
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, std::max(header->fontMetrics().horizontalAdvance(title),
+                                               fontMetrics().horizontalAdvance(QLatin1String(sample))) +
+                                          pad);
+    }
     for (int row = 0; row < table_->rowCount(); ++row) {
         QTableWidgetItem* item = table_->item(row, PortColumn);
         if (linkqt::IsSimPort(item->data(kPortRole).toString()))

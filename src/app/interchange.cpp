@@ -11,10 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -28,7 +25,6 @@
 #include "i18n/captions.h"
 #include "i18n/messages.h"
 #include "ui/prompter.h"
-#include "print/report.h"
 
 namespace rq::app {
 
@@ -49,24 +45,7 @@ QString besideDocument(MainWindow& w, const char* extension) {
     return f.path() + "/" + f.completeBaseName() + extension;
 }
 
-// One printer for the run, so that the setup chosen is the one printed with.
-QPrinter& printer() {
-    // Twelve channel columns side by side read best across the page; Page Setup can turn it.
-    static QPrinter p(QPrinter::HighResolution);
-    static const bool turned = p.setPageOrientation(QPageLayout::Landscape);
-    Q_UNUSED(turned);
-    return p;
-}
-
 }  // namespace
-
-std::function<void(const QString& html, QWidget* parent)> ShowPrintPreview = [](const QString& html,
-                                                                                QWidget* parent) {
-    QPrintPreviewDialog preview(&printer(), parent);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
-                     [&html](QPrinter* p) { print::Render(html, *p); });
-    preview.exec();
-};
 
 std::function<bool(QDialog& dialog)> RunImportOptions = [](QDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
@@ -301,61 +280,6 @@ void CompareCommand(MainWindow& w) {
     layout->addWidget(buttons);
     dlg->resize(640, 420);
     dlg->open();
-}
-
-void ConnectPrintList(QDialog& dialog, MainWindow& w, bool identityRead) {
-    const auto check = [&dialog](int i) { return dialog.findChild<QCheckBox*>(QString("Check1_%1").arg(i)); };
-    const auto box = [&dialog](int i) { return dialog.findChild<QLineEdit*>(QString("Text1_%1").arg(i)); };
-    const auto button = [&dialog](const char* name) { return dialog.findChild<QPushButton*>(name); };
-    // The manufacturing record can only be printed once one was read from a radio.
-    if (QCheckBox* c = check(4)) c->setEnabled(identityRead);
-
-    if (QPushButton* b = button("CommandSelAll"))
-        QObject::connect(b, &QPushButton::clicked, &dialog, [check] {
-            for (int i = 0; i < 5; ++i)
-                if (QCheckBox* c = check(i); c && c->isEnabled()) c->setChecked(true);
-        });
-    if (QPushButton* b = button("CommandClrAll"))
-        QObject::connect(b, &QPushButton::clicked, &dialog, [check] {
-            for (int i = 0; i < 5; ++i)
-                if (QCheckBox* c = check(i)) c->setChecked(false);
-        });
-    if (QPushButton* b = button("CommandSet"))
-        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog] {
-            QPageSetupDialog setup(&printer(), &dialog);
-            setup.exec();
-        });
-    if (QPushButton* b = button("Command2")) QObject::connect(b, &QPushButton::clicked, &dialog, &QDialog::reject);
-    if (QPushButton* b = button("Command1"))
-        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog, &w, check, box, identityRead] {
-            print::Selection sel;
-            for (int g = 0; g < 2; ++g) {
-                QCheckBox* c = check(g);
-                if (!c || !c->isChecked()) continue;
-                const QString from = box(2 * g) ? box(2 * g)->text() : QString();
-                const QString to = box(2 * g + 1) ? box(2 * g + 1)->text() : QString();
-                const auto range = print::ParseChannelRange(from.toStdString(), to.toStdString());
-                if (!range) {
-                    // The boxes take A1, 12 or nothing; say which pair is wrong.
-                    ui::inform(&dialog, c->text() + "\n" + from + " -- " + to, ui::Icon::Warning);
-                    if (box(2 * g)) box(2 * g)->setFocus();
-                    return;
-                }
-                // "Select all" ticks both channel lines with the same (empty) boxes.
-                if (std::find(sel.channels.begin(), sel.channels.end(), *range) == sel.channels.end())
-                    sel.channels.push_back(*range);
-            }
-            sel.options = check(2) && check(2)->isChecked();
-            sel.messages = check(3) && check(3)->isChecked();
-            sel.identity = identityRead && check(4) && check(4)->isChecked();
-            if (sel.channels.empty() && !sel.options && !sel.messages && !sel.identity) return;
-            w.commitPendingEdits();
-            const AppContext& ctx = w.context();
-            const QString html = print::ReportHtml(ctx.doc, sel, identityRead ? &ctx.doc.identity : nullptr,
-                                                   ctx.settings.CurrentLanguage);
-            ShowPrintPreview(html, &dialog);
-            dialog.accept();
-        });
 }
 
 bool VerifyWrites(const QString& store) {

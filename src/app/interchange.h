@@ -1,7 +1,6 @@
 // The main window's commands for working with other files and tools: channel lists as
-// CSV, comparing the document with another data file, the printed report of the print
-// list dialog, and the verified-write setting. They use only the main window's public
-// operations, so they stay out of its own file.
+// CSV, comparing the document with another data file, and the verified-write setting.
+// They use only the main window's public operations, so they stay out of its own file.
 #pragma once
 
 #include <QString>
@@ -43,14 +42,6 @@ void ExportChannelsCommand(MainWindow& w);
 // File > Compare With...: every difference between another data file (old) and the
 // document (new), in a window of its own.
 void CompareCommand(MainWindow& w);
-
-// Gives the print list dialog its actions: select all, clear all, printer setup, OK
-// (print preview of the chosen sections, printed from there or saved as PDF) and
-// Cancel. `identityRead` tells whether a manufacturing record was read from a radio.
-void ConnectPrintList(QDialog& dialog, MainWindow& w, bool identityRead);
-
-// Shows the report for printing; a print preview dialog unless a test replaced it.
-extern std::function<void(const QString& html, QWidget* parent)> ShowPrintPreview;
 
 // Setup > Verify Writes: kept in the per-user store beside the window position.
 bool VerifyWrites(const QString& store);

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -214,11 +215,64 @@ void MainWindow::buildPanel() {
     setCentralWidget(splitter_);
 }
 
+namespace {
+
+// The first panel's hint (what the current cell holds, a note about what was stored) is
+// often longer than the panel: it is cut at the last word that fits, marked with "…",
+// and shown whole as the panel's tooltip. Chinese has no spaces: any place between two
+// Chinese characters is a word's end.
+class HintPanel final : public QLabel {
+public:
+    void setHint(const QString& text) {
+        hint_ = text;
+        setToolTip(text);
+        fit();
+    }
+    const QString& hint() const { return hint_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        fit();
+    }
+
+private:
+    static bool IsWide(QChar c) { return c.unicode() >= 0x2E80; }
+    void fit() {
+        const QFontMetrics m = fontMetrics();
+        const int room = contentsRect().width();
+        // Until the window is shown the panel has no width of its own yet.
+        if (!isVisible() || room <= 0 || m.horizontalAdvance(hint_) <= room) {
+            setText(hint_);
+            return;
+        }
+        const QString mark = QStringLiteral("\u2026");
+        QString shown;
+        for (qsizetype end = hint_.size(); end > 0; --end) {
+            const QChar last = hint_.at(end - 1);
+            const QChar next = end < hint_.size() ? hint_.at(end) : QChar(' ');
+            const bool wordEnds = next.isSpace() || IsWide(last) || IsWide(next);
+            if (!wordEnds || last.isSpace()) continue;
+            QString candidate = hint_.left(end);
+            while (!candidate.isEmpty() && candidate.back().isPunct()) candidate.chop(1);
+            if (m.horizontalAdvance(candidate + mark) <= room) {
+                shown = candidate + mark;
+                break;
+            }
+        }
+        // Not even the first word fits: the panel is too narrow for anything better.
+        setText(shown.isEmpty() ? m.elidedText(hint_, Qt::ElideRight, room) : shown);
+    }
+    QString hint_;
+};
+
+}  // namespace
+
 void MainWindow::buildStatusBar() {
     QStatusBar* sb = statusBar();
     sb->setObjectName("sbStatusBar");
     for (int i = 0; i < 5; ++i) {
-        panels_[i] = new QLabel;
+        panels_[i] = i == 0 ? new HintPanel : new QLabel;
         panels_[i]->setObjectName(QString("Panel%1").arg(i + 1));
         panels_[i]->setFrameShape(QFrame::StyledPanel);
         panels_[i]->setFrameShadow(QFrame::Sunken);
@@ -234,7 +288,13 @@ void MainWindow::buildStatusBar() {
 }
 
 void MainWindow::updateClock() {
-    const QLocale locale;
+    // The date and time in the interface's language: a Chinese window with "13 Dec 2026"
+    // in its corner reads as half translated. An English interface keeps the system's
+    // English form (day or month first), or the plain "13 Dec 2026" on a system in another
+    // language.
+    QLocale locale;
+    if (ctx_.settings.CurrentLanguage == i18n::Chinese) locale = QLocale(QLocale::Chinese, QLocale::China);
+    else if (locale.language() != QLocale::English) locale = QLocale::c();
     panels_[3]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     panels_[4]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
@@ -250,9 +310,10 @@ void MainWindow::updatePortPanel() {
 }
 
 void MainWindow::showStatus(const QString& text) {
-    panels_[0]->setText(text);
-    QTimer::singleShot(10000, panels_[0], [label = panels_[0], text] {
-        if (label->text() == text) label->clear();
+    auto* hint = static_cast<HintPanel*>(panels_[0]);
+    hint->setHint(text);
+    QTimer::singleShot(10000, hint, [hint, text] {
+        if (hint->hint() == text) hint->setHint({});
     });
 }
 
@@ -261,6 +322,7 @@ void MainWindow::showStatus(const QString& text) {
 void MainWindow::applyCaptions() {
     const Document& doc = ctx_.doc;
     updatePortPanel();
+    updateClock();
     panels_[1]->setText(QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "]"));
     loadBackground();
     setWindowTitle(captionTitle());
@@ -409,7 +471,7 @@ bool MainWindow::event(QEvent* e) {
     // Status tips (the grid's current cell, the item under the pointer) go to the first
     // panel, which has nothing else to show.
     if (e->type() == QEvent::StatusTip) {
-        panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        static_cast<HintPanel*>(panels_[0])->setHint(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
     if (e->type() == QEvent::Show && !shownOnce_) {
@@ -484,9 +546,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::printList() {
-    auto* dlg = new PrintListDialog(ctx_.settings.CurrentLanguage, this);
+    auto* dlg = new PrintListDialog(*this, radio_->identityRead(), this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    ConnectPrintList(*dlg, *this, radio_->identityRead());
     dlg->open();
 }
 

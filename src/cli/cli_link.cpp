@@ -262,6 +262,42 @@ bool InterruptGuard::raised() const { return interrupts.load() > 0; }
 
 bool StandardErrorIsTerminal() { return isTerminal(2); }
 
+namespace {
+
+// What every session of an exchange is set up with: the port, the search's bounds and
+// the radio versions this program writes.
+linkqt::GuardedExchange::Configure SessionSetup(const linkqt::PortSettings& port, const VersionTable& versions,
+                                                bool named) {
+    return [port, versions, named](linkqt::LinkSession& s) {
+        s.setPort(port);
+        // A port named on the command line is that port: the search tries its other
+        // settings but never opens another device.
+        if (named) s.setSearchPorts({port.port});
+        s.setVersionTest([versions](const QString& tag) {
+            return versions.IsCompatible(kDataVersion, CutText(tag.toStdString()));
+        });
+        if (const QString ms = qEnvironmentVariable("RQ7700_REPLY_TIMEOUT_MS"); !ms.isEmpty()) {
+            // A shorter reply time-out makes the port search over many ports bearable on a
+            // line known to answer quickly (a pseudo-terminal); 300 ms otherwise.
+            if (const int v = ms.toInt(); v > 0) s.setReplyTimeout(v);
+        }
+    };
+}
+
+// The settings a port search found, kept where the settings already live; the command
+// line creates no settings file of its own.
+void KeepFoundSettings(const LinkOptions& o, const linkqt::PortSettings& s) {
+    const std::string path = settingsFile(o);
+    auto ini = IniFile::Load(path);
+    if (!ini) return;
+    ini->Set("language", "comPort", linkqt::SettingFromPort(s.port).toStdString());
+    ini->Set("language", "Handshaking", std::to_string(s.handshaking));
+    ini->Set("language", "StopBit", std::to_string(s.stopBits));
+    ini->Save(path);
+}
+
+}  // namespace
+
 int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOptions& o,
                 const std::optional<std::array<uint8_t, 8192>>& exactImage) {
     app();
@@ -278,20 +314,7 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
     guard.verify = o.verify;
     guard.backupBeforeWrite = !o.noBackup;
     guard.exactImage = exactImage;
-    linkqt::GuardedExchange session(doc, ui, o.language, guard, [port, versions, named](linkqt::LinkSession& s) {
-        s.setPort(port);
-        // A port named on the command line is that port: the search tries its other
-        // settings but never opens another device.
-        if (named) s.setSearchPorts({port.port});
-        s.setVersionTest([versions](const QString& tag) {
-            return versions.IsCompatible(kDataVersion, CutText(tag.toStdString()));
-        });
-        if (const QString ms = qEnvironmentVariable("RQ7700_REPLY_TIMEOUT_MS"); !ms.isEmpty()) {
-            // A shorter reply time-out makes the port search over many ports bearable on a
-            // line known to answer quickly (a pseudo-terminal); 300 ms otherwise.
-            if (const int v = ms.toInt(); v > 0) s.setReplyTimeout(v);
-        }
-    });
+    linkqt::GuardedExchange session(doc, ui, o.language, guard, SessionSetup(port, versions, named));
 
     bool ok = false;
     QObject::connect(&session, &linkqt::GuardedExchange::progress, [&ui](int p) { ui.progress(p); });
@@ -300,17 +323,8 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
         ui.endProgressLine();
         std::cerr << i18n::Caption("FrmProgress.Search", o.language) << std::endl;
     });
-    QObject::connect(&session, &linkqt::GuardedExchange::settingsFound, [&o](const linkqt::PortSettings& s) {
-        // Kept where the settings already live; the command line creates
-        // no settings file of its own.
-        const std::string path = settingsFile(o);
-        auto ini = IniFile::Load(path);
-        if (!ini) return;
-        ini->Set("language", "comPort", linkqt::SettingFromPort(s.port).toStdString());
-        ini->Set("language", "Handshaking", std::to_string(s.handshaking));
-        ini->Set("language", "StopBit", std::to_string(s.stopBits));
-        ini->Save(path);
-    });
+    QObject::connect(&session, &linkqt::GuardedExchange::settingsFound,
+                     [&o](const linkqt::PortSettings& s) { KeepFoundSettings(o, s); });
     QObject::connect(&session, &linkqt::GuardedExchange::finished, [&](bool success) {
         ui.endProgressLine();
         ok = success;

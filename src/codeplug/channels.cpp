@@ -65,11 +65,16 @@ CellText ChannelCellText(const ChannelEntry& ch, int field, i18n::Language langu
         return {d.text, d.notNumeric};
     }
     if (!IsListField(field)) return {};
+    // A stored value no list entry stands for (a damaged file) shows as "?": a blank cell
+    // would read as a channel without that setting, and the value must be chosen anew
+    // before the channel can be written.
     const int p = ChannelListPosition(ch, field);
-    if (field == FieldDecode || field == FieldEncode)
+    if (field == FieldDecode || field == FieldEncode) {
+        if (p < 0) return {kUnknownCell, false};
         return {p == 0 ? i18n::Caption("frmCommChInfo.Tone0", language) : ToneListText(p), false};
+    }
     const auto list = ListTexts(field, language);
-    if (p < 0 || p >= static_cast<int>(list.size())) return {};
+    if (p < 0 || p >= static_cast<int>(list.size())) return {kUnknownCell, false};
     return {list[static_cast<std::size_t>(p)], false};
 }
 

@@ -27,11 +27,12 @@ std::vector<std::string> ListTexts(int field, i18n::Language language);
 // What one field of a channel shows. A stored frequency that is not a number, and
 // a blank RX (an occupied channel always has one), shows the band's lower limit and sets
 // notNumeric (the caller shows "Not IsNumeric").
-// A stored value outside its list shows as empty text.
+// A stored value outside its list shows as kUnknownCell.
 struct CellText {
     std::string text;
     bool notNumeric = false;
 };
+inline constexpr const char* kUnknownCell = "?";
 CellText ChannelCellText(const ChannelEntry& ch, int field, i18n::Language language, const BandLimits& band);
 
 // The list position a list field of a channel stands at; -1 when the stored value is

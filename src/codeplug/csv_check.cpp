@@ -279,147 +279,186 @@ private:
     std::pair<int, int> place_;
 };
 
-}  // namespace
+bool IsComment(const CsvRow& r) { return !r.cells.empty() && !r.cells[0].empty() && r.cells[0][0] == '#'; }
 
-ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const BandLimits& band,
-                         const ImportOptions& options, ImportPlan& plan) {
-    plan.rows_.reset();
-    ImportResult result;
-    std::vector<CsvRow> rows;
-    int badLine = 0, badColumn = 0;
-    if (!ParseCsv(text, rows, badLine, badColumn)) {
-        result.errors.push_back({badLine, badColumn, {}, "Csv.OpenQuote", {}});
-        return result;
-    }
+bool IsBlank(const CsvRow& r) {
+    for (const auto& c : r.cells)
+        if (!Trim(c).empty()) return false;
+    return true;
+}
 
-    const auto isComment = [](const CsvRow& r) {
-        return !r.cells.empty() && !r.cells[0].empty() && r.cells[0][0] == '#';
-    };
-    const auto isBlank = [](const CsvRow& r) {
-        for (const auto& c : r.cells)
-            if (!Trim(c).empty()) return false;
-        return true;
-    };
-
+// The header is the first row that is neither a comment nor blank. Our files and the
+// other tools' begin it with Location; one that has it elsewhere is taken as well, since
+// columns are matched by name.
+std::optional<std::size_t> FindHeader(const std::vector<CsvRow>& rows, ImportResult& result) {
     std::size_t k = 0;
-    while (k < rows.size() && (isComment(rows[k]) || isBlank(rows[k]))) ++k;
-    // Our files and the other tools' begin the header with Location; one that has it
-    // elsewhere is taken as well, since columns are matched by name.
+    while (k < rows.size() && (IsComment(rows[k]) || IsBlank(rows[k]))) ++k;
     if (k == rows.size()) {
         result.errors.push_back({1, 1, {}, "Csv.NoHeader", {}});
-        return result;
+        return std::nullopt;
     }
-    // Rows copied from another program's list often come without their header line:
-    // they are read in the standard column order.
-    result.byPosition = IsPositionalRow(rows[k].cells);
-    const std::vector<std::string> header =
-        result.byPosition ? PositionalHeader(rows[k].cells.size()) : rows[k].cells;
-    const bool placing = options.placeFrom.has_value();
-    RowChecker checker(header, band, placing);
+    return k;
+}
+
+// A channel list has a place and a frequency for each row; any other file is refused whole.
+bool HasChannelColumns(const RowChecker& checker, int headerLine, std::size_t columns, ImportResult& result) {
     if (!checker.Has("Location")) {
-        result.errors.push_back({rows[k].line, 1, {}, "Csv.NotChannelRows", {}});
-        return result;
+        result.errors.push_back({headerLine, 1, {}, "Csv.NotChannelRows", {}});
+        return false;
     }
     if (!checker.Has("Frequency")) {
-        result.errors.push_back({rows[k].line, static_cast<int>(header.size()) + 1, {}, "Csv.NoFrequency", {}});
-        return result;
+        result.errors.push_back({headerLine, static_cast<int>(columns) + 1, {}, "Csv.NoFrequency", {}});
+        return false;
+    }
+    return true;
+}
+
+// Gives each checked row its channel: consecutive channels from a starting one, or the
+// channel the row names itself, where a second row for a channel already taken is refused.
+class RowPlacer {
+public:
+    RowPlacer(const ImportOptions& options, RowChecker& checker, const std::vector<std::string>& header,
+              ImportResult& result)
+        : options_(options),
+          checker_(checker),
+          header_(header),
+          result_(result),
+          placing_(options.placeFrom.has_value()) {
+        if (!placing_) return;
+        // Group A channel 1 is place 0 and group F channel 60 the last. A paste stays in
+        // the group it was made in; a file may run on to F60.
+        places_ = options.withinGroup ? (options.placeFrom->first + 1) * ChannelsPerGroup
+                                      : GroupCount * ChannelsPerGroup;
+        nextPlace_ = options.placeFrom->first * ChannelsPerGroup + options.placeFrom->second - 1;
+        lastPlace_ = ChannelName((places_ - 1) / ChannelsPerGroup, ChannelsPerGroup);
     }
 
-    // With a starting channel, rows take consecutive places from it, group A channel 1
-    // being place 0 and group F channel 60 the last.
-    // A paste stays in the group it was made in; a file may run on to F60.
-    const int kPlaces = placing && options.withinGroup ? (options.placeFrom->first + 1) * ChannelsPerGroup
-                                                       : GroupCount * ChannelsPerGroup;
-    int nextPlace = placing ? options.placeFrom->first * ChannelsPerGroup + options.placeFrom->second - 1 : 0;
-    int firstRowNotFitting = 0, rowsNotFitting = 0;
-    const std::string lastPlace = ChannelName((kPlaces - 1) / ChannelsPerGroup, ChannelsPerGroup);
+    void Take(const CsvRow& row) {
+        const std::size_t before = result_.errors.size();
+        std::optional<Planned> plan = checker_.Check(row, result_.errors);
+        if (checker_.skipped()) {
+            ++result_.skipped;
+            return;
+        }
+        if (placing_) TakeNextPlace(row, plan, before);
+        else TakeNamedPlace(row, plan, before);
+    }
 
-    std::vector<Planned> plans;
-    std::map<std::pair<int, int>, int> seen;  // (group, channel) -> line
+    // The rows to store, after the verdicts on the file as a whole.
+    std::vector<Planned> Finish() {
+        result_.usableRows = static_cast<int>(plans_.size());
+        if (rowsNotFitting_) {
+            // Half a list is no good to anyone: the whole file is refused.
+            result_.errors.push_back(
+                {firstRowNotFitting_,
+                 checker_.ColumnOf("Location"),
+                 "Location",
+                 rowsNotFitting_ == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
+                 {std::to_string(rowsNotFitting_),
+                  ChannelName(options_.placeFrom->first, options_.placeFrom->second), lastPlace_}});
+            std::stable_sort(result_.errors.begin(), result_.errors.end(),
+                             [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
+        }
+        if (plans_.empty() && !result_.leftOut.empty()) {
+            // Not one row can be stored: the file is refused as it would be without skipUnfit.
+            result_.errors.insert(result_.errors.begin(), std::make_move_iterator(result_.leftOut.begin()),
+                                  std::make_move_iterator(result_.leftOut.end()));
+            result_.leftOut.clear();
+            result_.leftOutRows = 0;
+        }
+        return std::move(plans_);
+    }
+
+private:
     // With skipUnfit a refused row is set aside with its reasons instead of refusing the file.
-    const auto leaveOut = [&](std::size_t firstError) {
-        if (!options.skipUnfit || result.errors.size() == firstError) return false;
-        const auto from = result.errors.begin() + static_cast<std::ptrdiff_t>(firstError);
-        result.leftOut.insert(result.leftOut.end(), std::make_move_iterator(from),
-                              std::make_move_iterator(result.errors.end()));
-        result.errors.erase(from, result.errors.end());
-        ++result.leftOutRows;
+    bool LeaveOut(std::size_t firstError) {
+        if (!options_.skipUnfit || result_.errors.size() == firstError) return false;
+        const auto from = result_.errors.begin() + static_cast<std::ptrdiff_t>(firstError);
+        result_.leftOut.insert(result_.leftOut.end(), std::make_move_iterator(from),
+                               std::make_move_iterator(result_.errors.end()));
+        result_.errors.erase(from, result_.errors.end());
+        ++result_.leftOutRows;
         return true;
-    };
-    for (k += result.byPosition ? 0 : 1; k < rows.size(); ++k) {
-        const CsvRow& row = rows[k];
-        if (isComment(row) || isBlank(row)) continue;
-        const std::size_t before = result.errors.size();
-        auto plan = checker.Check(row, result.errors);
-        if (checker.skipped()) {
-            ++result.skipped;
-            continue;
-        }
-        if (placing) {
-            // A row left out takes no place: the rows kept stay together.
-            if (leaveOut(before)) continue;
-            if (nextPlace >= kPlaces) {
-                if (options.skipUnfit) {
-                    result.errors.push_back(
-                        {row.line, checker.ColumnOf("Location"), "Location", "Csv.NoRoom", {lastPlace}});
-                    leaveOut(before);
-                    continue;
-                }
-                if (!rowsNotFitting++) firstRowNotFitting = row.line;
-            } else if (plan) {
-                plan->group = nextPlace / ChannelsPerGroup;
-                plan->channelNo = nextPlace % ChannelsPerGroup + 1;
+    }
+
+    void TakeNextPlace(const CsvRow& row, std::optional<Planned>& plan, std::size_t firstError) {
+        // A row left out takes no place: the rows kept stay together.
+        if (LeaveOut(firstError)) return;
+        if (nextPlace_ >= places_) {
+            if (options_.skipUnfit) {
+                result_.errors.push_back(
+                    {row.line, checker_.ColumnOf("Location"), "Location", "Csv.NoRoom", {lastPlace_}});
+                LeaveOut(firstError);
+                return;
             }
-            ++nextPlace;
-            if (plan && rowsNotFitting == 0) plans.push_back(*plan);
-            continue;
+            if (!rowsNotFitting_++) firstRowNotFitting_ = row.line;
+        } else if (plan) {
+            plan->group = nextPlace_ / ChannelsPerGroup;
+            plan->channelNo = nextPlace_ % ChannelsPerGroup + 1;
         }
-        if (checker.badLocation()) result.suggestPlacement = true;
-        const auto place = checker.place();
+        ++nextPlace_;
+        if (plan && rowsNotFitting_ == 0) plans_.push_back(*plan);
+    }
+
+    void TakeNamedPlace(const CsvRow& row, const std::optional<Planned>& plan, std::size_t firstError) {
+        if (checker_.badLocation()) result_.suggestPlacement = true;
+        const auto place = checker_.place();
         if (place) {
             const auto key = *place;
-            if (auto it = seen.find(key); it != seen.end()) {
+            if (auto it = seen_.find(key); it != seen_.end()) {
                 const int col =
-                    checker.Has("Channel") ? checker.ColumnOf("Channel") : checker.ColumnOf("Location");
-                result.errors.push_back({row.line,
-                                         col,
-                                         std::string(Trim(header[static_cast<std::size_t>(col - 1)])),
-                                         "Csv.Repeated",
-                                         {std::string(1, char('A' + key.first)), std::to_string(key.second),
-                                          std::to_string(it->second)}});
-            } else if (!(options.skipUnfit && result.errors.size() != before)) {
+                    checker_.Has("Channel") ? checker_.ColumnOf("Channel") : checker_.ColumnOf("Location");
+                result_.errors.push_back({row.line,
+                                          col,
+                                          std::string(Trim(header_[static_cast<std::size_t>(col - 1)])),
+                                          "Csv.Repeated",
+                                          {std::string(1, char('A' + key.first)), std::to_string(key.second),
+                                           std::to_string(it->second)}});
+            } else if (!(options_.skipUnfit && result_.errors.size() != firstError)) {
                 // A row left out does not hold its channel against a later row.
-                seen[key] = row.line;
+                seen_[key] = row.line;
             }
         }
-        if (leaveOut(before)) continue;
-        if (plan && place && result.errors.size() == before) plans.push_back(*plan);
+        if (LeaveOut(firstError)) return;
+        if (plan && place && result_.errors.size() == firstError) plans_.push_back(*plan);
     }
-    result.usableRows = static_cast<int>(plans.size());
-    if (rowsNotFitting) {
-        // Half a list is no good to anyone: the whole file is refused.
-        result.errors.push_back({firstRowNotFitting,
-                                 checker.ColumnOf("Location"),
-                                 "Location",
-                                 rowsNotFitting == 1 ? "Csv.OneRowTooMany" : "Csv.RowsTooMany",
-                                 {std::to_string(rowsNotFitting),
-                                  ChannelName(options.placeFrom->first, options.placeFrom->second), lastPlace}});
-        std::stable_sort(result.errors.begin(), result.errors.end(),
-                         [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
-    }
-    if (plans.empty() && !result.leftOut.empty()) {
-        // Not one row can be stored: the file is refused as it would be without skipUnfit.
-        result.errors.insert(result.errors.begin(), std::make_move_iterator(result.leftOut.begin()),
-                             std::make_move_iterator(result.leftOut.end()));
-        result.leftOut.clear();
-        result.leftOutRows = 0;
-    }
-    if (!result.errors.empty()) return result;
 
-    // What applying will do, told before it is done.
+    const ImportOptions& options_;
+    RowChecker& checker_;
+    const std::vector<std::string>& header_;
+    ImportResult& result_;
+    const bool placing_;
+    int places_ = 0;
+    int nextPlace_ = 0;
+    int firstRowNotFitting_ = 0;
+    int rowsNotFitting_ = 0;
+    std::string lastPlace_;
+    std::vector<Planned> plans_;
+    std::map<std::pair<int, int>, int> seen_;  // (group, channel) -> line
+};
+
+// The channels of the groups a replacing import touches that none of its rows names.
+std::vector<std::string> RemovedChannels(const std::vector<Planned>& plans, const CodeplugRecord& rec) {
     std::map<std::pair<int, int>, bool> named;
+    for (const Planned& p : plans) named[{p.group, p.channelNo}] = true;
+    std::vector<std::string> removed;
+    for (int g = 0; g < GroupCount; ++g) {
+        const bool touched =
+            std::any_of(plans.begin(), plans.end(), [g](const Planned& p) { return p.group == g; });
+        if (!touched) continue;
+        std::vector<int> gone;
+        for (int s = 1; s <= rec.occupied(g); ++s)
+            if (!named.count({g, rec.slot(g, s).ChannelNo})) gone.push_back(rec.slot(g, s).ChannelNo);
+        std::sort(gone.begin(), gone.end());
+        for (int n : gone) removed.push_back(ChannelName(g, n));
+    }
+    return removed;
+}
+
+// What applying will do, told before it is done.
+void DescribeChanges(const std::vector<Planned>& plans, const CodeplugRecord& rec, bool replaceGroups,
+                     ImportResult& result) {
     for (const Planned& p : plans) {
-        named[{p.group, p.channelNo}] = true;
         const std::string name = ChannelName(p.group, p.channelNo);
         if (FindSlotByChannelNo(rec, p.group, p.channelNo)) result.replaced.push_back(name);
         else result.added.push_back(name);
@@ -434,18 +473,38 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
         result.namesDropped = result.namesDropped || p.named;
         result.commentsDropped = result.commentsDropped || p.commented;
     }
-    if (options.replaceGroups) {
-        for (int g = 0; g < GroupCount; ++g) {
-            const bool touched =
-                std::any_of(plans.begin(), plans.end(), [g](const Planned& p) { return p.group == g; });
-            if (!touched) continue;
-            std::vector<int> gone;
-            for (int s = 1; s <= rec.occupied(g); ++s)
-                if (!named.count({g, rec.slot(g, s).ChannelNo})) gone.push_back(rec.slot(g, s).ChannelNo);
-            std::sort(gone.begin(), gone.end());
-            for (int n : gone) result.removed.push_back(ChannelName(g, n));
-        }
+    if (replaceGroups) result.removed = RemovedChannels(plans, rec);
+}
+
+}  // namespace
+
+ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const BandLimits& band,
+                         const ImportOptions& options, ImportPlan& plan) {
+    plan.rows_.reset();
+    ImportResult result;
+    std::vector<CsvRow> rows;
+    int badLine = 0, badColumn = 0;
+    if (!ParseCsv(text, rows, badLine, badColumn)) {
+        result.errors.push_back({badLine, badColumn, {}, "Csv.OpenQuote", {}});
+        return result;
     }
+    const auto headerRow = FindHeader(rows, result);
+    if (!headerRow) return result;
+    const CsvRow& first = rows[*headerRow];
+    // Rows copied from another program's list often come without their header line:
+    // they are read in the standard column order.
+    result.byPosition = IsPositionalRow(first.cells);
+    const std::vector<std::string> header = result.byPosition ? PositionalHeader(first.cells.size()) : first.cells;
+    RowChecker checker(header, band, options.placeFrom.has_value());
+    if (!HasChannelColumns(checker, first.line, header.size(), result)) return result;
+
+    RowPlacer placer(options, checker, header, result);
+    for (std::size_t k = *headerRow + (result.byPosition ? 0 : 1); k < rows.size(); ++k)
+        if (!IsComment(rows[k]) && !IsBlank(rows[k])) placer.Take(rows[k]);
+    std::vector<Planned> plans = placer.Finish();
+    if (!result.errors.empty()) return result;
+
+    DescribeChanges(plans, rec, options.replaceGroups, result);
     result.channels = static_cast<int>(plans.size());
     result.ok = true;
     plan.rows_ = std::make_unique<ImportPlan::Rows>();

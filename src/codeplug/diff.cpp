@@ -44,7 +44,7 @@ std::string CellOf(const ChannelEntry& ch, const ChannelFieldDef& f, const BandL
         if (c.notNumeric) return Quoted(raw);  // the stored text itself: not a number
         return c.text;
     }
-    if (!c.text.empty()) return c.text;
+    if (!c.text.empty() && c.text != kUnknownCell) return c.text;
     // Outside the list: show what is stored so a damaged value is not hidden.
     if (f.field == FieldDecode) return Unknown(ch.DecodeType);
     if (f.field == FieldEncode) return Unknown(ch.EncodeType);

@@ -96,9 +96,10 @@ OptionDef AtBit(int address, int bit, OptionDef o) {
     return o;
 }
 
-std::array<OptionDef, OptionWordCount> Build() {
+// One row per word with a control of the options window, in the window's order.
+std::vector<OptionDef> WindowWords() {
     constexpr auto none = std::nullopt;
-    const std::vector<OptionDef> rows = {
+    return {
         AtByte(0x1D60, OffOr(Tot, "Tot", "FrmOptFeatures.Label1_0", 20, 30, " s", 2, 0)),
         AtWord(0x1D61, Number(RbFrequency, "RbFrequency", "FrmOptFeatures.Label1_1", 30, 300, 0, 10, " Hz", "[Hz]",
                               105, 1)),
@@ -169,22 +170,28 @@ std::array<OptionDef, OptionWordCount> Build() {
         AtByte(0x1D8B, List(MicType, "MicType", "FrmOptFeatures.Label1_27",
                             {"FrmOptFeatures.MicType0", "FrmOptFeatures.MicType1"}, none, 27)),
     };
-    std::array<OptionDef, OptionWordCount> t{};
-    for (const OptionDef& o : rows) t[o.word] = o;
+}
+
+// The emergency channel of a group, which the channel window sets, not the options window.
+OptionDef EmergencyChannel(int group) {
     static constexpr const char* kEmergencyNames[GroupCount] = {
         "EmergencyChannel[A]", "EmergencyChannel[B]", "EmergencyChannel[C]",
         "EmergencyChannel[D]", "EmergencyChannel[E]", "EmergencyChannel[F]",
     };
-    for (int g = 0; g < GroupCount; ++g) {
-        OptionDef& o = t[EmergencyChannel0 + g];
-        o = Base(static_cast<OptionWord>(EmergencyChannel0 + g), kEmergencyNames[g], nullptr,
-                 OptionKind::Emergency);
-        o.min = -1;
-        o.max = ChannelsPerGroup - 1;
-        o.defaultValue = 0;
-        o.address = kEmergencyChannelAddress + g;
-        o.bytes = 1;
-    }
+    OptionDef o = Base(static_cast<OptionWord>(EmergencyChannel0 + group), kEmergencyNames[group], nullptr,
+                       OptionKind::Emergency);
+    o.min = -1;
+    o.max = ChannelsPerGroup - 1;
+    o.defaultValue = 0;
+    o.address = kEmergencyChannelAddress + group;
+    o.bytes = 1;
+    return o;
+}
+
+std::array<OptionDef, OptionWordCount> Build() {
+    std::array<OptionDef, OptionWordCount> t{};
+    for (const OptionDef& o : WindowWords()) t[o.word] = o;
+    for (int g = 0; g < GroupCount; ++g) t[EmergencyChannel0 + g] = EmergencyChannel(g);
     return t;
 }
 
@@ -198,6 +205,55 @@ const std::array<OptionDef, OptionWordCount>& OptionWords() {
 }
 
 const OptionDef& OptionOf(int word) { return OptionWords()[static_cast<std::size_t>(word)]; }
+
+const std::vector<OptionPanelWords>& OptionWindowPanels() {
+    static const std::vector<OptionPanelWords> panels = {
+        {OptionPanel::Lists,
+         {MicGain,
+          MonGain,
+          Tot,
+          RbFrequency,
+          RbTime,
+          CwSideTone,
+          FrequencyStep,
+          LcdDisplay,
+          ScanMode,
+          ScanResumeTime,
+          LcdDisplayInTx,
+          SwrProtectValue,
+          BatteryProtectMin,
+          BatteryProtectMax,
+          FmSqCloseDelay,
+          AmSqCloseDelay,
+          CwUsbLsbSqCloseDelay,
+          SingleTone,
+          ClarifierMode,
+          PushMode,
+          CwSideVolume,
+          BeepVolume,
+          MicType}},
+        {OptionPanel::Modes, {LsbEnable, UsbEnable, FmEnable, AmEnable, PaEnable, CwEnable}},
+        {OptionPanel::SingleChange, {FeatureColumnsOn}},
+        {OptionPanel::CommonSwitches, {CommonBusy, CommonEcho, CommonHiCut, CommonPlus10k, CommonNbAnl, CommonRb}},
+        {OptionPanel::Protections, {SwrProtectEnabled, DcProtectEnabled}},
+        {OptionPanel::MoreLists, {VoxLevel, VoxTime, TxGate, RxNc, NrBypass}},
+        {OptionPanel::Hidden, {CommonOption, SingleChangeRxTxFrequency}},
+    };
+    return panels;
+}
+
+const std::vector<OptionWord>& OptionPanelOf(OptionPanel panel) {
+    for (const OptionPanelWords& p : OptionWindowPanels())
+        if (p.panel == panel) return p.words;
+    static const std::vector<OptionWord> none;
+    return none;
+}
+
+std::vector<OptionWord> OptionWindowOrder() {
+    std::vector<OptionWord> out;
+    for (const OptionPanelWords& p : OptionWindowPanels()) out.insert(out.end(), p.words.begin(), p.words.end());
+    return out;
+}
 
 std::string OptionEntryText(int word, int value, i18n::Language language) {
     if (word < 0 || word >= OptionWordCount) return {};

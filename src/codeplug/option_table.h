@@ -57,6 +57,25 @@ struct OptionDef {
 const std::array<OptionDef, OptionWordCount>& OptionWords();
 const OptionDef& OptionOf(int word);
 
+// The places of the options window, in the order a person reads them: the column of
+// lists on the left; on the right the modes, the box of channel switches (the switch
+// that gives each channel its own, then the switches common to all), the protections
+// and a short column of lists. Hidden holds words the data file keeps but the window
+// never shows.
+enum class OptionPanel { Lists, Modes, SingleChange, CommonSwitches, Protections, MoreLists, Hidden };
+
+struct OptionPanelWords {
+    OptionPanel panel;
+    std::vector<OptionWord> words;  // top to bottom; left to right in a two-column box
+};
+
+// Every panel in reading order. The options window lays itself out from this, and the
+// printed report lists the words in the same order.
+const std::vector<OptionPanelWords>& OptionWindowPanels();
+const std::vector<OptionWord>& OptionPanelOf(OptionPanel panel);
+// The words of every panel, in reading order, the hidden ones last.
+std::vector<OptionWord> OptionWindowOrder();
+
 // A value as its list entry reads, without a unit: "Off", "90", "1.5", "Tx Frequency";
 // empty outside the word's range.
 std::string OptionEntryText(int word, int value, i18n::Language language);

@@ -51,27 +51,31 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* editor = nullptr;
     if (IsFrequencyField(field)) {
         auto* box = new QLineEdit(parent);
+        // Silent from the start, before it is set up or filled: a reader takes any caret
+        // event of an editor it has not yet seen take the focus for the focus itself, and
+        // says the value where the cell's name belongs. It is heard once it has the focus
+        // (see the focus-in below).
+        ui::SetChangesSpoken(box, false);
         box->setObjectName("Text1");
         box->setMaxLength(9);
         box->setAlignment(Qt::AlignCenter);
         box->setFrame(false);
         // Enter is taken by this delegate's own filter, which runs first.
         new TextBoxGuard(box, QStringLiteral("0123456789."), nullptr);
-        // Filled before it takes the focus; heard once it has it (see the focus-in below).
-        ui::SetChangesSpoken(box, false);
         editor = box;
     } else if (IsListField(field)) {
         auto* list = new QComboBox(parent);
+        ui::SetChangesSpoken(list, false);
         list->setObjectName(QStringLiteral("Combo8_%1").arg(col - 2));
+        // Its text field first, so that it too is silent while the entries go in.
+        ui::MakeListSpoken(list);
         for (const auto& t : ListTexts(field, language_)) list->addItem(QString::fromStdString(t));
         list->setMaxVisibleItems(20);
         list->setProperty(kChosen, false);
         // activated: a choice made by the user, by key, wheel or pop-up.
         connect(list, &QComboBox::activated, list, [list] { list->setProperty(kChosen, true); });
-        ui::MakeListSpoken(list);
         // Its text field holds the focus: the keys that move through the grid reach it first.
         list->lineEdit()->installEventFilter(const_cast<CellDelegate*>(this));
-        ui::SetChangesSpoken(list, false);
         ui::SetChangesSpoken(list->lineEdit(), false);
         // Readers name a list by its label, and say the entry as the list's own name.
         auto* label = new QLabel(parent);
@@ -88,8 +92,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     // The editor is what a screen reader meets in the grid: its name says where it is,
-    // its text what the cell holds.
-    const QString name = grid_->channelModel()->cellName(index.row(), index.column());
+    // its text what the cell holds. A frequency box's name carries the value as well:
+    // readers say a one-line box's text without its last character ("29.62000").
+    QString name = grid_->channelModel()->cellName(index.row(), index.column());
+    if (qobject_cast<QLineEdit*>(editor) && !text.isEmpty()) name += ", " + text;
     ui::SetSpokenName(editor, name);
     for (QLabel* label : editor->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         if (label->buddy() == editor) label->setText(name);
@@ -131,95 +137,97 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         editor = list;
     auto* box = qobject_cast<QLineEdit*>(editor);
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The clipboard keys work on the grid: whole rows, or a value for this cell.
-        if (key->matches(QKeySequence::Copy)) grid_->copy();
-        else if (key->matches(QKeySequence::Cut)) grid_->cut();
-        else if (key->matches(QKeySequence::Paste)) grid_->paste();
-        else if (key->matches(QKeySequence::Find)) return false;
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
-            key->matches(QKeySequence::Paste))
-            return true;
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: grid_->enterPressed(); return true;
-        case Qt::Key_Tab: grid_->nextColumn(); return true;
-        case Qt::Key_Backtab: grid_->previousColumn(); return true;
-        case Qt::Key_Escape:
-            // Back to what the record holds; nothing is stored.
-            setEditorData(editor, grid_->currentIndex());
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            if (!box) return false;  // a list steps through its entries
-            if (key->key() == Qt::Key_Up) grid_->previousRow();
-            else grid_->nextRow();
-            return true;
-        case Qt::Key_Left:
-            if (box && (box->cursorPosition() > 0 || box->hasSelectedText())) return false;
-            grid_->previousColumn();
-            return true;
-        case Qt::Key_Right:
-            if (box && (box->cursorPosition() < box->text().size() || box->hasSelectedText())) return false;
-            grid_->nextColumn();
-            return true;
-        default:
-            // Typing into a box that still shows the record's value replaces that value,
-            // wherever a click left the cursor: every shown frequency fills the box, which
-            // would refuse the key without a word.
-            if (box && !box->isModified() && !box->hasSelectedText() && !key->text().isEmpty() &&
-                key->text().at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                box->selectAll();
-            return false;
-        }
-    }
-    case QEvent::ShortcutOverride: {
-        // Keep Escape and the moving keys inside the grid, not with window shortcuts.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            event->accept();
-            return true;
-        }
-        // Undo and redo go to the document unless the box holds typing of its own to undo.
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-            key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)) {
-            if (box && box->isModified()) return false;
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
+    case QEvent::KeyPress: return keyPressed(editor, box, static_cast<QKeyEvent*>(event));
+    case QEvent::ShortcutOverride: return shortcutOverride(box, static_cast<QKeyEvent*>(event));
     case QEvent::Wheel:
         // The wheel scrolls the grid; it never changes a list the pointer happens to pass.
         if (box) return false;
         QCoreApplication::sendEvent(grid_->viewport(), event);
         return true;
-    case QEvent::FocusIn: {
-        // Once the focus has settled: what the editor does while taking it (a caret put
-        // at the start, the text selected) would otherwise be said instead of the editor.
-        QPointer<QWidget> ed = editor;
-        QTimer::singleShot(0, editor, [ed] {
-            if (!ed) return;
-            ui::SetChangesSpoken(ed, true);
-            if (auto* list = qobject_cast<QComboBox*>(ed.data())) ui::SetChangesSpoken(list->lineEdit(), true);
-        });
-        return false;
-    }
-    case QEvent::FocusOut: {
-        // Focus going to a message box, a list's own pop-up, a menu or another program
-        // leaves the editor as it is; focus moving on inside the window commits it.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            reason == Qt::MenuBarFocusReason)
-            return false;
-        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (w == editor) return false;
-        grid_->editorLostFocus(editor);
-        return false;
-    }
+    case QEvent::FocusIn: focusIn(editor); return false;
+    case QEvent::FocusOut: focusOut(editor, static_cast<QFocusEvent*>(event)->reason()); return false;
     default: return false;
     }
+}
+
+bool CellDelegate::keyPressed(QWidget* editor, QLineEdit* box, QKeyEvent* key) {
+    // The clipboard keys work on the grid: whole rows, or a value for this cell.
+    if (key->matches(QKeySequence::Copy)) grid_->copy();
+    else if (key->matches(QKeySequence::Cut)) grid_->cut();
+    else if (key->matches(QKeySequence::Paste)) grid_->paste();
+    else if (key->matches(QKeySequence::Find)) return false;
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste))
+        return true;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: grid_->enterPressed(); return true;
+    case Qt::Key_Tab: grid_->nextColumn(); return true;
+    case Qt::Key_Backtab: grid_->previousColumn(); return true;
+    case Qt::Key_Escape:
+        // Back to what the record holds; nothing is stored.
+        setEditorData(editor, grid_->currentIndex());
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!box) return false;  // a list steps through its entries
+        if (key->key() == Qt::Key_Up) grid_->previousRow();
+        else grid_->nextRow();
+        return true;
+    case Qt::Key_Left:
+        if (box && (box->cursorPosition() > 0 || box->hasSelectedText())) return false;
+        grid_->previousColumn();
+        return true;
+    case Qt::Key_Right:
+        if (box && (box->cursorPosition() < box->text().size() || box->hasSelectedText())) return false;
+        grid_->nextColumn();
+        return true;
+    default:
+        // Typing into a box that still shows the record's value replaces that value,
+        // wherever a click left the cursor: every shown frequency fills the box, which
+        // would refuse the key without a word.
+        if (box && !box->isModified() && !box->hasSelectedText() && !key->text().isEmpty() &&
+            key->text().at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            box->selectAll();
+        return false;
+    }
+}
+
+bool CellDelegate::shortcutOverride(QLineEdit* box, QKeyEvent* key) {
+    // Keep Escape and the moving keys inside the grid, not with window shortcuts.
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        key->accept();
+        return true;
+    }
+    // Undo and redo go to the document unless the box holds typing of its own to undo.
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)) {
+        if (box && box->isModified()) return false;
+        key->ignore();
+        return true;
+    }
+    return false;
+}
+
+void CellDelegate::focusIn(QWidget* editor) {
+    // Once the focus has settled: what the editor does while taking it (a caret put
+    // at the start, the text selected) would otherwise be said instead of the editor.
+    QPointer<QWidget> ed = editor;
+    QTimer::singleShot(0, editor, [ed] {
+        if (!ed) return;
+        ui::SetChangesSpoken(ed, true);
+        if (auto* list = qobject_cast<QComboBox*>(ed.data())) ui::SetChangesSpoken(list->lineEdit(), true);
+    });
+}
+
+void CellDelegate::focusOut(QWidget* editor, Qt::FocusReason reason) {
+    // Focus going to a message box, a list's own pop-up, a menu or another program
+    // leaves the editor as it is; focus moving on inside the window commits it.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason)
+        return;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == editor) return;
+    grid_->editorLostFocus(editor);
 }
 
 // ---- view -----------------------------------------------------------------------

@@ -13,6 +13,9 @@
 #include "codeplug/channel_fields.h"
 #include "i18n/messages.h"
 
+class QKeyEvent;
+class QLineEdit;
+
 namespace rq {
 struct Document;
 }
@@ -98,6 +101,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // `box` is the editor when it is a frequency box, null for a list.
+    bool keyPressed(QWidget* editor, QLineEdit* box, QKeyEvent* key);
+    bool shortcutOverride(QLineEdit* box, QKeyEvent* key);
+    void focusIn(QWidget* editor);
+    void focusOut(QWidget* editor, Qt::FocusReason reason);
+
     ChannelGrid* grid_;
     i18n::Language language_;
 };

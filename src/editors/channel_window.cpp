@@ -248,15 +248,16 @@ ChannelWindow::ChannelWindow(rq::Document& doc, i18n::Language language, QWidget
     d->edit->setObjectName("CommandCHInfoEdit");
     d->edit->setVisible(false);
     d->buttons = MakeButtonRow(this);
-    QHBoxLayout* bottom = d->buttons.layout;
-    // Beside the buttons, so the grid keeps its 25 rows in view.
-    bottom->insertWidget(0, d->findBar, 1);
-    bottom->insertWidget(2, d->edit);
+    QHBoxLayout* buttons = d->buttons.layout;
+    // The find bar and the buttons share the selectors' row: a row of their own under the
+    // grid would take the 25th channel row from a 1366x768 screen.
+    buttons->insertWidget(0, d->findBar, 1);
+    buttons->insertWidget(2, d->edit);
+    top->addLayout(buttons, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(d->grid, 1);
-    layout->addLayout(bottom);
 
     // The window's size is its layout's: the grid asks for every column and 25 rows.
 

@@ -11,10 +11,10 @@
 #include <QScrollArea>
 #include <QWheelEvent>
 #include <QCoreApplication>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 #include "codeplug/channels.h"
 #include "codeplug/document.h"
@@ -36,13 +36,10 @@ constexpr int kVoiceCheck = 10;
 constexpr const char* kVoiceCaption = "FrmOptFeatures.Check1_10";
 
 // The modes, at least one of which stays enabled.
-constexpr OptionWord kModes[] = {LsbEnable, UsbEnable, FmEnable, AmEnable, PaEnable, CwEnable};
+const std::vector<OptionWord>& Modes() { return OptionPanelOf(OptionPanel::Modes); }
 // The switches common to every channel, cleared and locked while each channel has its own.
-constexpr OptionWord kCommonSwitches[] = {CommonBusy,    CommonEcho,  CommonHiCut,
-                                          CommonPlus10k, CommonNbAnl, CommonRb};
-bool IsMode(int word) { return std::find(std::begin(kModes), std::end(kModes), word) != std::end(kModes); }
-// Boxes kept for the data file's sake but never shown.
-constexpr OptionWord kHiddenWords[] = {CommonOption, SingleChangeRxTxFrequency};
+const std::vector<OptionWord>& CommonSwitches() { return OptionPanelOf(OptionPanel::CommonSwitches); }
+bool IsMode(int word) { return std::find(Modes().begin(), Modes().end(), word) != Modes().end(); }
 
 // The word each control edits, from the option table; -1 for none.
 struct Controls {
@@ -70,32 +67,6 @@ QStringList Entries(int word, i18n::Language language) {
     return out;
 }
 
-// Main column and second column of lists, top to bottom.
-constexpr OptionWord kMainColumn[] = {MicGain,
-                                      MonGain,
-                                      Tot,
-                                      RbFrequency,
-                                      RbTime,
-                                      CwSideTone,
-                                      FrequencyStep,
-                                      LcdDisplay,
-                                      ScanMode,
-                                      ScanResumeTime,
-                                      LcdDisplayInTx,
-                                      SwrProtectValue,
-                                      BatteryProtectMin,
-                                      BatteryProtectMax,
-                                      FmSqCloseDelay,
-                                      AmSqCloseDelay,
-                                      CwUsbLsbSqCloseDelay,
-                                      SingleTone,
-                                      ClarifierMode,
-                                      PushMode,
-                                      CwSideVolume,
-                                      BeepVolume,
-                                      MicType};
-constexpr OptionWord kSecondColumn[] = {VoxLevel, VoxTime, TxGate, RxNc, NrBypass};
-
 }  // namespace
 
 struct OptionsWindow::Impl {
@@ -118,8 +89,8 @@ struct OptionsWindow::Impl {
     QCheckBox* checkOf(OptionWord word) const { return checks[OptionOf(word).controlIndex]; }
 
     // A column of labelled lists, top to bottom.
-    template <std::size_t N>
-    QGridLayout* listColumn(const OptionWord (&words)[N]) const {
+    QGridLayout* listColumn(OptionPanel panel) const {
+        const std::vector<OptionWord>& words = OptionPanelOf(panel);
         auto* grid = new QGridLayout;
         int row = 0;
         for (OptionWord w : words) {
@@ -136,20 +107,23 @@ struct OptionsWindow::Impl {
         modesBox = new QGroupBox(q);
         modesBox->setObjectName("Frame1");
         auto* modes = new QGridLayout(modesBox);
-        for (int i = 0; i < static_cast<int>(std::size(kModes)); ++i)
-            modes->addWidget(checkOf(kModes[i]), i / 2, i % 2);
+        for (int i = 0; i < static_cast<int>(Modes().size()); ++i)
+            modes->addWidget(checkOf(Modes()[static_cast<std::size_t>(i)]), i / 2, i % 2);
 
         optionsBox = new QGroupBox(q);
         optionsBox->setObjectName("Frame2");
         auto* options = new QGridLayout(optionsBox);
-        options->addWidget(checkOf(FeatureColumnsOn), 0, 0, 1, 3);
+        int row = 0;
+        for (OptionWord w : OptionPanelOf(OptionPanel::SingleChange))
+            options->addWidget(checkOf(w), row++, 0, 1, 3);
+        // The common switches indented under it, two to a row.
         options->setColumnMinimumWidth(0, 20);
         int slot = 0;
-        for (OptionWord w : kCommonSwitches) {
-            options->addWidget(checkOf(w), 1 + slot / 2, 1 + slot % 2);
+        for (OptionWord w : CommonSwitches()) {
+            options->addWidget(checkOf(w), row + slot / 2, 1 + slot % 2);
             ++slot;
         }
-        for (OptionWord w : kHiddenWords) checkOf(w)->setVisible(false);
+        for (OptionWord w : OptionPanelOf(OptionPanel::Hidden)) checkOf(w)->setVisible(false);
         checks[kVoiceCheck]->setVisible(false);
 
         buttons = MakeButtonRow(q);
@@ -157,11 +131,9 @@ struct OptionsWindow::Impl {
         auto* right = new QVBoxLayout;
         right->addWidget(modesBox);
         right->addWidget(optionsBox);
-        right->addWidget(checkOf(SwrProtectEnabled));
-        right->addWidget(checkOf(DcProtectEnabled));
-        right->addLayout(listColumn(kSecondColumn));
+        for (OptionWord w : OptionPanelOf(OptionPanel::Protections)) right->addWidget(checkOf(w));
+        right->addLayout(listColumn(OptionPanel::MoreLists));
         right->addStretch();
-        right->addLayout(buttons.layout);
         return right;
     }
 
@@ -259,7 +231,7 @@ struct OptionsWindow::Impl {
             checks[i]->setChecked(word == 0 || word == 1 ? word == 1 : o.checkFallback);
         }
         const bool single = block[FeatureColumnsOn] == 1;
-        for (OptionWord w : kCommonSwitches) checkOf(w)->setEnabled(!single);
+        for (OptionWord w : CommonSwitches()) checkOf(w)->setEnabled(!single);
     }
 
     // Stores one control: ids 0-27 are the lists, 100-117 the check boxes.
@@ -289,7 +261,7 @@ struct OptionsWindow::Impl {
             block[word] = checks[box]->isChecked() ? 1 : 0;
             if (word == FeatureColumnsOn) {
                 const bool on = checks[box]->isChecked();
-                for (OptionWord w : kCommonSwitches) {
+                for (OptionWord w : CommonSwitches()) {
                     if (on) checkOf(w)->setChecked(false);
                     checkOf(w)->setEnabled(!on);
                     if (on) block[w] = 0;
@@ -297,7 +269,7 @@ struct OptionsWindow::Impl {
             }
             if (IsMode(word)) {
                 bool any = false;
-                for (OptionWord w : kModes) any = any || checkOf(w)->isChecked();
+                for (OptionWord w : Modes()) any = any || checkOf(w)->isChecked();
                 // At least one mode always stays enabled.
                 if (!any) {
                     checks[box]->setChecked(true);
@@ -344,7 +316,18 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
         connect(d->checks[i], &QCheckBox::clicked, this, [this, i] { d->saveOptFeat(kCheckIdBase + i); });
     }
 
-    QGridLayout* main = d->listColumn(kMainColumn);
+    // The main lists in two columns side by side: one column of 23 is taller than the
+    // child area of a 1366x768 screen.
+    const std::vector<OptionWord>& lists = OptionPanelOf(OptionPanel::Lists);
+    const std::size_t firstHalf = (lists.size() + 1) / 2;
+    QGridLayout* main = new QGridLayout;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const int row = static_cast<int>(i % firstHalf);
+        const int column = i < firstHalf ? 0 : 3;
+        main->addWidget(d->labelOf(lists[i]), row, column);
+        main->addWidget(d->listOf(lists[i]), row, column + 1);
+    }
+    main->setColumnMinimumWidth(2, 16);
     main->setRowStretch(main->rowCount(), 1);
 
     QLayout* right = d->rightColumn();
@@ -363,11 +346,26 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     d->scroll = new QScrollArea(this);
     d->scroll->setObjectName("OptionsScroll");
     d->scroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame around the options: the focus goes to them, never to the frame, where
+    // a screen reader would meet a nameless pane.
+    d->scroll->setFocusPolicy(Qt::NoFocus);
     d->scroll->setWidgetResizable(true);
     d->scroll->setWidget(d->content);
+    // The buttons stay below the scroll area: Close is always in view.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     outer->addWidget(d->scroll);
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+    d->buttons.layout->setContentsMargins(margin, margin / 2, margin, margin);
+    outer->addLayout(d->buttons.layout);
+    // The buttons were made before the options moved into the scroll area, which put
+    // them first in the Tab order: the keyboard meets the options first, Close last.
+    QWidget* lastOption = d->content;
+    for (QWidget* w = d->content->nextInFocusChain(); d->content->isAncestorOf(w); w = w->nextInFocusChain())
+        lastOption = w;
+    QWidget::setTabOrder(lastOption, d->buttons.help);
+    QWidget::setTabOrder(d->buttons.help, d->buttons.close);
 
     // The wheel scrolls the window, as in the channel grid; a list changes only when the
     // user opens it or steps through it with the keys.
@@ -387,8 +385,14 @@ QSize OptionsWindow::sizeHint() const {
     // The whole window without scroll bars; the scroll area's own hint is capped small.
     // The lists' sizes are the style's, known once they are polished.
     d->content->ensurePolished();
+    // Before the window is first shown the nested layouts still hold the hints they had
+    // before the captions and list entries went in (a window a fifth of its width);
+    // activating the layout works them out again.
+    d->content->layout()->activate();
     const int frame = 2 * d->scroll->frameWidth();
-    return d->content->sizeHint() + QSize(frame, frame);
+    const QSize buttons = d->buttons.layout->sizeHint();
+    const QSize content = d->content->sizeHint() + QSize(frame, frame);
+    return {std::max(content.width(), buttons.width()), content.height() + buttons.height()};
 }
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {

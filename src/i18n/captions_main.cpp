@@ -5,7 +5,7 @@ namespace rq::i18n {
 // Main window, document commands, port dialog, progress window, about boxes.
 const std::vector<CaptionEntry> kMainCaptions = {
     // Menus of the main window.
-    {"mnuFile", "&File", "文件&F"},
+    {"mnuFile", "&File", "文件(&F)"},
     {"mnuFileNew", "&New", "新建(&N)"},
     {"mnuFileOpen", "&Open", "打开(&O)"},
     {"mnuFileSave", "&Save", "保存(&S)"},
@@ -100,6 +100,9 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"FrmProgress.Label1", "Completion percentage:", "完成进度:"},
     {"FrmProgress.Search", "Search for communication setting,please wait for a few minutes...",
      "正在匹配串口配置，可能需要几分钟，请等待。。。"},
+
+    // The title of message boxes: the whole of it fits the narrowest box.
+    {"App.Title", "RQ-7700 Programmer", "RQ-7700 编程软件"},
 
     // About boxes: FrmAbout2 always shows the English column, frmAbout the Chinese one.
     {"About.caption", "About Omvarde", "关于 Omvarde"},

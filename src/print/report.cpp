@@ -57,11 +57,12 @@ void ChannelSection(QString& html, const Document& doc, const ChannelRange& r, i
             html += "<p>" + Caption("Report.NoChannels", language) + "</p>";
             continue;
         }
-        html += kTable + "<tr>";
+        // The heading row in <thead>: a table that runs onto the next page repeats it there.
+        html += kTable + "<thead><tr>";
         html += Cell(Caption("frmCommChInfo.Col0", language), true);
         for (int f = FieldRx; f < ChannelFieldEnd; ++f)
             html += Cell(Caption(FieldOf(static_cast<ChannelField>(f)).captionKey, language), true);
-        html += "</tr>";
+        html += "</tr></thead>";
         for (const ChannelEntry* ch : rows) {
             html += "<tr>" + Cell(QString::number(ch->ChannelNo));
             for (int f = 1; f < ChannelFieldEnd; ++f) {
@@ -80,8 +81,9 @@ void ChannelSection(QString& html, const Document& doc, const ChannelRange& r, i
 void OptionsSection(QString& html, const CodeplugRecord& rec, i18n::Language language) {
     html += "<h2>" + Caption("FrmOptFeatures.Caption", language) + "</h2>";
     html += kTable;
-    for (int w = 0; w < OptionWordCount; ++w) {
-        if (w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount) continue;  // with the channels
+    // In the options window's reading order, so the paper and the screen can be read side
+    // by side; the emergency channels are printed with their groups.
+    for (const OptionWord w : OptionWindowOrder()) {
         const OptionDef& o = OptionOf(w);
         const QString label = o.captionKey ? Caption(o.captionKey, language) : QString::fromLatin1(o.name);
         const int value = rec.OptionalFeatures[static_cast<std::size_t>(w)];

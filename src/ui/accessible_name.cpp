@@ -1,6 +1,8 @@
 #include "ui/accessible_name.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <algorithm>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -90,25 +92,71 @@ void SetChangesSpoken(QObject* control, bool spoken) {
     QAccessible::installUpdateHandler(PassOrDrop);
 }
 
+namespace {
+constexpr const char* kNoteName = "rqAnnouncement";
+
+// The note is told to screen readers as a notification: a reader says a notification
+// when it shows, whatever has the focus. (A change of the focused control's name or
+// description would be the plain way, but this toolkit's bridge sends such a change
+// without the new text, and the reader drops it.)
+QAccessibleInterface* NoteAccessible(const QString&, QObject* object) {
+    if (object && object->isWidgetType() && object->objectName() == QLatin1String(kNoteName))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+QLabel* NoteOf(QWidget* window, bool create) {
+    auto* note = window->findChild<QLabel*>(QLatin1String(kNoteName), Qt::FindDirectChildrenOnly);
+    if (note || !create) return note;
+    static const bool installed = [] {
+        QAccessible::installFactory(NoteAccessible);
+        return true;
+    }();
+    (void)installed;
+    note = new QLabel(window);
+    note->setObjectName(QLatin1String(kNoteName));
+    note->setFocusPolicy(Qt::NoFocus);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    note->setAutoFillBackground(true);
+    note->setBackgroundRole(QPalette::ToolTipBase);
+    note->setForegroundRole(QPalette::ToolTipText);
+    note->setFrameShape(QFrame::Box);
+    note->setMargin(4);
+    note->hide();
+    return note;
+}
+}  // namespace
+
 void Announce(const QString& text) {
     if (text.isEmpty()) return;
     // After the events already queued, so the reader has first said where the focus went.
     QTimer::singleShot(150, qApp, [text] {
-        QPointer<QWidget> focus = QApplication::focusWidget();
-        if (!focus) return;
-        // The control's own description, kept while announcements stand in for it.
-        constexpr const char* kOwn = "rqOwnDescription";
-        constexpr const char* kTurn = "rqAnnouncement";
-        if (!focus->property(kOwn).isValid()) focus->setProperty(kOwn, focus->accessibleDescription());
-        const int turn = focus->property(kTurn).toInt() + 1;
-        focus->setProperty(kTurn, turn);
-        focus->setAccessibleDescription(text);
-        QTimer::singleShot(6000, focus, [focus, turn] {
-            if (!focus || focus->property(kTurn).toInt() != turn) return;
-            focus->setAccessibleDescription(focus->property(kOwn).toString());
-            focus->setProperty(kOwn, QVariant());
+        QWidget* focus = QApplication::focusWidget();
+        QPointer<QWidget> window = focus ? focus->window() : QApplication::activeWindow();
+        if (!window) return;
+        QLabel* note = NoteOf(window, true);
+        // Shown afresh each time: the reader speaks a notification as it appears.
+        note->hide();
+        note->setText(text);
+        note->setAccessibleName(text);
+        note->adjustSize();
+        note->move((window->width() - note->width()) / 2, std::max(0, window->height() - note->height() - 40));
+        note->raise();
+        note->show();
+        // Gone a few seconds later, when even a reader that has fallen behind has read it.
+        const int turn = note->property("rqTurn").toInt() + 1;
+        note->setProperty("rqTurn", turn);
+        QPointer<QLabel> shown = note;
+        QTimer::singleShot(6000, note, [shown, turn] {
+            if (shown && shown->property("rqTurn").toInt() == turn) shown->hide();
         });
     });
+}
+
+QString ShownAnnouncement(QWidget* window) {
+    if (!window) return {};
+    QLabel* note = NoteOf(window->window(), false);
+    return note && note->isVisible() ? note->text() : QString();
 }
 
 void SetSpokenName(QWidget* control, const QString& name) {
@@ -128,6 +176,8 @@ void MakeListSpoken(QComboBox* list) {
     if (list->isEditable()) return;
     const QString name = list->accessibleName();
     list->setEditable(true);
+    // A list kept silent while it is set up keeps its new text field silent too.
+    if (Muted().contains(list)) SetChangesSpoken(list->lineEdit(), false);
     list->setInsertPolicy(QComboBox::NoInsert);
     QLineEdit* text = list->lineEdit();
     text->setReadOnly(true);

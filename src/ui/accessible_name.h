@@ -24,10 +24,13 @@ void SetSpokenName(QWidget* control, const QString& name);
 void MakeListSpoken(QComboBox* list);
 
 // Has a screen reader say `text` once, for an outcome no control shows at the focus
-// (what Undo took back, what a cell stored). Readers say a change of the focused
-// control's description; it is set once the focus has settled and put back a few seconds
-// later, when even a reader that has fallen behind has read it.
+// (what Undo took back, what a cell stored): a short note at the foot of the focused
+// window, which readers are told is a notification and say as it shows. It is shown once
+// the focus has settled and goes a few seconds later.
 void Announce(const QString& text);
+
+// The note Announce shows in `window`'s top-level window just now, empty when none.
+QString ShownAnnouncement(QWidget* window);
 
 // While off, changes of `control`'s value, text and caret stay unheard by screen readers;
 // the control still shows them. For a value that changes faster than a listener can

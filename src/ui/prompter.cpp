@@ -1,9 +1,12 @@
 #include "ui/prompter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "i18n/captions.h"
 #include "i18n/messages.h"
 #include "ui/toolkit_language.h"
 
@@ -30,12 +33,25 @@ protected:
     }
 };
 
+// A box with a short message is narrower than its title, and the window manager cuts the
+// title ("RQ-7…mmer"): the box is made wide enough for the title, its bar's buttons and
+// its frame.
+void KeepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    const int wanted = title.horizontalAdvance(box.windowTitle()) + 4 * title.height() + 80;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 class MessageBoxPrompter final : public Prompter {
 public:
     int show(QWidget* parent, const QString& text, int buttons, Icon icon) override {
         CatalogueBox box(parent);
-        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setWindowTitle(QString::fromStdString(i18n::Caption("App.Title", ToolkitLanguage())));
         box.setText(text);
+        KeepTitleWhole(box);
         switch (icon) {
         case Icon::Information: box.setIcon(QMessageBox::Information); break;
         case Icon::Warning: box.setIcon(QMessageBox::Warning); break;

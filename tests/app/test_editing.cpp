@@ -19,6 +19,7 @@
 #include "app/interchange.h"
 #include "app/recent_files.h"
 #include "app/undo_commands.h"
+#include "ui/accessible_name.h"
 #include "app_fixture.h"
 #include "codeplug/channels.h"
 #include "codeplug/csv.h"
@@ -235,7 +236,7 @@ private slots:
         undo->trigger();
         // A screen reader hears what was taken back, where the focus went.
         QTRY_VERIFY(QApplication::focusWidget() &&
-                    QApplication::focusWidget()->accessibleDescription() == undoText);
+                    rq::ui::ShownAnnouncement(QApplication::focusWidget()) == undoText);
         QCOMPARE(Differences(start, doc.working, doc.band).join("\n"), QString());
         QCOMPARE(doc.working.ChannelSlots, start.ChannelSlots);
         QVERIFY(!RecordIsModified(doc));
@@ -246,7 +247,7 @@ private slots:
         if (QTest::currentTestFailed()) return;
 
         redo->trigger();
-        QTRY_COMPARE(QApplication::focusWidget()->accessibleDescription(),
+        QTRY_COMPARE(rq::ui::ShownAnnouncement(QApplication::focusWidget()),
                      QString(undoText).replace("Undo:", "Redo:"));
         QCOMPARE(Differences(done, doc.working, doc.band), QStringList());
         QCOMPARE(doc.working.ChannelSlots, done.ChannelSlots);
@@ -512,7 +513,8 @@ private slots:
             QVERIFY(rxTip.startsWith(en ? "Receive frequency in MHz, within the band chosen above. Typed"
                                         : "接收频率（MHz），须在上面所选频段内。在空行"));
             ClickCell(w, 5, 1);
-            QCOMPARE(w.findChild<QLabel*>("Panel1")->text(),
+            // The whole hint: a narrow panel shows it cut after a word.
+            QCOMPARE(w.findChild<QLabel*>("Panel1")->toolTip(),
                      en ? QString("Receive frequency in MHz, within the band chosen above.")
                         : QString("接收频率（MHz），须在上面所选频段内。"));
             Type("28.4");

@@ -72,7 +72,7 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "28.012345");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(Cell(w, 2, 1), QString("28.012350"));
-        const QString status = w.statusBar()->findChild<QLabel*>("Panel1")->text();
+        const QString status = w.statusBar()->findChild<QLabel*>("Panel1")->toolTip();  // the whole note
         QVERIFY2(status.contains("28.012345 was rounded to 28.012350"), qPrintable(status));
     }
 
@@ -182,6 +182,9 @@ private slots:
             QStringList({"This file holds 2 values no radio can store: first A1 Decode (-15426). They are shown "
                          "as '?' and must be chosen before writing."}));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.openAnswer);
+        // The value the warning names is a "?" in its cell, not a blank that reads as "no tone".
+        QCOMPARE(Cell(w, 1, FieldDecode), QStringLiteral("?"));
+        QCOMPARE(Cell(w, 1, FieldEncode), QStringLiteral("Off"));
 
         bytes.resize(32);
         test::WriteText(f.root() + "/cut.dat", QByteArray(reinterpret_cast<const char*>(bytes.data()), 32));

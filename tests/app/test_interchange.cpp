@@ -15,6 +15,7 @@
 #include "app_fixture.h"
 #include "app/progress_dialog.h"
 #include "app/interchange.h"
+#include "app/print_list_dialog.h"
 #include "codeplug/csv.h"
 #include "codeplug/datafile.h"
 #include "i18n/messages.h"
@@ -125,7 +126,7 @@ private slots:
             QCOMPARE(f.titles.last(), en ? QString("Export Channels") : QString("导出信道"));
             QVERIFY(test::ReadText(f.root() + "/list.csv").startsWith("Location,Name,Frequency,"));
             QVERIFY(!QFileInfo::exists(f.root() + "/list"));
-            const QString shown = w.statusBar()->findChild<QLabel*>("Panel1")->text();
+            const QString shown = w.statusBar()->findChild<QLabel*>("Panel1")->toolTip();  // the whole note
             QCOMPARE(shown, (en ? QString("Channels exported to ") : QString("信道已导出到 ")) +
                                 QDir::toNativeSeparators(f.root() + "/list.csv"));
 
@@ -247,40 +248,44 @@ private slots:
         QString printed;
         app::ShowPrintPreview = [&printed](const QString& html, QWidget*) { printed = html; };
         w.printList();
-        auto* dlg = w.findChild<QDialog*>("FrmPrintList");
+        auto* dlg = w.findChild<app::PrintListDialog*>();
         QVERIFY(dlg);
-        const auto check = [dlg](int i) { return dlg->findChild<QCheckBox*>(QString("Check1_%1").arg(i)); };
+        const auto check = [dlg](int i) { return dlg->part(static_cast<app::PrintPart>(i)); };
         QVERIFY(!check(4)->isEnabled());  // no manufacturing record was read
-
-        dlg->findChild<QPushButton*>("CommandSelAll")->click();
+        // It opens with everything that can be printed ticked.
         for (int i = 0; i < 4; ++i) QVERIFY(check(i)->isChecked());
         QVERIFY(!check(4)->isChecked());
-        dlg->findChild<QPushButton*>("CommandClrAll")->click();
+
+        dlg->button(app::PrintButton::ClearAll)->click();
         for (int i = 0; i < 5; ++i) QVERIFY(!check(i)->isChecked());
+        dlg->button(app::PrintButton::SelectAll)->click();
+        for (int i = 0; i < 4; ++i) QVERIFY(check(i)->isChecked());
+        QVERIFY(!check(4)->isChecked());
+        dlg->button(app::PrintButton::ClearAll)->click();
 
         // Nothing chosen: OK does nothing.
-        dlg->findChild<QPushButton*>("Command1")->click();
+        dlg->button(app::PrintButton::Ok)->click();
         QVERIFY(printed.isEmpty());
         QVERIFY(dlg->isVisible());
 
         // A wrong range is reported and nothing printed.
         check(0)->setChecked(true);
-        dlg->findChild<QLineEdit*>("Text1_0")->setText("B9");
-        dlg->findChild<QLineEdit*>("Text1_1")->setText("B2");
-        dlg->findChild<QPushButton*>("Command1")->click();
+        dlg->rangeStart(0)->setText("B9");
+        dlg->rangeEnd(0)->setText("B2");
+        dlg->button(app::PrintButton::Ok)->click();
         QVERIFY(printed.isEmpty());
         QVERIFY(f.prompter.texts.last().contains("B9 -- B2"));
 
-        dlg->findChild<QLineEdit*>("Text1_0")->setText("B1");
-        dlg->findChild<QLineEdit*>("Text1_1")->setText("B60");
+        dlg->rangeStart(0)->setText("B1");
+        dlg->rangeEnd(0)->setText("B60");
         check(3)->setChecked(true);
-        dlg->findChild<QPushButton*>("Command1")->click();
+        dlg->button(app::PrintButton::Ok)->click();
         QVERIFY(printed.contains("Group B (1 - 60)"));
         QVERIFY(printed.contains("28.145000"));
         QVERIFY(!printed.contains("Group A"));
         QVERIFY(printed.contains("Local Information"));
         QVERIFY(!printed.contains("Optional Features"));
-        QTRY_VERIFY(!w.findChild<QDialog*>("FrmPrintList") || !w.findChild<QDialog*>("FrmPrintList")->isVisible());
+        QTRY_VERIFY(!w.findChild<app::PrintListDialog*>() || !w.findChild<app::PrintListDialog*>()->isVisible());
     }
 
     // Select all ticks both channel lines with their boxes empty: one channel list, not two.
@@ -290,10 +295,10 @@ private slots:
         QString printed;
         app::ShowPrintPreview = [&printed](const QString& html, QWidget*) { printed = html; };
         w.printList();
-        auto* dlg = w.findChild<QDialog*>("FrmPrintList");
+        auto* dlg = w.findChild<app::PrintListDialog*>();
         QVERIFY(dlg);
-        dlg->findChild<QPushButton*>("CommandSelAll")->click();
-        dlg->findChild<QPushButton*>("Command1")->click();
+        dlg->button(app::PrintButton::SelectAll)->click();
+        dlg->button(app::PrintButton::Ok)->click();
         QCOMPARE(printed.count("Group A (1 - 60)"), 1);
         QCOMPARE(printed.count("Optional Features"), 1);
     }

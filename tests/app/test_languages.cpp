@@ -1,6 +1,11 @@
 // Every caption exists in both languages, and every text the main window shows comes
 // from the tables.
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -12,6 +17,7 @@
 #include <QTableView>
 #include <set>
 
+#include "app/batch_window.h"
 #include "app/interchange.h"
 #include "app_fixture.h"
 #include "codeplug/datafile.h"
@@ -89,10 +95,14 @@ private slots:
         app::MainWindow& w = f.window();
         ui::setPrompter(nullptr);  // the real message boxes
         QString title, text, ok, cancel;
+        int width = 0, needed = 0;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
             title = box->windowTitle();
+            // Wide enough for the whole title, its bar's buttons beside it.
+            width = box->width();
+            needed = box->fontMetrics().horizontalAdvance(title) + 2 * box->fontMetrics().height();
             text = box->text();
             ok = box->button(QMessageBox::Ok)->text();
             cancel = box->button(QMessageBox::Cancel)->text();
@@ -100,7 +110,9 @@ private slots:
         });
         w.documents().fileNew();
         ui::setPrompter(&f.prompter);
-        QCOMPARE(title, QString(app::kApplicationTitle));
+        // The program's title in the interface language, short enough to show whole.
+        QCOMPARE(title, QString("RQ-7700 编程软件"));
+        QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
         QCOMPARE(text, QString("所有数据将被清空。"));
         QCOMPARE(ok, QString("确定(&O)"));
         QCOMPARE(cancel, QString("取消(&C)"));
@@ -223,7 +235,7 @@ private slots:
         Action(w, "mnuLanguageChinese")->trigger();
         QCOMPARE(storedLanguage(), QString("2"));
         QVERIFY(!RecordIsModified(f.ctx.doc));
-        QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("文件&F"));
+        QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("文件(&F)"));
         QVERIFY(Action(w, "mnuLanguageChinese")->isChecked());
         QVERIFY(!Action(w, "mnuLanguageEnglish")->isChecked());
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes") != "&Yes", true);
@@ -257,6 +269,24 @@ private slots:
         QCOMPARE(w.child(editors::Editor::Channels), shown);
         f.prompter.answers = {ui::No};
         w.close();
+    }
+
+    // The batch window's model and version columns, empty until a radio answers, have
+    // room for their values from the start, not just for a two-character Chinese heading.
+    void chineseBatchColumnsAreNotSqueezed() {
+        AppFixture f(1, LanguageIni(2));
+        app::MainWindow& w = f.window();
+        Action(w, "mnuBatchWrite")->trigger();
+        auto* batch = w.findChild<app::BatchWindow*>();
+        QVERIFY(batch);
+        auto* table = batch->findChild<QTableWidget*>("PortList");
+        for (const auto& [column, widest] : {std::pair{app::BatchWindow::ModelColumn, "RQ-7700"},
+                                             std::pair{app::BatchWindow::VersionColumn, "Z700"}}) {
+            const int room = table->horizontalHeader()->sectionSize(column);
+            QVERIFY2(room >= table->fontMetrics().horizontalAdvance(QLatin1String(widest)) + 8,
+                     qPrintable(QString("%1: %2").arg(widest).arg(room)));
+        }
+        batch->close();
     }
 
     // File dialogs, print preview and the buttons Qt labels itself follow the language,

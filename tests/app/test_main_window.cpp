@@ -20,12 +20,14 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "app/port_dialog.h"
 #include "app/print_list_dialog.h"
 #include "app_fixture.h"
+#include "codeplug/channel_fields.h"
 #include "i18n/captions.h"
 
 using namespace rq;
@@ -72,7 +74,7 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
         const char* rows[][3] = {
-            {"mnuFile", "&File", "文件&F"},
+            {"mnuFile", "&File", "文件(&F)"},
             {"mnuFileNew", "&New", "新建(&N)"},
             {"mnuFileOpen", "&Open", "打开(&O)"},
             {"mnuFileSave", "&Save", "保存(&S)"},
@@ -296,6 +298,8 @@ private slots:
             QVERIFY2(focus && window->isAncestorOf(focus), qPrintable(QString::number(c.entry)));
             QVERIFY(focus->isVisible());
             QVERIFY2(focus->width() > 0 && focus->height() > 0, qPrintable(focus->objectName()));
+            // A control a screen reader can name, not a pane that merely holds controls.
+            QVERIFY2(!focus->accessibleName().isEmpty(), qPrintable(focus->objectName()));
         }
         QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
     }
@@ -306,7 +310,9 @@ private slots:
         auto panel = [&w](int n) { return w.statusBar()->findChild<QLabel*>(QString("Panel%1").arg(n)); };
         QCOMPARE(panel(2)->text(), QString("RQ-7700[28.000000 - 29.700000 MHz]"));
         QCOMPARE(panel(3)->text(), QString("通信口3"));
-        QCOMPARE(panel(4)->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        // The date in the interface's language, whatever the system's.
+        QCOMPARE(panel(4)->text(),
+                 QLocale(QLocale::Chinese, QLocale::China).toString(QDate::currentDate(), QLocale::ShortFormat));
         QVERIFY(!panel(5)->text().isEmpty());
         auto* clock = w.findChild<QTimer*>("StatusClock");
         QVERIFY(clock->isActive());
@@ -427,7 +433,8 @@ private slots:
             const QRect screen = w.screen()->availableGeometry();
             QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
             QVERIFY(screen.contains(w.geometry().topLeft()));
-            if (w.width() + 100 / 15 < screen.width() && w.height() + 100 / 15 < screen.height() - 40)
+            const int frame = 2 * w.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+            if (w.width() + 100 / 15 + frame < screen.width() && w.height() + 100 / 15 < screen.height() - 40)
                 QCOMPARE(w.pos(), QPoint(100 / 15, 100 / 15));
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -463,6 +470,8 @@ private slots:
         QTest::newRow("en, 1920x1080") << 1 << QRect(0, 0, 1920, 1080) << true << true;
         QTest::newRow("zh, 1920x1080") << 2 << QRect(0, 0, 1920, 1080) << true << true;
         QTest::newRow("en, 1280x800") << 1 << QRect(0, 0, 1280, 800) << true << false;
+        QTest::newRow("en, 1366x768") << 1 << QRect(0, 0, 1366, 768) << true << true;
+        QTest::newRow("zh, 1366x768") << 2 << QRect(0, 0, 1366, 768) << true << true;
         QTest::newRow("en, 1366x768 below a panel") << 1 << QRect(0, 28, 1366, 740) << true << false;
         QTest::newRow("zh, 1024x600") << 2 << QRect(0, 0, 1024, 600) << false << false;
     }
@@ -496,6 +505,12 @@ private slots:
         // bottom of the child area.
         QVERIFY(rows >= 5);
         if (rows < 25) QCOMPARE(sub->geometry().bottom(), area.bottom());
+        // The window's buttons are in view at any size, never below the area's edge.
+        const auto inView = [&w, &area](QWidget* button) {
+            const QRect at(button->mapTo(w.mdiArea()->viewport(), QPoint(0, 0)), button->size());
+            return button->isVisible() && area.contains(at);
+        };
+        QVERIFY(inView(w.child(editors::Editor::Channels)->findChild<QPushButton*>("CommandClose")));
         auto* header = grid->horizontalHeader();
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             QVERIFY(!grid->isColumnHidden(c));
@@ -514,6 +529,23 @@ private slots:
             QVERIFY2(list, qPrintable(QString::number(c)));
             QVERIFY2(list->width() >= list->sizeHint().width(), qPrintable(list->currentText()));
         }
+        // The tone column's hint, longer than the status bar at most sizes: whole, or cut
+        // after a word and marked, never in the middle of one.
+        grid->setCurrentIndex(grid->model()->index(0, FieldDecode));
+        auto* hint = w.statusBar()->findChild<QLabel*>("Panel1");
+        const QString full = grid->model()->headerData(FieldDecode, Qt::Horizontal, Qt::StatusTipRole).toString();
+        const QString shown = hint->text();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(hint->fontMetrics().horizontalAdvance(shown) <= hint->contentsRect().width(), qPrintable(shown));
+        if (shown != full) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            const QString kept = shown.chopped(1);
+            QVERIFY2(full.startsWith(kept), qPrintable(shown));
+            const QChar last = kept.back(), next = full.at(kept.size());
+            QVERIFY2(next.isSpace() || next.isPunct() || last.unicode() >= 0x2E80 || next.unicode() >= 0x2E80,
+                     qPrintable(shown));
+            QCOMPARE(hint->toolTip(), full);
+        }
 
         w.openOrFocus(editors::Editor::Options);
         QTest::qWait(20);
@@ -521,11 +553,18 @@ private slots:
         QCOMPARE(options->widget()->objectName(), QString("FrmOptFeatures"));
         QVERIFY(area.contains(options->geometry()));
         auto* scroll = options->findChild<QScrollArea*>("OptionsScroll");
+        QVERIFY(inView(options->widget()->findChild<QPushButton*>("CommandClose")));
         if (tall) {
             QVERIFY(!scroll->verticalScrollBar()->isVisible());
             QVERIFY(!scroll->horizontalScrollBar()->isVisible());
-            for (auto* list : scroll->widget()->findChildren<QComboBox*>())
-                QVERIFY2(list->width() >= list->sizeHint().width(), qPrintable(list->currentText()));
+            // Every list as wide as its longest entry ("SWR驻波LCD显示" is not cut).
+            for (auto* list : scroll->widget()->findChildren<QComboBox*>()) {
+                int longest = 0;
+                for (int i = 0; i < list->count(); ++i)
+                    longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+                QVERIFY2(list->width() >= list->sizeHint().width() && list->width() >= longest + 20,
+                         qPrintable(list->currentText()));
+            }
         }
         QVERIFY(w.close());
     }
@@ -582,14 +621,15 @@ private slots:
         auto* dlg = Open<app::PrintListDialog>("FrmPrintList");
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), texts[0]);
-        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_0")->text(), texts[1]);
-        QCOMPARE(dlg->findChild<QCheckBox*>("Check1_4")->text(), texts[2]);
-        QCOMPARE(dlg->findChild<QPushButton*>("Command1")->text(), texts[3]);
-        QVERIFY(dlg->findChild<QLineEdit*>("Text1_3"));
-        // The buttons do nothing; the close box closes it.
-        QTest::mouseClick(dlg->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        QVERIFY(dlg->isVisible());
-        dlg->close();
+        QCOMPARE(dlg->part(app::PrintPart::ChannelsFirst)->text(), texts[1]);
+        QCOMPARE(dlg->part(app::PrintPart::Identity)->text(), texts[2]);
+        QCOMPARE(dlg->button(app::PrintButton::Ok)->text(), texts[3]);
+        // The object names stay those of the controls they stand for.
+        QCOMPARE(dlg->part(app::PrintPart::Identity)->objectName(), QString("Check1_4"));
+        QCOMPARE(dlg->rangeEnd(1)->objectName(), QString("Text1_3"));
+        QCOMPARE(dlg->button(app::PrintButton::Ok)->objectName(), QString("Command1"));
+        QTest::mouseClick(dlg->button(app::PrintButton::Cancel), Qt::LeftButton);
+        QVERIFY(!dlg->isVisible());
     }
 
     void portDialog() {

@@ -1,11 +1,13 @@
 // Pictures of the windows in both languages, saved under the build folder
-// (screenshots/*.png) so they can be looked at.
+// (screenshots/*.png) so they can be looked at. Each picture is checked to show every
+// caption of the window.
 #include <QComboBox>
 #include <QDialog>
 
 #include "app/port_dialog.h"
 #include "app/progress_dialog.h"
 #include "app_fixture.h"
+#include "fixtures/picture.h"
 #include "ui/about.h"
 
 using namespace rq;
@@ -20,9 +22,14 @@ class ScreenshotTest : public QObject {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCoreApplication::processEvents();
+        const QImage image = w->grab().toImage();
+        QCOMPARE(image.size(), w->size() * image.devicePixelRatio());
+        const test::PictureCheck check = test::CheckPicture(*w, image);
+        QVERIFY2(check.controls > 0, qPrintable(name + " shows no captioned control whole"));
+        QVERIFY2(check.drawNothing.isEmpty(),
+                 qPrintable(name + " draws nothing for " + check.drawNothing.join(", ")));
         const QString path = outDir + "/" + name + ".png";
-        QVERIFY2(w->grab().save(path), qPrintable(path));
-        QVERIFY(QFileInfo(path).size() > 0);
+        QVERIFY2(image.save(path), qPrintable(path));
     }
 
 private slots:

@@ -171,7 +171,7 @@ private slots:
     void chineseFromTheStart() {
         AppFixture f(2, "[language]\nIsFirstRun=1\n");
         app::MainWindow& w = f.window();
-        QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("文件&F"));
+        QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("文件(&F)"));
         QCOMPARE(w.findChild<QAction*>("mnuFileNew")->text(), QString("新建(&N)"));
         QCOMPARE(w.windowTitle(), QString("RQ-7700[28.000000 - 29.700000 MHz][文件名:new.dat]"));
         // Nothing left to apply on activation.
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCoreApplication::processEvents();
         QCOMPARE(f.ctx.settings.lastAppliedLanguage, 2);
-        QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("文件&F"));
+        QCOMPARE(w.findChild<QMenu*>("mnuFile")->title(), QString("文件(&F)"));
         QCOMPARE(w.windowTitle(), w.captionTitle());
         QCOMPARE(w.windowTitle(), QString("Omvarde[28.000000 - 29.700000 MHz][文件名:new.dat]"));
         // Every child window was closed and the channel window opened anew.

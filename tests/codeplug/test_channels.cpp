@@ -203,6 +203,34 @@ TEST_F(ChannelStoreTest, ListColumnsStoreTheirPosition) {
     EXPECT_EQ((ToneFields{ch.EncodeType, ch.EncodeCtcss, ch.EncodeDcs}), (ToneFields{0, 0, 0}));
 }
 
+// A value no list entry stands for shows as "?" in either language, whichever word holds
+// it; the values next to it keep their own text.
+TEST_F(ChannelStoreTest, ValuesOutsideTheirListsShowAsQuestionMarks) {
+    struct Damage {
+        int col;
+        std::function<void(ChannelEntry&)> spoil;
+    };
+    const Damage cases[] = {
+        {FieldBusy, [](ChannelEntry& c) { c.Busy = 2; }},
+        {FieldRb, [](ChannelEntry& c) { c.Rb = -1; }},
+        {FieldScan, [](ChannelEntry& c) { c.ScanAdd = 7; }},
+        {FieldDecode, [](ChannelEntry& c) { c.DecodeCtcss = -15426; }},
+        {FieldDecode, [](ChannelEntry& c) { c.DecodeCtcss = 38; }},
+        {FieldEncode, [](ChannelEntry& c) { c.EncodeType = 2, c.EncodeDcs = 104; }},
+    };
+    for (const Damage& d : cases) {
+        ChannelEntry ch = rec.slot(0, 1);
+        d.spoil(ch);
+        for (const auto language : {i18n::English, i18n::Chinese}) {
+            EXPECT_EQ(ChannelCellText(ch, d.col, language, kBand28).text, "?") << d.col;
+            EXPECT_FALSE(ChannelCellText(ch, d.col, language, kBand28).notNumeric) << d.col;
+        }
+        const int other = d.col == FieldBusy ? FieldDecode : FieldBusy;
+        EXPECT_EQ(ChannelCellText(ch, other, i18n::English, kBand28).text,
+                  ChannelCellText(rec.slot(0, 1), other, i18n::English, kBand28).text);
+    }
+}
+
 TEST_F(ChannelStoreTest, InvalidRequestsAreRefusedAndChangeNothing) {
     const CodeplugRecord before = rec;
     struct Case {
@@ -323,9 +351,9 @@ TEST(ChannelLists, TextsPerColumnAndLanguage) {
     ch.Busy = 5;  // outside its list
     ch.DecodeType = 1;
     ch.DecodeCtcss = 40;
-    EXPECT_EQ(ChannelCellText(ch, FieldBusy, i18n::English, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelCellText(ch, FieldBusy, i18n::English, {28.0, 29.7}).text, "?");
     EXPECT_EQ(ChannelListPosition(ch, FieldBusy), -1);
-    EXPECT_EQ(ChannelCellText(ch, FieldDecode, i18n::English, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelCellText(ch, FieldDecode, i18n::English, {28.0, 29.7}).text, "?");
     EXPECT_EQ(ChannelCellText(ch, FieldEcho, i18n::Chinese, {28.0, 29.7}).text, "不使用");
     ch.EncodeType = 0;
     EXPECT_EQ(ChannelCellText(ch, FieldEncode, i18n::Chinese, {28.0, 29.7}).text, "关");

@@ -41,6 +41,24 @@ TEST(OptionTable, EachWordOnceAndEachControlBoundToOneWord) {
     EXPECT_FALSE(checks.count(10));
 }
 
+// A word left out of the window's panels would have no control and would not print; one
+// placed twice would get two. The list columns hold lists, the boxes check boxes.
+TEST(OptionTable, WindowPanelsPlaceEveryWordOnceWithItsKindOfControl) {
+    std::set<int> placed;
+    for (const OptionPanelWords& p : OptionWindowPanels()) {
+        const bool lists = p.panel == OptionPanel::Lists || p.panel == OptionPanel::MoreLists;
+        for (OptionWord w : p.words) {
+            EXPECT_TRUE(placed.insert(w).second) << OptionOf(w).name << " placed twice";
+            EXPECT_EQ(OptionOf(w).control, lists ? OptionControl::List : OptionControl::CheckBox)
+                << OptionOf(w).name;
+        }
+    }
+    for (int w = 0; w < OptionWordCount; ++w) {
+        const bool emergency = OptionOf(w).kind == OptionKind::Emergency;
+        EXPECT_EQ(placed.count(w) == 1, !emergency) << OptionOf(w).name;
+    }
+}
+
 TEST(OptionTable, EveryLabelAndEntryHasItsTextInBothLanguages) {
     for (const OptionDef& o : OptionWords()) {
         for (i18n::Language language : {i18n::English, i18n::Chinese}) {

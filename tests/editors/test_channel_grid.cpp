@@ -1,4 +1,5 @@
 // The channel grid driven as a user drives it: clicks on cells, typing, Enter, lists.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include "codeplug/document.h"
 #include "editors/common.h"
 #include "editors/editors.h"
+#include "ui/accessible_name.h"
 #include "ui/scripted_prompter.h"
 #include "fixtures/channels.h"
 
@@ -233,15 +235,15 @@ private slots:
         QCOMPARE(doc->working, doc->saved);
     }
 
-    // What a screen reader meets in the grid: the open editor is named by its channel and
-    // column, its text is the value, a cell's own text has all three, an empty row says so,
+    // What a screen reader meets in the grid: the open editor is named by its channel,
+    // column and value, its text is the value, a cell's own text has all three, an empty row says so,
     // a list shows its entry as read-only text (which readers follow at each change), and
     // a stored frequency is announced once the focus has moved on.
     void cellsSayChannelColumnAndValue() {
         click(3, 1);
         auto* box = qobject_cast<QLineEdit*>(focus());
         QVERIFY(box);
-        QCOMPARE(box->accessibleName(), QString("A3, RX Frequency"));
+        QCOMPARE(box->accessibleName(), QString("A3, RX Frequency, 28.300000"));
         QCOMPARE(box->text(), QString("28.300000"));
         const auto spoken = [this](int channel, int col) {
             return grid()->model()->index(channel - 1, col).data(Qt::AccessibleTextRole).toString();
@@ -266,9 +268,14 @@ private slots:
         click(8, 1);
         QCOMPARE(focus()->accessibleName(), QString("A8, empty, RX Frequency"));
         type("28.5");
-        QCOMPARE(focus()->accessibleName(), QString("A8, TX FreQuency"));
-        QTRY_COMPARE(focus()->accessibleDescription(), QString("A8, RX Frequency, 28.500000"));
-        QTRY_COMPARE_WITH_TIMEOUT(focus()->accessibleDescription(), QString(), 10000);  // said, then gone
+        QCOMPARE(focus()->accessibleName(), QString("A8, TX FreQuency, 28.500000"));
+        QTRY_COMPARE(rq::ui::ShownAnnouncement(focus()), QString("A8, RX Frequency, 28.500000"));
+        // Readers say it because it is a notification, whatever holds the focus.
+        auto* note = focus()->window()->findChild<QLabel*>("rqAnnouncement");
+        QAccessibleInterface* told = note ? QAccessible::queryAccessibleInterface(note) : nullptr;
+        QVERIFY(told && told->role() == QAccessible::Notification);
+        QCOMPARE(told->text(QAccessible::Name), QString("A8, RX Frequency, 28.500000"));
+        QTRY_COMPARE_WITH_TIMEOUT(rq::ui::ShownAnnouncement(focus()), QString(), 10000);  // said, then gone
     }
 
     void listsStoreTheirPosition() {
@@ -360,7 +367,7 @@ private slots:
         doc->working.slot(0, 2).Busy = 7;
         doc->saved = doc->working;
         win->reloadFromDocument();
-        QCOMPARE(cell(3, 3), QString());
+        QCOMPARE(cell(3, 3), QString("?"));
         click(3, 1);
         for (int col = 1; col <= 11; ++col) QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(current(), QPoint(1, 4));

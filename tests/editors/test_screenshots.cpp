@@ -2,15 +2,14 @@
 // written to <build>/screenshots (or $RQ_SCREENSHOT_DIR). Each picture is checked to
 // show every caption of the window.
 #include <QDir>
-#include <QAbstractButton>
 #include <QImage>
-#include <QLabel>
 #include <QtTest>
 
 #include "codeplug/document.h"
 #include "editors/editors.h"
 #include "ui/scripted_prompter.h"
 #include "fixtures/channels.h"
+#include "fixtures/picture.h"
 
 using namespace rq;
 
@@ -27,30 +26,11 @@ class ScreenshotTest : public QObject {
         const QImage image = w.grab().toImage();
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100 && image.height() > 50);
-        // Every captioned label and button the window shows draws something in the
-        // picture: a control drawn as an empty patch, or left out, would not.
-        for (QWidget* c : w.findChildren<QWidget*>()) {
-            const auto* label = qobject_cast<QLabel*>(c);
-            const auto* button = qobject_cast<QAbstractButton*>(c);
-            if (!c->isVisibleTo(&w) || (!label && !button)) continue;
-            if ((label ? label->text() : button->text()).isEmpty()) continue;
-            // Only what the window shows whole (a window in a scroll area shows part).
-            const QRect shown = c->visibleRegion().boundingRect();
-            if (shown.size() != c->size()) continue;
-            const QRect area = QRect(c->mapTo(&w, shown.topLeft()), shown.size()).intersected(image.rect());
-            const QString what =
-                name + " " + c->objectName() + " \"" + (label ? label->text() : button->text()) + "\"";
-            QVERIFY2(!area.isEmpty() && !Uniform(image.copy(area)), qPrintable(what + " draws nothing"));
-        }
+        const test::PictureCheck check = test::CheckPicture(w, image);
+        QVERIFY2(check.controls > 0, qPrintable(name + " shows no captioned control whole"));
+        QVERIFY2(check.drawNothing.isEmpty(),
+                 qPrintable(name + " draws nothing for " + check.drawNothing.join(", ")));
         QVERIFY(image.save(folder + "/" + name + ".png"));
-    }
-
-    static bool Uniform(const QImage& image) {
-        const QRgb first = image.pixel(0, 0);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) != first) return false;
-        return true;
     }
 
 private slots:

@@ -2,7 +2,8 @@
 # private D-Bus session and the accessibility bus.
 #   x_setup NAME "EXTRA TOOLS" BUILD_DIR OUT_DIR [en|zh ...]
 # sets build, out and languages from the arguments, skips (status 77) where a tool is
-# missing, starts the display and stops it when the caller exits. a11y runs a11y.py.
+# missing, starts the display (X_SCREEN=WIDTHxHEIGHT sizes it) and stops it when the
+# caller exits. a11y runs a11y.py.
 x_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 x_missing() {  # x_missing [TOOL...]: the first of the tools needed that is not here
@@ -17,12 +18,21 @@ x_missing() {  # x_missing [TOOL...]: the first of the tools needed that is not 
 
 x_start() {
     exec 5> >(cat >"$out/display")
-    Xvfb -displayfd 5 -screen 0 1280x860x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${X_SCREEN:-1280x860}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
     x_xvfb=$!
     for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(cat "$out/display")"
     eval "$(dbus-launch --sh-syntax)"
-    openbox >"$out/openbox.log" 2>&1 &
+    # A window manager that comes up before the display takes its first client gives up at
+    # once ("Failed to open the display"); without one no window has a frame or the focus.
+    local _
+    : >"$out/openbox.log"
+    for _ in 1 2 3 4 5; do
+        openbox >>"$out/openbox.log" 2>&1 &
+        x_wm=$!
+        sleep 1
+        kill -0 "$x_wm" 2>/dev/null && break
+    done
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     # A reader that comes before the accessibility bus gives up at once; on a busy machine
     # the bus takes a few seconds.
@@ -39,13 +49,13 @@ x_stop() {
     kill "$x_xvfb" "$DBUS_SESSION_BUS_PID" >/dev/null 2>&1
 }
 
-# x_launch BUILD DIR CODE: the program with a settings folder of its own in DIR, language
-# CODE (1 English, 2 Chinese), the built-in simulated radio, readable through the bus.
-# Sets `program` to its process id.
+# x_launch BUILD DIR CODE [PORT]: the program with a settings folder of its own in DIR,
+# language CODE (1 English, 2 Chinese), the radio on PORT (the built-in simulated radio
+# when none is given), readable through the bus. Sets `program` to its process id.
 x_launch() {
     local root="$2/root"
     mkdir -p "$root/language"
-    printf '[language]\nIsFirstRun=0\nCurrentLanguage=%s\ncomPort=sim\n' "$3" >"$root/language/mysetup.ini"
+    printf '[language]\nIsFirstRun=0\nCurrentLanguage=%s\ncomPort=%s\n' "$3" "${4:-sim}" >"$root/language/mysetup.ini"
     QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 RQ7700_SIM_MEMORY="$2/radio.bin" RQ7700_BACKUP_DIR="$2/backups" \
         "$1/bin/rq7700" --root "$root" >"$2/rq7700.log" 2>&1 &
     program=$!
@@ -65,4 +75,5 @@ x_setup() {
     if missing=$(x_missing $extra); then echo "$name: skipped, $missing is missing" >&2; exit 77; fi
     x_start
     trap x_stop EXIT
+    trap "exit 143" TERM INT  # so a stopped run takes its display down too
 }

@@ -19,10 +19,18 @@ chmod 700 "$home/run"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$home/.asoundrc"
 printf 'AudioOutputMethod "alsa"\nDefaultModule "dummy"\n' >"$home/.config/speech-dispatcher/speechd.conf"
 
-declare -A en=([read]="Read from Radio" [options]="Option Features" [channels]="Channel Information"
-    [rx]="RX Frequency" [decode]="CTCSS/DCS Decode" [empty]="empty" [off]="Off" [undo]="Undo")
-declare -A zh=([read]="从对讲机读取数据" [options]="可选功能" [channels]="信道信息"
-    [rx]="接收频率" [decode]="CTCSS/DCS 解码" [empty]="空" [off]="关" [undo]="撤销")
+declare -A en=([read]="Read from Radio" [options]="Option Features" [messages]="Local Information"
+    [identity]="Embedded Message" [rx]="RX Frequency" [tx]="TX FreQuency" [decode]="CTCSS/DCS Decode"
+    [scan]="Scan" [add]="Add" [del]="Del" [empty]="empty" [off]="Off" [undo]="Undo: " [redo]="Redo: "
+    [line1]="Line 1" [line2]="Line 2" [area]="Area Code" [serial]="Serial Number" [saveas]="Save As"
+    [askread]="Read data from radio." [readdone]="Read Data Completed."
+    [askwrite]="Write data to radio." [writedone]="Write Data Completed.")
+declare -A zh=([read]="从对讲机读取数据" [options]="可选功能" [messages]="本机信息"
+    [identity]="嵌入信息" [rx]="接收频率" [tx]="发射频率" [decode]="CTCSS/DCS 解码"
+    [scan]="扫描" [add]="添加" [del]="删除" [empty]="空" [off]="关" [undo]="撤销：" [redo]="重做："
+    [line1]="第一行" [line2]="第二行" [area]="销售区号" [serial]="序列号" [saveas]="另存为"
+    [askread]="从对讲机读取数据。" [readdone]="读取数据完成。"
+    [askwrite]="向对讲机写入数据。" [writedone]="写入数据完成。")
 
 orca_pid=""
 start_orca() {  # start_orca DIR: Orca with its debug log in DIR/orca.log
@@ -42,39 +50,52 @@ start_orca() {  # start_orca DIR: Orca with its debug log in DIR/orca.log
 }
 
 mark=0
-said() {  # what Orca said since the last call, one utterance a line
-    local log="$dir/orca.log" lines
-    lines=$(wc -l <"$log")
-    # The line ends with the voice: "... - SPEECH OUTPUT: 'A2, RX Frequency'{'established': False}"
-    sed -n "$((mark + 1)),${lines}p" "$log" | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *[[{].*$/\1/p"
-    mark=$lines
+spoken_since() {  # what Orca has said since the mark, one utterance a line
+    # An utterance ends with its voice: "... - SPEECH OUTPUT: 'A2, RX Frequency'{'established': False}"
+    # An utterance may run over several lines (a message box's text); it is put on one.
+    tail -n +"$((mark + 1))" "$dir/orca.log" |
+        perl -0777 -ne "while (/ - SPEECH OUTPUT: '(.*?)' *[\[{]/sg) { (my \$u = \$1) =~ s/\n\s*/ /g; print \"\$u\n\" }"
+}
+
+all_said() {  # all_said SPOKEN EXPECTED...: whether every expected text is in SPOKEN
+    local spoken=$1 e
+    shift
+    for e in "$@"; do grep -qF -- "$e" <<<"$spoken" || return 1; done
 }
 
 failures=0
-step() {  # step TITLE KEYS... -- EXPECTED...: the keys, then each expected text must be said
-    local title=$1 keys=() expect=() spoken
+# step TITLE KEYS... -- EXPECTED...: the keys, then each expected text must be said. A key
+# "type:TEXT" types TEXT; "wait:SECONDS" gives a long step (a transfer) that long to say
+# everything expected, instead of six seconds.
+step() {
+    local title=$1 keys=() expect=() spoken limit=12
     shift
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do keys+=("$1"); shift; done
     [ $# -gt 0 ] && shift
     expect=("$@")
-    said >/dev/null
+    mark=$(wc -l <"$dir/orca.log")
     for k in "${keys[@]}"; do
         case "$k" in
             type:*) xdotool type --delay 120 "${k#type:}" ;;
+            wait:*) limit=$((${k#wait:} * 2)); continue ;;
             *) xdotool key --delay 120 "$k" ;;
         esac
         sleep 0.4
     done
-    # Orca falls behind on a busy machine: the step is over once its log has been quiet
-    # for a second and a half.
-    local size quiet=0
-    for _ in $(seq 12); do
-        size=$(stat -c %s "$dir/orca.log")
+    # Orca falls behind on a busy machine: the step is over once it has said everything
+    # expected, or its time is up, and it has then been silent for a second and a half.
+    # (Its log never rests: the status bar's clock changes every second.)
+    local said=-1 now quiet=0 n=0
+    while :; do
         sleep 0.5
-        if [ "$(stat -c %s "$dir/orca.log")" = "$size" ]; then quiet=$((quiet + 1)); else quiet=0; fi
-        [ $quiet -ge 3 ] && break
+        n=$((n + 1))
+        spoken=$(spoken_since)
+        now=$(wc -l <<<"$spoken")
+        if [ "$now" = "$said" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+        said=$now
+        [ $quiet -ge 3 ] && { all_said "$spoken" "${expect[@]}" || [ $n -ge $limit ]; } && break
+        [ $n -ge $((limit + 20)) ] && break
     done
-    spoken=$(said)
     {
         echo "== $title (${keys[*]})"
         printf '%s\n' "$spoken" | sed 's/^/   /'
@@ -95,7 +116,17 @@ for lang in "${languages[@]}"; do
     mkdir -p "$dir"
     : >"$dir/transcript.txt"
     code=1; [ "$lang" = zh ] && code=2
-    x_launch "$build" "$dir" $code
+    # The radio: the simulated one on a terminal line of its own, answering at the speed
+    # of a real 9600 baud cable, so a transfer lasts as long as with a radio and its
+    # progress can be heard; the program's built-in one where that is not built.
+    port=sim sim=""
+    if [ -x "$build/bin/rq7700-sim" ]; then
+        "$build/bin/rq7700-sim" --pace --memory "$dir/radio.bin" >"$dir/sim.out" 2>"$dir/sim.log" &
+        sim=$!
+        for _ in $(seq 50); do [ -s "$dir/sim.out" ] && break; sleep 0.1; done
+        port=$(head -1 "$dir/sim.out")
+    fi
+    x_launch "$build" "$dir" $code "$port"
     for _ in $(seq 30); do a11y wait "${t[read]}" 2 2>/dev/null && break; sleep 1; done
     if ! a11y wait "${t[read]}" 2 2>/dev/null; then
         if kill -0 "$program" 2>/dev/null; then
@@ -109,26 +140,50 @@ for lang in "${languages[@]}"; do
         echo "orca: skipped, Orca does not start here (see $dir/orca.out)" >&2
         exit 77
     fi
-    mark=0
     sleep 2
-    # The grid: a frequency typed into the first channel, then up and down, across to the
-    # tone list, a tone chosen, and the change undone.
-    step "grid: type a frequency" type:29.62 Return -- "29.620000"
-    step "grid: down to an empty row" Down --
-    step "grid: back up" Up -- "29.620000"
-    step "grid: across to the tone list" Tab Tab Tab -- "A1, ${t[decode]}" "${t[off]}"
+    # The grid: a frequency typed into the first channel and confirmed, up and down, across
+    # to the lists, a flag and a tone chosen, the change undone and redone.
+    step "grid: type a frequency" type:29.62 Return -- "notification A1, ${t[rx]}, 29.620000" \
+        "A1, ${t[tx]}, 29.620000"
+    step "grid: down to an empty row" Down -- "A2, ${t[empty]}, ${t[rx]}"
+    step "grid: back up" Up -- "A1, ${t[rx]}, 29.620000"
+    step "grid: across to the flag list" Tab Tab -- "A1, ${t[scan]}" "${t[add]}"
+    step "grid: the other flag" Up -- "${t[del]}"
+    step "grid: on to the tone list" Tab -- "A1, ${t[decode]}" "${t[off]}"
     step "grid: the next tone" Down -- "67.0"
-    step "grid: undo" ctrl+z --
+    step "grid: undo" ctrl+z -- "${t[undo]}A1" "67.0"
+    step "grid: redo" ctrl+y -- "${t[redo]}A1" "67.0"
     # The optional features, opened from the navigation tree with the keyboard.
     step "tree: reach the tree" F6 --
     step "tree: down to the optional features" Down Down -- "${t[options]}"
-    step "options: open" Return --
-    step "options: the next value" Down --
-    step "options: the next list" Tab --
-    step "options: its next value" Down --
+    step "options: open" Return wait:30 -- "MIC Gain" "31"
+    step "options: the next value" Down -- "32"
+    step "options: the next list" Tab -- "MON Gain" "15"
+    step "options: its next value" Down -- "16"
+    # The message lines.
+    step "tree: back to the tree" F6 --
+    step "tree: down to the message lines" Down -- "${t[messages]}"
+    step "messages: open" Return wait:20 -- "${t[line1]}"
+    step "messages: type the first line" type:CQ --
+    step "messages: the second line" Tab -- "${t[line2]}"
+    # The manufacturing record, read from the radio.
+    step "tree: back to the tree again" F6 --
+    step "tree: down to the manufacturing record" Down -- "${t[identity]}"
+    step "identity: read" Return wait:20 -- "${t[identity]}" "${t[area]}" "059"
+    step "identity: read on" Tab -- "${t[serial]}" "2026010100000001"
+    step "identity: close" Escape -- "tree"
+    # Save, read and write.
+    step "save" ctrl+s -- "${t[saveas]}"
+    step "save: the file name" type:"$dir/saved" Return -- "saved.dat"
+    step "read: ask" alt+p r -- "${t[askread]}"
+    step "read: go" Return wait:40 -- "percent" "${t[readdone]}"
+    step "read: done" Return -- "A1, ${t[rx]}"
+    step "write: ask" alt+p w -- "${t[askwrite]}"
+    step "write: go" Return wait:60 -- "percent" "${t[writedone]}"
+    step "write: done" Return -- "A1, ${t[rx]}"
     # The record was changed: the program would ask to save it, so it is stopped outright.
-    kill -KILL "$program" "$orca_pid" 2>/dev/null
-    wait "$program" "$orca_pid" 2>/dev/null
+    kill -KILL "$program" "$orca_pid" $sim 2>/dev/null
+    wait "$program" "$orca_pid" $sim 2>/dev/null
     unset -n t
 done
 [ $failures -eq 0 ] && echo "orca: every step was spoken; transcripts in $out" >&2

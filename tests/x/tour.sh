@@ -6,8 +6,10 @@
 #   tests/x/tour.sh BUILD_DIR OUT_DIR [en|zh ...]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# The most common laptop screen: every window must fit it.
+X_SCREEN=1366x768
 . "$here/display.sh"
-x_setup tour "import" "$@"
+x_setup tour "import xclip" "$@"
 
 failures=0
 step=0
@@ -90,14 +92,14 @@ for lang in "${languages[@]}"; do
 
     # The grid opens with channel 1's RX cell open: one click on it and typing puts the
     # value there, the first thing a person does after a read.
-    if where=$(a11y where "A1 ${t[rx]} 28.015000" "table cell"); then
+    if where=$(a11y where "A1, ${t[rx]}, 28.015000" "table cell"); then
         # shellcheck disable=SC2086
         xdotool mousemove $where click 1
         sleep 0.5
         xdotool type --delay 60 "28.444"
         xdotool key Return
         sleep 0.5
-        a11y wait "A1 ${t[rx]} 28.444000" 3 >/dev/null 2>&1 ||
+        a11y wait "A1, ${t[rx]}, 28.444000" 3 >/dev/null 2>&1 ||
             { echo "tour[$lang]: the first typed value is not in the grid" >&2; failures=$((failures + 1)); }
     else
         echo "tour[$lang]: no channel 1 RX cell to type into" >&2
@@ -223,7 +225,7 @@ for lang in "${languages[@]}"; do
     a11y press "${t[channels]}" "menu item"
     sleep 1
     # Double-click group A channel 1's RX cell, as a person would, and type over it.
-    if where=$(a11y where "A1 ${t[rx]} 28.015000" "table cell"); then
+    if where=$(a11y where "A1, ${t[rx]}, 28.015000" "table cell"); then
         # shellcheck disable=SC2086
         xdotool mousemove $where click --repeat 2 1
         sleep 0.5
@@ -231,7 +233,7 @@ for lang in "${languages[@]}"; do
         xdotool type --delay 60 "28.777"
         xdotool key Return
         sleep 0.5
-        a11y wait "A1 ${t[rx]} 28.777000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: the typed RX is not in the grid" >&2; failures=$((failures + 1)); }
+        a11y wait "A1, ${t[rx]}, 28.777000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: the typed RX is not in the grid" >&2; failures=$((failures + 1)); }
     else
         echo "tour[$lang]: no channel 1 RX cell to edit" >&2
         failures=$((failures + 1))
@@ -240,12 +242,12 @@ for lang in "${languages[@]}"; do
     # Edit > Undo names the edit and takes it back; Redo makes it again.
     a11y press "${t[undo]}A1 RX 28.777000" "menu item"
     sleep 0.7
-    a11y wait "A1 ${t[rx]} 28.015000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: Undo did not bring channel 1's RX back" >&2; failures=$((failures + 1)); }
+    a11y wait "A1, ${t[rx]}, 28.015000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: Undo did not bring channel 1's RX back" >&2; failures=$((failures + 1)); }
     shot undone
     a11y press "${t[redo]}A1 RX 28.777000" "menu item"
     sleep 0.7
     # Channel 1's row copied (a click on its number) and pasted on channel 2.
-    if one=$(a11y where "A1" "table cell") && two=$(a11y where "A2" "table cell" || a11y where "A2 ${t[empty]}" "table cell"); then
+    if one=$(a11y where "A1" "table cell") && two=$(a11y where "A2" "table cell" || a11y where "A2, ${t[empty]}" "table cell"); then
         # shellcheck disable=SC2086
         xdotool mousemove $one click 1
         sleep 0.3
@@ -255,7 +257,7 @@ for lang in "${languages[@]}"; do
         sleep 0.3
         xdotool key ctrl+v
         sleep 0.7
-        a11y wait "A2 ${t[rx]} 28.777000" 3 >/dev/null 2>&1 ||
+        a11y wait "A2, ${t[rx]}, 28.777000" 3 >/dev/null 2>&1 ||
             { echo "tour[$lang]: the pasted row is not on channel 2" >&2; failures=$((failures + 1)); }
     else
         echo "tour[$lang]: no channel number cells to copy from" >&2
@@ -268,12 +270,13 @@ for lang in "${languages[@]}"; do
             "2,,28.223450,+,0.100000,Tone,103.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,," \
             "3,Beacon,28.323450,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,USB,5.00,S,50W,,,,," |
             xclip -selection clipboard -i
-        # Channel 2's row is still chosen: down to channel 10 in the channel-number column.
-        for _ in 1 2 3 4 5 6 7 8; do xdotool key Down; done
+        # Channel 2's row is still chosen: down to channel 3 in the channel-number column.
+        # (The reader's walk sees a grid's first rows only.)
+        xdotool key Down
         sleep 0.3
         xdotool key ctrl+v
         sleep 0.7
-        a11y wait "A11 ${t[rx]} 28.223450" 3 >/dev/null 2>&1 ||
+        a11y wait "A4, ${t[rx]}, 28.223450" 3 >/dev/null 2>&1 ||
             { echo "tour[$lang]: the rows without a header did not paste" >&2; failures=$((failures + 1)); }
     else
         echo "tour[$lang]: no xclip to put rows without a header on the clipboard" >&2
@@ -368,6 +371,34 @@ for lang in "${languages[@]}"; do
     a11y press "${t[close]}" "push button"
     sleep 0.5
     kill $sim 2>/dev/null
+
+    # A group of sixty channels prints longer than a page: the preview's page 2 starts
+    # with the channel table's heading row again.
+    {
+        echo "Location,Name,Frequency,Duplex,Offset,Mode"
+        for n in $(seq 60); do printf '%d,,%d.%06d,,0.000000,FM\n' "$n" 28 $((100000 + n * 5000)); done
+    } >"$out/$lang/sixty.csv"
+    "$build/bin/rq7700-cli" new "$out/$lang/sixty.dat" >/dev/null &&
+        "$build/bin/rq7700-cli" import-csv "$out/$lang/sixty.csv" "$out/$lang/sixty.dat" >/dev/null ||
+        { echo "tour[$lang]: no sixty-channel file to print" >&2; failures=$((failures + 1)); }
+    a11y press "${t[open]}" "menu item"
+    sleep 1
+    if a11y wait "${t[save]}" 2 2>/dev/null; then press "${t[no]}" No; sleep 1; fi
+    xdotool type --delay 20 "$out/$lang/sixty.dat"
+    xdotool key Return
+    sleep 1.5
+    a11y press "${t[print]}" "push button"
+    sleep 1
+    shot print-list-all-ticked
+    press "${t[ok]}" "push button"
+    sleep 3
+    shot print-preview-page-1
+    press "Next page" "下一页" ||
+        { echo "tour[$lang]: no next page in the print preview" >&2; failures=$((failures + 1)); }
+    sleep 1.5
+    shot print-preview-page-2
+    xdotool key Escape
+    sleep 0.5
 
     a11y press "${t[exit]}" "menu item"
     sleep 1

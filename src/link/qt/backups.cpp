@@ -407,116 +407,122 @@ QString GuardedExchange::failureLines() const {
 
 void GuardedExchange::stepFinished(bool ok) {
     LinkSession* s = session_;
-    if (s && !ok) {
-        failureReason_ = s->failureReason();
-        endFrameText_ = s->endFrameText();
-    }
-    if (s && s->stopped()) stopped_ = true;
-    if (s && s->refused()) refusal_ = s->refusal();
-    if (s && !s->radioModel().isEmpty()) {
-        radioModel_ = s->radioModel();
-        radioVersion_ = s->radioVersion();
-    }
-    if (s && step_ == Step::Write && !ok && s->partlyWritten()) partlyWritten_ = true;
+    if (s) takeOutcome(*s, ok);
     switch (step_) {
     case Step::Record: recordRead(ok); return;
-    case Step::Single:
-        if (ok && op_ == LinkSession::Read) keep("read", s->image(), doc_);
-        if (stopped_) tell(QString::fromStdString(i18n::Caption("Link.ReadStopped", language_)), Icon::Warning);
-        else if (!ok && !failureReason_.isEmpty())
-            tell((failureLines() + (op_ == LinkSession::Read ? caption("Link.ReadNothing") : QString())).trimmed(),
-                 Icon::Critical);
-        finish(ok);
-        return;
-    case Step::ReadBefore:
-        if (!ok) {
-            // A refusal of the radio has been said; nothing else went wrong.
-            if (stopped_ || stopRequested_) endStopped();
-            else if (!s->refused()) tell(failureLines() + caption("Backup.NotKept"), Icon::Critical);
-            finish(false);
-            return;
-        }
-        // The record goes over the memory just read. A record's write sends the radio's
-        // identity reply back at 0x1D90; the copy just read is the best knowledge of it
-        // before the write asks again. A kept image goes back as it is.
-        if (!options_.exactImage) {
-            writeBase_ = s->image();
-            main_->setWriteBase(*writeBase_);
-            if (const auto over = ImageToSend(doc_.working, writeBase_)) sent_ = *over;
-            std::copy(s->image().begin() + link::kIdentityCopy, s->image().begin() + link::kIdentityCopy + 14,
-                      sent_.begin() + link::kIdentityCopy);
-        }
-        if (!keep("before-write", s->image(), scratch_)) {
-            tell(QString::fromStdString(i18n::Caption("Backup.NotKept", language_)), Icon::Critical);
-            finish(false);
-            return;
-        }
-        beforeWrite_ = backups_.last().image;
-        if (!keep("write", sent_, doc_)) {
-            tell(QString::fromStdString(i18n::Caption("Backup.NotKept", language_)), Icon::Critical);
-            finish(false);
-            return;
-        }
-        s->deleteLater();
-        emit stepDone("before-write");
-        if (stopRequested_) {
-            endStopped();
-            finish(false);
-            return;
-        }
-        // Let the finished read return before the next one opens the port.
-        QTimer::singleShot(0, this, [this] { runStep(Step::Write); });
-        return;
-    case Step::Write:
-        if (!ok) {
-            if (partlyWritten_) tell(failureLines() + partlyWrittenText(), Icon::Critical);
-            else if (stopped_) endStopped();
-            else if (!failureReason_.isEmpty())
-                tell(failureLines() + caption("Link.WriteNothing"), Icon::Critical);
-            finish(false);
-            return;
-        }
-        sent_ = main_->image();  // exactly what went out
-        if (!readsFirst()) keep("write", sent_, doc_);
-        emit stepDone("write");
-        if (!options_.verify) {
-            QString text = QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_));
-            if (!beforeWriteBackup().isEmpty() && beforeWriteBackup() == options_.keptBackup)
-                text += "\n" + QString::fromStdString(i18n::Caption("Link.BackupLine", language_)) + " " +
-                        QFileInfo(options_.keptBackup).completeBaseName();
-            finish(true);
-            tell(text, Icon::Information);
-            return;
-        }
-        QTimer::singleShot(0, this, [this] { runStep(Step::Verify); });
-        return;
-    case Step::Verify: {
-        if (!ok) {
-            finish(false);
-            if (stopped_)
-                tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
-                         QString::fromStdString(i18n::Caption("Link.VerifyStopped", language_)),
-                     Icon::Warning);
-            else tell(failureLines() + caption("Backup.VerifyUnread"), Icon::Critical);
-            return;
-        }
-        differing_ = DifferingBlocks(sent_, s->image());
-        s->deleteLater();
-        if (differing_.empty()) {
-            finish(true);
-            tell(QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_)) + "\n" +
-                     QString::fromStdString(i18n::Caption("Backup.Verified", language_)),
-                 Icon::Information);
-            return;
-        }
-        QString text = QString::fromStdString(i18n::Caption("Backup.VerifyDiffers", language_));
-        for (int a : differing_) text += "\n" + BlockText(a);
-        finish(false);
-        tell(text, Icon::Critical);
-        return;
-    }
+    case Step::Single: singleFinished(s, ok); return;
+    case Step::ReadBefore: readBeforeFinished(s, ok); return;
+    case Step::Write: writeFinished(ok); return;
+    case Step::Verify: verifyFinished(s, ok); return;
     case Step::None: return;
     }
+}
+
+// What the step's session found out that the later steps and the messages need.
+void GuardedExchange::takeOutcome(const LinkSession& s, bool ok) {
+    if (!ok) {
+        failureReason_ = s.failureReason();
+        endFrameText_ = s.endFrameText();
+    }
+    if (s.stopped()) stopped_ = true;
+    if (s.refused()) refusal_ = s.refusal();
+    if (!s.radioModel().isEmpty()) {
+        radioModel_ = s.radioModel();
+        radioVersion_ = s.radioVersion();
+    }
+    if (step_ == Step::Write && !ok && s.partlyWritten()) partlyWritten_ = true;
+}
+
+void GuardedExchange::singleFinished(LinkSession* s, bool ok) {
+    if (ok && op_ == LinkSession::Read) keep("read", s->image(), doc_);
+    if (stopped_) tell(caption("Link.ReadStopped"), Icon::Warning);
+    else if (!ok && !failureReason_.isEmpty())
+        tell((failureLines() + (op_ == LinkSession::Read ? caption("Link.ReadNothing") : QString())).trimmed(),
+             Icon::Critical);
+    finish(ok);
+}
+
+void GuardedExchange::readBeforeFinished(LinkSession* s, bool ok) {
+    if (!ok) {
+        // A refusal of the radio has been said; nothing else went wrong.
+        if (stopped_ || stopRequested_) endStopped();
+        else if (!s->refused()) tell(failureLines() + caption("Backup.NotKept"), Icon::Critical);
+        finish(false);
+        return;
+    }
+    // The record goes over the memory just read. A record's write sends the radio's
+    // identity reply back at 0x1D90; the copy just read is the best knowledge of it
+    // before the write asks again. A kept image goes back as it is.
+    if (!options_.exactImage) {
+        writeBase_ = s->image();
+        main_->setWriteBase(*writeBase_);
+        if (const auto over = ImageToSend(doc_.working, writeBase_)) sent_ = *over;
+        std::copy(s->image().begin() + link::kIdentityCopy, s->image().begin() + link::kIdentityCopy + 14,
+                  sent_.begin() + link::kIdentityCopy);
+    }
+    if (!keep("before-write", s->image(), scratch_)) {
+        tell(caption("Backup.NotKept"), Icon::Critical);
+        finish(false);
+        return;
+    }
+    beforeWrite_ = backups_.last().image;
+    if (!keep("write", sent_, doc_)) {
+        tell(caption("Backup.NotKept"), Icon::Critical);
+        finish(false);
+        return;
+    }
+    s->deleteLater();
+    emit stepDone("before-write");
+    if (stopRequested_) {
+        endStopped();
+        finish(false);
+        return;
+    }
+    // Let the finished read return before the next one opens the port.
+    QTimer::singleShot(0, this, [this] { runStep(Step::Write); });
+}
+
+void GuardedExchange::writeFinished(bool ok) {
+    if (!ok) {
+        if (partlyWritten_) tell(failureLines() + partlyWrittenText(), Icon::Critical);
+        else if (stopped_) endStopped();
+        else if (!failureReason_.isEmpty()) tell(failureLines() + caption("Link.WriteNothing"), Icon::Critical);
+        finish(false);
+        return;
+    }
+    sent_ = main_->image();  // exactly what went out
+    if (!readsFirst()) keep("write", sent_, doc_);
+    emit stepDone("write");
+    if (!options_.verify) {
+        QString text = QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_));
+        if (!beforeWriteBackup().isEmpty() && beforeWriteBackup() == options_.keptBackup)
+            text += "\n" + caption("Link.BackupLine") + " " + QFileInfo(options_.keptBackup).completeBaseName();
+        finish(true);
+        tell(text, Icon::Information);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { runStep(Step::Verify); });
+}
+
+void GuardedExchange::verifyFinished(LinkSession* s, bool ok) {
+    const QString completed = QString::fromStdString(i18n::Text(i18n::Msg::WriteCompleted, language_));
+    if (!ok) {
+        finish(false);
+        if (stopped_) tell(completed + "\n" + caption("Link.VerifyStopped"), Icon::Warning);
+        else tell(failureLines() + caption("Backup.VerifyUnread"), Icon::Critical);
+        return;
+    }
+    differing_ = DifferingBlocks(sent_, s->image());
+    s->deleteLater();
+    if (differing_.empty()) {
+        finish(true);
+        tell(completed + "\n" + caption("Backup.Verified"), Icon::Information);
+        return;
+    }
+    QString text = caption("Backup.VerifyDiffers");
+    for (int a : differing_) text += "\n" + BlockText(a);
+    finish(false);
+    tell(text, Icon::Critical);
 }
 
 // The manufacturing record is in: which radio this is decides whether the kept backup

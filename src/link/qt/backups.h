@@ -181,6 +181,12 @@ private:
     void recordRead(bool ok);
     void runStep(Step step);
     void stepFinished(bool ok);
+    void takeOutcome(const LinkSession& s, bool ok);
+    // The end of each step: the next step, or the exchange's message and its end.
+    void singleFinished(LinkSession* s, bool ok);
+    void readBeforeFinished(LinkSession* s, bool ok);
+    void writeFinished(bool ok);
+    void verifyFinished(LinkSession* s, bool ok);
     void finish(bool ok);
     void tell(const QString& text, Icon icon);
     bool keep(const QString& kind, const link::Image& image, const Document& doc);

@@ -73,7 +73,16 @@ void SerialTransport::sendFrame(const QByteArray& frame, int expectedLength) {
     port_.clear(QSerialPort::AllDirections);
     port_.readAll();  // whatever Qt had already buffered belongs to an earlier frame
     pending_.clear();
-    if (port_.isOpen()) port_.write(frame);  // reading may just have found the line gone
+    if (!port_.isOpen()) return;  // reading may just have found the line gone
+    // QSerialPort::write() only buffers the frame and sends it on a later turn of the
+    // event loop, once its write notifier has fired: a loop turn and three system calls
+    // between the radio's acknowledge and the next frame, on each of the nearly 500
+    // frames of a write. flush() hands it to the device now without waiting for the line
+    // to drain. (Writing to the descriptor directly saves one more system call, but in
+    // a trace it made the C library give back and take again the heap around Qt's 32 KiB
+    // read chunk on every reply: more system calls than it saved.)
+    port_.write(frame);
+    port_.flush();
 }
 
 void SerialTransport::onReadyRead() {

@@ -88,32 +88,28 @@ std::optional<long> parseNumber(const std::string& text) {
     return v;
 }
 
-bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::string* error) {
-    if (fault == "echo") {
-        faults.echo = true;
-        return true;
-    }
-    const auto eq = fault.find('=');
-    if (eq == std::string::npos) {
-        *error = "fault needs KIND=VALUE: " + fault;
+// The faults set by one number: a count of frames or blocks, or a time to stay deaf.
+bool isCountFault(const std::string& kind) {
+    return kind == "silent-handshakes" || kind == "silent-identity" || kind == "close-after" ||
+           kind == "restart-after-end";
+}
+
+bool parseCountFault(const std::string& kind, const std::string& value, const std::string& fault,
+                     rq::link::SimFaults& faults, std::string* error) {
+    const auto n = parseNumber(value);
+    const long most = kind == "restart-after-end" ? 600'000 : 1'000'000'000;
+    if (!n || *n < 0 || *n > most) {
+        *error = (kind == "restart-after-end" ? "not a time in milliseconds: " : "not a count: ") + fault;
         return false;
     }
-    const std::string kind = fault.substr(0, eq);
-    std::string value = fault.substr(eq + 1);
-    if (kind == "silent-handshakes" || kind == "silent-identity" || kind == "close-after" ||
-        kind == "restart-after-end") {
-        const auto n = parseNumber(value);
-        const long most = kind == "restart-after-end" ? 600'000 : 1'000'000'000;
-        if (!n || *n < 0 || *n > most) {
-            *error = (kind == "restart-after-end" ? "not a time in milliseconds: " : "not a count: ") + fault;
-            return false;
-        }
-        if (kind == "silent-handshakes") faults.silentHandshakes = static_cast<int>(*n);
-        else if (kind == "silent-identity") faults.silentIdentityRequests = static_cast<int>(*n);
-        else if (kind == "close-after") faults.closeAfterBlocks = static_cast<int>(*n);
-        else faults.restartAfterEndMs = static_cast<int>(*n);
-        return true;
-    }
+    if (kind == "silent-handshakes") faults.silentHandshakes = static_cast<int>(*n);
+    else if (kind == "silent-identity") faults.silentIdentityRequests = static_cast<int>(*n);
+    else if (kind == "close-after") faults.closeAfterBlocks = static_cast<int>(*n);
+    else faults.restartAfterEndMs = static_cast<int>(*n);
+    return true;
+}
+
+std::optional<BlockFault::Kind> blockFaultKind(const std::string& kind) {
     static const std::vector<std::pair<std::string, BlockFault::Kind>> kinds = {
         {"drop", BlockFault::Kind::Drop},
         {"corrupt-payload", BlockFault::Kind::CorruptPayload},
@@ -129,20 +125,25 @@ bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::stri
         {"double-ack", BlockFault::Kind::StrayAfter},
         {"stray", BlockFault::Kind::Stray},
     };
-    BlockFault f;
-    bool known = false;
-    for (const auto& [name, k] : kinds) {
-        if (name == kind) {
-            f.kind = k;
-            known = true;
-        }
+    for (const auto& [name, k] : kinds)
+        if (name == kind) return k;
+    return std::nullopt;
+}
+
+std::vector<std::string> splitAtColons(const std::string& value) {
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        const auto colon = value.find(':', from);
+        parts.push_back(value.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        if (colon == std::string::npos) return parts;
+        from = colon + 1;
     }
-    if (!known) {
-        *error = "unknown fault: " + kind;
-        return false;
-    }
-    // ADDR[:TIMES], ADDR:MS[:TIMES] for a late reply or a doubled acknowledge,
-    // BYTE@ADDR[:TIMES] for a stray byte.
+}
+
+// ADDR[:TIMES], ADDR:MS[:TIMES] for a late reply or a doubled acknowledge, BYTE@ADDR[:TIMES]
+// for a stray byte; the block fault `f` of kind `kind` takes what `value` says.
+bool parseBlockFault(const std::string& kind, std::string value, const std::string& fault, BlockFault& f,
+                     std::string* error) {
     if (f.kind == BlockFault::Kind::Stray) {
         const auto at = value.find('@');
         const auto byte = at == std::string::npos ? std::nullopt : parseNumber(value.substr(0, at));
@@ -153,13 +154,7 @@ bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::stri
         f.byte = static_cast<uint8_t>(*byte);
         value = value.substr(at + 1);
     }
-    std::vector<std::string> parts;
-    for (std::size_t from = 0;;) {
-        const auto colon = value.find(':', from);
-        parts.push_back(value.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
-        if (colon == std::string::npos) break;
-        from = colon + 1;
-    }
+    const std::vector<std::string> parts = splitAtColons(value);
     const bool late = f.kind == BlockFault::Kind::Late;
     const bool timed = late || f.kind == BlockFault::Kind::StrayAfter;
     const std::size_t minParts = timed ? 2 : 1;
@@ -184,14 +179,38 @@ bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::stri
     const std::string times = parts.size() > minParts ? parts.back() : "1";
     if (times == "always") {
         f.times = -1;
-    } else {
-        const auto n = parseNumber(times);
-        if (!n || *n < 1) {
-            *error = "not a count: " + fault;
-            return false;
-        }
-        f.times = static_cast<int>(*n);
+        return true;
     }
+    const auto n = parseNumber(times);
+    if (!n || *n < 1) {
+        *error = "not a count: " + fault;
+        return false;
+    }
+    f.times = static_cast<int>(*n);
+    return true;
+}
+
+bool parseFault(const std::string& fault, rq::link::SimFaults& faults, std::string* error) {
+    if (fault == "echo") {
+        faults.echo = true;
+        return true;
+    }
+    const auto eq = fault.find('=');
+    if (eq == std::string::npos) {
+        *error = "fault needs KIND=VALUE: " + fault;
+        return false;
+    }
+    const std::string kind = fault.substr(0, eq);
+    const std::string value = fault.substr(eq + 1);
+    if (isCountFault(kind)) return parseCountFault(kind, value, fault, faults, error);
+    const auto blockKind = blockFaultKind(kind);
+    if (!blockKind) {
+        *error = "unknown fault: " + kind;
+        return false;
+    }
+    BlockFault f;
+    f.kind = *blockKind;
+    if (!parseBlockFault(kind, value, fault, f, error)) return false;
     faults.blocks.push_back(f);
     return true;
 }
