@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(labels.size(), 45);  // every word but the six emergency channels
 
         // Where each label stands in the window: its column (the outer layout's item that
-        // holds it), then its height, then its place in a row.
+        // holds it), its sub-column, then its height, then its place in a row.
         const auto columnOf = [content](QWidget* widget) {
             const QPoint centre = widget->mapTo(content, widget->rect().center());
             for (int i = 0; i < content->layout()->count(); ++i)
@@ -187,7 +187,20 @@ private slots:
             return nullptr;
         };
 
-        std::tuple<int, int, int> last{-1, -1, -1};
+        // Within a column, a grid may stand its lists in sub-columns side by side, each
+        // read top to bottom before the next (a label and its list take two grid columns
+        // and a gap the third).
+        const auto subColumnOf = [content](QWidget* widget) {
+            for (QGridLayout* grid : content->findChildren<QGridLayout*>()) {
+                const int index = grid->indexOf(widget);
+                if (index < 0) continue;
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+                return column / 3;
+            }
+            return 0;
+        };
+        std::tuple<int, int, int, int> last{-1, -1, -1, -1};
         QString lastLabel;
         bool hiddenSeen = false;
         int placed = 0;
@@ -199,7 +212,7 @@ private slots:
             }
             QVERIFY2(!hiddenSeen, qPrintable(label + " after a word the window does not show"));
             const QPoint at = widget->mapTo(content, QPoint(0, 0));
-            const std::tuple<int, int, int> place{columnOf(widget), at.y(), at.x()};
+            const std::tuple<int, int, int, int> place{columnOf(widget), subColumnOf(widget), at.y(), at.x()};
             QVERIFY2(std::get<0>(place) >= 0, qPrintable(label));
             QVERIFY2(place > last,
                      qPrintable(label + " is printed after " + lastLabel + " but the window shows it before"));
