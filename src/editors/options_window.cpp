@@ -101,8 +101,7 @@ struct OptionsWindow::Impl {
         return grid;
     }
 
-    // The modes, the channel options, the protections, the second column of lists and
-    // the buttons.
+    // The modes, the channel options, the protections and the second column of lists.
     QLayout* rightColumn() {
         modesBox = new QGroupBox(q);
         modesBox->setObjectName("Frame1");
@@ -125,8 +124,6 @@ struct OptionsWindow::Impl {
         }
         for (OptionWord w : OptionPanelOf(OptionPanel::Hidden)) checkOf(w)->setVisible(false);
         checks[kVoiceCheck]->setVisible(false);
-
-        buttons = MakeButtonRow(q);
 
         auto* right = new QVBoxLayout;
         right->addWidget(modesBox);
@@ -316,22 +313,20 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
         connect(d->checks[i], &QCheckBox::clicked, this, [this, i] { d->saveOptFeat(kCheckIdBase + i); });
     }
 
-    // The main lists in two columns side by side: one column of 23 is taller than the
-    // child area of a 1366x768 screen.
+    // The main lists in two columns side by side, read down the first and then down the
+    // second: one column of 23 is taller than the child area of a 1366x768 screen.
     const std::vector<OptionWord>& lists = OptionPanelOf(OptionPanel::Lists);
     const std::size_t firstHalf = (lists.size() + 1) / 2;
-    QGridLayout* main = new QGridLayout;
+    QGridLayout* halves[2] = {new QGridLayout, new QGridLayout};
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        const int row = static_cast<int>(i % firstHalf);
-        const int column = i < firstHalf ? 0 : 3;
-        main->addWidget(d->labelOf(lists[i]), row, column);
-        main->addWidget(d->listOf(lists[i]), row, column + 1);
+        QGridLayout* half = halves[i < firstHalf ? 0 : 1];
+        const int row = static_cast<int>(i < firstHalf ? i : i - firstHalf);
+        half->addWidget(d->labelOf(lists[i]), row, 0);
+        half->addWidget(d->listOf(lists[i]), row, 1);
     }
-    main->setColumnMinimumWidth(2, 16);
-    main->setRowStretch(main->rowCount(), 1);
+    for (QGridLayout* half : halves) half->setRowStretch(half->rowCount(), 1);
 
     QLayout* right = d->rightColumn();
-    connect(d->buttons.close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
 
     // Everything sits in a scroll area, so a screen too small for the whole window still
     // reaches every option.
@@ -340,7 +335,9 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     auto* layout = new QHBoxLayout(d->content);
     // No stretch factors: they would share the width by ratio and squeeze a list below
     // its longest entry.
-    layout->addLayout(main);
+    layout->addLayout(halves[0]);
+    layout->addSpacing(16);
+    layout->addLayout(halves[1]);
     layout->addSpacing(16);
     layout->addLayout(right);
     d->scroll = new QScrollArea(this);
@@ -351,7 +348,10 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     d->scroll->setFocusPolicy(Qt::NoFocus);
     d->scroll->setWidgetResizable(true);
     d->scroll->setWidget(d->content);
-    // The buttons stay below the scroll area: Close is always in view.
+    // The buttons stay below the scroll area: Close is always in view. Made after the
+    // options, so it is also the last the Tab key reaches.
+    d->buttons = MakeButtonRow(this);
+    connect(d->buttons.close, &QPushButton::clicked, this, [this] { CloseHostWindow(this); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -359,13 +359,6 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     const int margin = style()->pixelMetric(QStyle::PM_LayoutRightMargin);
     d->buttons.layout->setContentsMargins(margin, margin / 2, margin, margin);
     outer->addLayout(d->buttons.layout);
-    // The buttons were made before the options moved into the scroll area, which put
-    // them first in the Tab order: the keyboard meets the options first, Close last.
-    QWidget* lastOption = d->content;
-    for (QWidget* w = d->content->nextInFocusChain(); d->content->isAncestorOf(w); w = w->nextInFocusChain())
-        lastOption = w;
-    QWidget::setTabOrder(lastOption, d->buttons.help);
-    QWidget::setTabOrder(d->buttons.help, d->buttons.close);
 
     // The wheel scrolls the window, as in the channel grid; a list changes only when the
     // user opens it or steps through it with the keys.
