@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "app/print_list_dialog.h"
 #include "app_fixture.h"
@@ -168,13 +170,27 @@ private slots:
             printed, QString::fromStdString(i18n::Caption("FrmOptFeatures.Caption", i18n::LanguageOf(language))));
         QCOMPARE(labels.size(), 45);  // every word but the six emergency channels
 
-        // Where each label stands in the window: its column (the outer layout's item that
-        // holds it), then its height, then its place in a row.
+        // Where each label stands in the window. Columns read left to right (the outer
+        // layout's items); in one of them, a column of list labels top to bottom before
+        // the next column of labels; the check boxes of a box row by row.
         const auto columnOf = [content](QWidget* widget) {
             const QPoint centre = widget->mapTo(content, widget->rect().center());
             for (int i = 0; i < content->layout()->count(); ++i)
                 if (content->layout()->itemAt(i)->geometry().contains(centre)) return i;
             return -1;
+        };
+        std::map<int, std::set<int>> labelColumns;  // the left edges of list labels, per column
+        for (QLabel* l : content->findChildren<QLabel*>())
+            if (l->isVisibleTo(options)) labelColumns[columnOf(l)].insert(l->mapTo(content, QPoint(0, 0)).x());
+        const auto placeOf = [&](QWidget* widget) {
+            const QPoint at = widget->mapTo(content, QPoint(0, 0));
+            const int column = columnOf(widget);
+            int listColumn = 0;
+            if (qobject_cast<QLabel*>(widget)) {
+                const std::set<int>& edges = labelColumns[column];
+                listColumn = static_cast<int>(std::distance(edges.begin(), edges.find(at.x())));
+            }
+            return std::tuple<int, int, int, int>{column, listColumn, at.y(), at.x()};
         };
         std::map<QString, QWidget*> shown;
         for (QLabel* l : content->findChildren<QLabel*>())
@@ -187,7 +203,7 @@ private slots:
             return nullptr;
         };
 
-        std::tuple<int, int, int> last{-1, -1, -1};
+        std::tuple<int, int, int, int> last{-1, -1, -1, -1};
         QString lastLabel;
         bool hiddenSeen = false;
         int placed = 0;
@@ -198,8 +214,7 @@ private slots:
                 continue;
             }
             QVERIFY2(!hiddenSeen, qPrintable(label + " after a word the window does not show"));
-            const QPoint at = widget->mapTo(content, QPoint(0, 0));
-            const std::tuple<int, int, int> place{columnOf(widget), at.y(), at.x()};
+            const auto place = placeOf(widget);
             QVERIFY2(std::get<0>(place) >= 0, qPrintable(label));
             QVERIFY2(place > last,
                      qPrintable(label + " is printed after " + lastLabel + " but the window shows it before"));
