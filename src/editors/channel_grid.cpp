@@ -67,12 +67,13 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* list = new QComboBox(parent);
         ui::SetChangesSpoken(list, false);
         list->setObjectName(QStringLiteral("Combo8_%1").arg(col - 2));
+        // Its text field first, so that it too is silent while the entries go in.
+        ui::MakeListSpoken(list);
         for (const auto& t : ListTexts(field, language_)) list->addItem(QString::fromStdString(t));
         list->setMaxVisibleItems(20);
         list->setProperty(kChosen, false);
         // activated: a choice made by the user, by key, wheel or pop-up.
         connect(list, &QComboBox::activated, list, [list] { list->setProperty(kChosen, true); });
-        ui::MakeListSpoken(list);
         // Its text field holds the focus: the keys that move through the grid reach it first.
         list->lineEdit()->installEventFilter(const_cast<CellDelegate*>(this));
         ui::SetChangesSpoken(list->lineEdit(), false);
@@ -91,8 +92,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     // The editor is what a screen reader meets in the grid: its name says where it is,
-    // its text what the cell holds.
-    const QString name = grid_->channelModel()->cellName(index.row(), index.column());
+    // its text what the cell holds. A frequency box's name carries the value as well:
+    // readers say a one-line box's text without its last character ("29.62000").
+    QString name = grid_->channelModel()->cellName(index.row(), index.column());
+    if (qobject_cast<QLineEdit*>(editor) && !text.isEmpty()) name += ", " + text;
     ui::SetSpokenName(editor, name);
     for (QLabel* label : editor->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         if (label->buddy() == editor) label->setText(name);

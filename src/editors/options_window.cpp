@@ -359,6 +359,13 @@ OptionsWindow::OptionsWindow(rq::Document& doc, i18n::Language language, QWidget
     const int margin = style()->pixelMetric(QStyle::PM_LayoutRightMargin);
     d->buttons.layout->setContentsMargins(margin, margin / 2, margin, margin);
     outer->addLayout(d->buttons.layout);
+    // The buttons were made before the options moved into the scroll area, which put
+    // them first in the Tab order: the keyboard meets the options first, Close last.
+    QWidget* lastOption = d->content;
+    for (QWidget* w = d->content->nextInFocusChain(); d->content->isAncestorOf(w); w = w->nextInFocusChain())
+        lastOption = w;
+    QWidget::setTabOrder(lastOption, d->buttons.help);
+    QWidget::setTabOrder(d->buttons.help, d->buttons.close);
 
     // The wheel scrolls the window, as in the channel grid; a list changes only when the
     // user opens it or steps through it with the keys.

@@ -291,6 +291,7 @@ private:
     void startExchange();
     void sendFrame(const Bytes& frame, int expected);
     void advance();
+    bool climbOpening(Step& s);
     void nextReadRequest();
     void resendReadRequest();
     void nextWriteFrame();
@@ -306,6 +307,9 @@ private:
     void afterIdentityFailure();
     void parseIdentity(const Bytes& b);
     void updateProgress();
+    void transferTimedOut();
+    void identityAreaTimedOut();
+    bool awaitRestart();
     void blockTimedOut();
     void connectionPrompt(bool retryCancel, LinkFailure::Kind kind = LinkFailure::Kind::NoAnswer);
     void noteFailure(LinkFailure::Kind kind);

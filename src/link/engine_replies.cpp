@@ -228,54 +228,55 @@ void ProtocolEngine::advance() {
         listeningOn_.reset();
     }
     if (stopHere()) return;
-    switch (mode_) {
-    case CommMode::Read:
-    case CommMode::IdentityArea:
-        switch (commStep_) {
-        case Step::Handshake:
-            commStep_ = Step::Identity;
-            sendIdentityRequest();
-            return;
-        case Step::Identity:
-            commStep_ = Step::IdentityAck;
-            sendAck();
-            return;
-        case Step::IdentityAck:
-            if (mode_ == CommMode::Read && !identityCheck()) return;
-            commStep_ = Step::Block;
-            nextReadRequest();
-            return;
-        case Step::Block:
-            commStep_ = Step::BlockAck;
-            sendAck();
-            return;
-        case Step::BlockAck:
-            commStep_ = Step::Block;
-            nextReadRequest();
-            return;
-        case Step::Ending: endExchange(true); return;
-        default: endExchange(false); return;
-        }
-    case CommMode::Write:
-        switch (writeStep_) {
-        case Step::Handshake:
-            writeStep_ = Step::Identity;
-            sendIdentityRequest();
-            return;
-        case Step::Identity:
-            writeStep_ = Step::IdentityAck;
-            sendAck();
-            return;
-        case Step::IdentityAck:
-            if (!identityCheck()) return;
-            writeStep_ = Step::Block;
+    if (mode_ != CommMode::Read && mode_ != CommMode::Write && mode_ != CommMode::IdentityArea) {
+        endExchange(false);
+        return;
+    }
+    if (climbOpening(step())) return;
+    switch (step()) {
+    case Step::IdentityAck:
+        // The opening is over. The identity-area read takes any radio; a read or write
+        // goes on only with one this record is for.
+        if (mode_ != CommMode::IdentityArea && !identityCheck()) return;
+        step() = Step::Block;
+        if (mode_ == CommMode::Write) nextWriteFrame();
+        else nextReadRequest();
+        return;
+    case Step::Block:
+        if (mode_ == CommMode::Write) {
             nextWriteFrame();
             return;
-        case Step::Block: nextWriteFrame(); return;
-        case Step::Ending: endExchange(true); return;
-        default: endExchange(false); return;
         }
-    default: endExchange(false); return;
+        commStep_ = Step::BlockAck;
+        sendAck();
+        return;
+    case Step::BlockAck:
+        // A read's acknowledge of a block was answered; a write has no such step.
+        if (mode_ == CommMode::Write) break;
+        commStep_ = Step::Block;
+        nextReadRequest();
+        return;
+    case Step::Ending: endExchange(true); return;
+    default: break;
+    }
+    endExchange(false);
+}
+
+// The opening every exchange climbs, the port search's tries included: the handshake's
+// 0x06 brings the identity request, the identity reply is acknowledged, and the answer
+// to that acknowledge ends the opening (the caller's IdentityAck step). True when `s`
+// was one of the first two rungs and the next frame has gone.
+bool ProtocolEngine::climbOpening(Step& s) {
+    switch (s) {
+    case Step::Handshake:
+        s = Step::Identity;
+        sendIdentityRequest();
+        return true;
+    case Step::Identity:
+        s = Step::IdentityAck;
+        sendAck();
+        return true;
+    default: return false;
     }
 }
 
@@ -350,80 +351,87 @@ void ProtocolEngine::onTimeout() {
     }
     switch (mode_) {
     case CommMode::Read:
-    case CommMode::Write:
-        switch (step()) {
-        case Step::Handshake:
-            if (patience_ > 0) {
-                // The radio may still be restarting: the same port and settings again.
-                --patience_;
-                startExchange();
-            } else if (handshakeRetries_ < 1) {
-                ++handshakeRetries_;
-                startExchange();
-            } else {
-                startPortSearch();
-            }
-            return;
-        case Step::Identity:
-            if (identityRetries_ < 1) {
-                ++identityRetries_;
-                sendIdentityRequest();
-            } else {
-                identityRetries_ = 0;
-                startPortSearch();
-            }
-            return;
-        case Step::IdentityAck:
-            // The radio's late answer to this acknowledge must not pass for the first
-            // frame's.
-            if (mode_ == CommMode::Write) settleNextAck_ = true;
-            advance();
-            return;
-        case Step::Block:
-            if (mode_ == CommMode::Write) {
-                framesUnanswered_ = true;
-                settleNextAck_ = true;
-            }
-            blockTimedOut();
-            return;
-        case Step::BlockAck:
-            if (mode_ == CommMode::Read) advance();
-            return;
-        case Step::Ending:
-            // Every block went through and only the end's ACK is missing: a success,
-            // unless write frames went unanswered on the way. Then the silence may be
-            // the radio having lost count, and a success could not be told truthfully.
-            endExchange(mode_ == CommMode::Read || !framesUnanswered_);
-            return;
-        case Step::EndingFailed: endExchange(false); return;
-        default: return;
-        }
-    case CommMode::IdentityArea:
-        switch (commStep_) {
-        case Step::Handshake:
-            if (patience_ > 0) {
-                --patience_;
-                startExchange();
-                return;
-            }
-            advance();
-            return;
-        case Step::Block:
-            if (blockResends_ < kBlockResends && lineLost_.empty()) {
-                ++blockResends_;
-                resendReadRequest();
-                return;
-            }
-            connectionPrompt(true);
-            return;
-        case Step::Identity:
-        case Step::IdentityAck:
-        case Step::BlockAck: connectionPrompt(true); return;
-        case Step::Ending: endExchange(true); return;
-        case Step::EndingFailed: endExchange(false); return;
-        default: return;
-        }
+    case CommMode::Write: transferTimedOut(); return;
+    case CommMode::IdentityArea: identityAreaTimedOut(); return;
     case CommMode::PortSearch: searchTimeout(); return;
+    default: return;
+    }
+}
+
+// A radio that may still be restarting after this program's last end frame gets its
+// handshake again on the same port and settings while its patience lasts.
+bool ProtocolEngine::awaitRestart() {
+    if (patience_ <= 0) return false;
+    --patience_;
+    startExchange();
+    return true;
+}
+
+void ProtocolEngine::transferTimedOut() {
+    switch (step()) {
+    case Step::Handshake:
+        if (awaitRestart()) return;
+        if (handshakeRetries_ < 1) {
+            ++handshakeRetries_;
+            startExchange();
+        } else {
+            startPortSearch();
+        }
+        return;
+    case Step::Identity:
+        if (identityRetries_ < 1) {
+            ++identityRetries_;
+            sendIdentityRequest();
+        } else {
+            identityRetries_ = 0;
+            startPortSearch();
+        }
+        return;
+    case Step::IdentityAck:
+        // The radio's late answer to this acknowledge must not pass for the first
+        // frame's.
+        if (mode_ == CommMode::Write) settleNextAck_ = true;
+        advance();
+        return;
+    case Step::Block:
+        if (mode_ == CommMode::Write) {
+            framesUnanswered_ = true;
+            settleNextAck_ = true;
+        }
+        blockTimedOut();
+        return;
+    case Step::BlockAck:
+        if (mode_ == CommMode::Read) advance();
+        return;
+    case Step::Ending:
+        // Every block went through and only the end's ACK is missing: a success,
+        // unless write frames went unanswered on the way. Then the silence may be
+        // the radio having lost count, and a success could not be told truthfully.
+        endExchange(mode_ == CommMode::Read || !framesUnanswered_);
+        return;
+    case Step::EndingFailed: endExchange(false); return;
+    default: return;
+    }
+}
+
+void ProtocolEngine::identityAreaTimedOut() {
+    switch (commStep_) {
+    case Step::Handshake:
+        if (!awaitRestart()) advance();
+        return;
+    case Step::Block:
+        if (blockResends_ < kBlockResends && lineLost_.empty()) {
+            ++blockResends_;
+            resendReadRequest();
+            return;
+        }
+        connectionPrompt(true);
+        return;
+    case Step::Identity:
+    case Step::IdentityAck:
+    case Step::BlockAck: connectionPrompt(true); return;
+    case Step::Ending: endExchange(true); return;
+    case Step::EndingFailed: endExchange(false); return;
     default: return;
     }
 }

@@ -72,38 +72,26 @@ void ProtocolEngine::searchHandshake() {
 
 void ProtocolEngine::searchReply(const Bytes&) {
     host_.disarmReplyTimer();
-    switch (commStep_) {
-    case Step::Handshake:
-        listeningOn_ = candidate_;
-        commStep_ = Step::Identity;
-        sendIdentityRequest();
-        return;
-    case Step::Identity:
-        commStep_ = Step::IdentityAck;
-        sendAck();
-        return;
-    case Step::IdentityAck:
-        if (ModelKey(identModel_) == ModelKey(doc_->CurrentModelType)) {
-            if (savedMode_ == CommMode::Read) {
-                commStep_ = Step::IdentityAck;
-            } else if (savedMode_ == CommMode::Write) {
-                writeStep_ = Step::IdentityAck;
-                commStep_ = Step::Idle;
-            }
-            mode_ = savedMode_;
-            settings_ = candidate_;
-            found_ = candidate_;
-            host_.saveLinkSettings(settings_);
-            host_.portSearchActive(false);
-            // The identity check comes next; the transfer goes on without a new handshake.
-            advance();
-            return;
+    if (commStep_ == Step::Handshake) listeningOn_ = candidate_;
+    if (climbOpening(commStep_) || commStep_ != Step::IdentityAck) return;
+    if (ModelKey(identModel_) == ModelKey(doc_->CurrentModelType)) {
+        if (savedMode_ == CommMode::Read) {
+            commStep_ = Step::IdentityAck;
+        } else if (savedMode_ == CommMode::Write) {
+            writeStep_ = Step::IdentityAck;
+            commStep_ = Step::Idle;
         }
-        if (!fallback_) fallback_ = candidate_;
-        nextCandidate(true);
+        mode_ = savedMode_;
+        settings_ = candidate_;
+        found_ = candidate_;
+        host_.saveLinkSettings(settings_);
+        host_.portSearchActive(false);
+        // The identity check comes next; the transfer goes on without a new handshake.
+        advance();
         return;
-    default: return;
     }
+    if (!fallback_) fallback_ = candidate_;
+    nextCandidate(true);
 }
 
 void ProtocolEngine::searchTimeout() {

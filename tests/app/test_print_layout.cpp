@@ -13,9 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <iterator>
 #include <map>
-#include <set>
 
 #include "app/print_list_dialog.h"
 #include "app_fixture.h"
@@ -170,27 +168,13 @@ private slots:
             printed, QString::fromStdString(i18n::Caption("FrmOptFeatures.Caption", i18n::LanguageOf(language))));
         QCOMPARE(labels.size(), 45);  // every word but the six emergency channels
 
-        // Where each label stands in the window. Columns read left to right (the outer
-        // layout's items); in one of them, a column of list labels top to bottom before
-        // the next column of labels; the check boxes of a box row by row.
+        // Where each label stands in the window: its column (the outer layout's item that
+        // holds it), its sub-column, then its height, then its place in a row.
         const auto columnOf = [content](QWidget* widget) {
             const QPoint centre = widget->mapTo(content, widget->rect().center());
             for (int i = 0; i < content->layout()->count(); ++i)
                 if (content->layout()->itemAt(i)->geometry().contains(centre)) return i;
             return -1;
-        };
-        std::map<int, std::set<int>> labelColumns;  // the left edges of list labels, per column
-        for (QLabel* l : content->findChildren<QLabel*>())
-            if (l->isVisibleTo(options)) labelColumns[columnOf(l)].insert(l->mapTo(content, QPoint(0, 0)).x());
-        const auto placeOf = [&](QWidget* widget) {
-            const QPoint at = widget->mapTo(content, QPoint(0, 0));
-            const int column = columnOf(widget);
-            int listColumn = 0;
-            if (qobject_cast<QLabel*>(widget)) {
-                const std::set<int>& edges = labelColumns[column];
-                listColumn = static_cast<int>(std::distance(edges.begin(), edges.find(at.x())));
-            }
-            return std::tuple<int, int, int, int>{column, listColumn, at.y(), at.x()};
         };
         std::map<QString, QWidget*> shown;
         for (QLabel* l : content->findChildren<QLabel*>())
@@ -203,6 +187,19 @@ private slots:
             return nullptr;
         };
 
+        // Within a column, a grid may stand its lists in sub-columns side by side, each
+        // read top to bottom before the next (a label and its list take two grid columns
+        // and a gap the third).
+        const auto subColumnOf = [content](QWidget* widget) {
+            for (QGridLayout* grid : content->findChildren<QGridLayout*>()) {
+                const int index = grid->indexOf(widget);
+                if (index < 0) continue;
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+                return column / 3;
+            }
+            return 0;
+        };
         std::tuple<int, int, int, int> last{-1, -1, -1, -1};
         QString lastLabel;
         bool hiddenSeen = false;
@@ -214,7 +211,8 @@ private slots:
                 continue;
             }
             QVERIFY2(!hiddenSeen, qPrintable(label + " after a word the window does not show"));
-            const auto place = placeOf(widget);
+            const QPoint at = widget->mapTo(content, QPoint(0, 0));
+            const std::tuple<int, int, int, int> place{columnOf(widget), subColumnOf(widget), at.y(), at.x()};
             QVERIFY2(std::get<0>(place) >= 0, qPrintable(label));
             QVERIFY2(place > last,
                      qPrintable(label + " is printed after " + lastLabel + " but the window shows it before"));

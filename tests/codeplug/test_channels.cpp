@@ -351,9 +351,9 @@ TEST(ChannelLists, TextsPerColumnAndLanguage) {
     ch.Busy = 5;  // outside its list
     ch.DecodeType = 1;
     ch.DecodeCtcss = 40;
-    EXPECT_EQ(ChannelCellText(ch, FieldBusy, i18n::English, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelCellText(ch, FieldBusy, i18n::English, {28.0, 29.7}).text, "?");
     EXPECT_EQ(ChannelListPosition(ch, FieldBusy), -1);
-    EXPECT_EQ(ChannelCellText(ch, FieldDecode, i18n::English, {28.0, 29.7}).text, "");
+    EXPECT_EQ(ChannelCellText(ch, FieldDecode, i18n::English, {28.0, 29.7}).text, "?");
     EXPECT_EQ(ChannelCellText(ch, FieldEcho, i18n::Chinese, {28.0, 29.7}).text, "不使用");
     ch.EncodeType = 0;
     EXPECT_EQ(ChannelCellText(ch, FieldEncode, i18n::Chinese, {28.0, 29.7}).text, "关");

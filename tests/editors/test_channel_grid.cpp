@@ -235,15 +235,15 @@ private slots:
         QCOMPARE(doc->working, doc->saved);
     }
 
-    // What a screen reader meets in the grid: the open editor is named by its channel and
-    // column, its text is the value, a cell's own text has all three, an empty row says so,
+    // What a screen reader meets in the grid: the open editor is named by its channel,
+    // column and value, its text is the value, a cell's own text has all three, an empty row says so,
     // a list shows its entry as read-only text (which readers follow at each change), and
     // a stored frequency is announced once the focus has moved on.
     void cellsSayChannelColumnAndValue() {
         click(3, 1);
         auto* box = qobject_cast<QLineEdit*>(focus());
         QVERIFY(box);
-        QCOMPARE(box->accessibleName(), QString("A3, RX Frequency"));
+        QCOMPARE(box->accessibleName(), QString("A3, RX Frequency, 28.300000"));
         QCOMPARE(box->text(), QString("28.300000"));
         const auto spoken = [this](int channel, int col) {
             return grid()->model()->index(channel - 1, col).data(Qt::AccessibleTextRole).toString();
@@ -268,7 +268,7 @@ private slots:
         click(8, 1);
         QCOMPARE(focus()->accessibleName(), QString("A8, empty, RX Frequency"));
         type("28.5");
-        QCOMPARE(focus()->accessibleName(), QString("A8, TX FreQuency"));
+        QCOMPARE(focus()->accessibleName(), QString("A8, TX FreQuency, 28.500000"));
         QTRY_COMPARE(rq::ui::ShownAnnouncement(focus()), QString("A8, RX Frequency, 28.500000"));
         // Readers say it because it is a notification, whatever holds the focus.
         auto* note = focus()->window()->findChild<QLabel*>("rqAnnouncement");

@@ -5,9 +5,10 @@
 #
 # The invariant: a write that exits 0 left the radio's memory (all 8192 bytes) exactly as
 # the same write leaves it on a line without faults; a write that does not exits with a
-# failure status and says why, and that the radio is partly written when its memory is no
-# longer what it held. A success over any other memory is a false outcome: it is told at
-# once, the soak goes on, and it ends with status 1.
+# failure status and says why (more than the questions it answered), and that the radio
+# is partly written when its memory is no longer what it held. A success over any other
+# memory is a false outcome: it is told at once, the soak goes on, and it ends with
+# status 1.
 #
 # Every draw comes from the seed (printed first) through a generator of the script's
 # own, so a seed gives the same faults, modes and answers again. The line's timing is
@@ -170,9 +171,11 @@ for i in $(seq "$writes"); do
     else
         failed=$((failed + 1))
         [ "$holds" = file ] && failed_but_written=$((failed_but_written + 1))
-        said=$(grep . "$WORK/err$i" | tr '\n' '|' | sed 's/|$//; s/|/ | /g')
+        # What it said, without the questions and their answers: a reason must be left.
+        said=$(grep . "$WORK/err$i" | grep -vF -e ' -> ' -e 'Write data to radio.' -e 'Search for communication' |
+            tr '\n' '|' | sed 's/|$//; s/|/ | /g')
         if [ -z "$said" ]; then
-            outcome="FAILED WITHOUT A WORD ($RC)"
+            outcome="FAILED WITHOUT A REASON ($RC)"
             silent=$((silent + 1))
         elif ! cmp -s "$WORK/w$i.bin" "$WORK/factory.bin" && ! grep -qF "partly written" "$WORK/err$i"; then
             outcome="FAILED WITHOUT SAYING THE RADIO WAS CHANGED ($RC): ${said:0:300}"

@@ -26,6 +26,7 @@ x_start() {
     # A window manager that comes up before the display takes its first client gives up at
     # once ("Failed to open the display"); without one no window has a frame or the focus.
     local _
+    : >"$out/openbox.log"
     for _ in 1 2 3 4 5; do
         openbox >>"$out/openbox.log" 2>&1 &
         x_wm=$!

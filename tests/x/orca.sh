@@ -143,9 +143,10 @@ for lang in "${languages[@]}"; do
     sleep 2
     # The grid: a frequency typed into the first channel and confirmed, up and down, across
     # to the lists, a flag and a tone chosen, the change undone and redone.
-    step "grid: type a frequency" type:29.62 Return -- "A1, ${t[rx]}, 29.620000" "A1, ${t[tx]}"
+    step "grid: type a frequency" type:29.62 Return -- "notification A1, ${t[rx]}, 29.620000" \
+        "A1, ${t[tx]}, 29.620000"
     step "grid: down to an empty row" Down -- "A2, ${t[empty]}, ${t[rx]}"
-    step "grid: back up" Up -- "A1, ${t[rx]}" "29.62"
+    step "grid: back up" Up -- "A1, ${t[rx]}, 29.620000"
     step "grid: across to the flag list" Tab Tab -- "A1, ${t[scan]}" "${t[add]}"
     step "grid: the other flag" Up -- "${t[del]}"
     step "grid: on to the tone list" Tab -- "A1, ${t[decode]}" "${t[off]}"
@@ -155,14 +156,14 @@ for lang in "${languages[@]}"; do
     # The optional features, opened from the navigation tree with the keyboard.
     step "tree: reach the tree" F6 --
     step "tree: down to the optional features" Down Down -- "${t[options]}"
-    step "options: open" Return -- "MIC Gain" "31"
+    step "options: open" Return wait:30 -- "MIC Gain" "31"
     step "options: the next value" Down -- "32"
     step "options: the next list" Tab -- "MON Gain" "15"
     step "options: its next value" Down -- "16"
     # The message lines.
     step "tree: back to the tree" F6 --
     step "tree: down to the message lines" Down -- "${t[messages]}"
-    step "messages: open" Return -- "${t[line1]}"
+    step "messages: open" Return wait:20 -- "${t[line1]}"
     step "messages: type the first line" type:CQ --
     step "messages: the second line" Tab -- "${t[line2]}"
     # The manufacturing record, read from the radio.
@@ -170,16 +171,16 @@ for lang in "${languages[@]}"; do
     step "tree: down to the manufacturing record" Down -- "${t[identity]}"
     step "identity: read" Return wait:20 -- "${t[identity]}" "${t[area]}" "059"
     step "identity: read on" Tab -- "${t[serial]}" "2026010100000001"
-    step "identity: close" Escape --
+    step "identity: close" Escape -- "tree"
     # Save, read and write.
     step "save" ctrl+s -- "${t[saveas]}"
     step "save: the file name" type:"$dir/saved" Return -- "saved.dat"
     step "read: ask" alt+p r -- "${t[askread]}"
     step "read: go" Return wait:40 -- "percent" "${t[readdone]}"
-    step "read: done" Return --
+    step "read: done" Return -- "A1, ${t[rx]}"
     step "write: ask" alt+p w -- "${t[askwrite]}"
     step "write: go" Return wait:60 -- "percent" "${t[writedone]}"
-    step "write: done" Return --
+    step "write: done" Return -- "A1, ${t[rx]}"
     # The record was changed: the program would ask to save it, so it is stopped outright.
     kill -KILL "$program" "$orca_pid" $sim 2>/dev/null
     wait "$program" "$orca_pid" $sim 2>/dev/null

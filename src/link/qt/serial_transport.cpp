@@ -1,11 +1,5 @@
 #include "link/qt/serial_transport.h"
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-
 namespace rq::linkqt {
 
 SerialTransport::SerialTransport(QObject* parent) : Transport(parent) {
@@ -80,26 +74,15 @@ void SerialTransport::sendFrame(const QByteArray& frame, int expectedLength) {
     port_.readAll();  // whatever Qt had already buffered belongs to an earlier frame
     pending_.clear();
     if (!port_.isOpen()) return;  // reading may just have found the line gone
-    // The frame goes to the device here and now. QSerialPort's write() only buffers it
-    // and sends it on a later turn of the event loop, once its write notifier has been
-    // registered (which wakes the loop) and has fired: three system calls and a turn of
-    // the loop between the radio's acknowledge and the next frame, on each of the nearly
-    // 500 frames of a write. A frame is far smaller than the driver's buffer, so one
-    // write() takes it whole; whatever it did not take goes through QSerialPort, which
-    // also reports a failed write as it always has.
-    qsizetype done = 0;
-#ifdef Q_OS_UNIX
-    for (;;) {
-        const ssize_t n =
-            ::write(port_.handle(), frame.constData() + done, static_cast<size_t>(frame.size() - done));
-        if (n > 0) done += n;
-        if (done >= frame.size() || !(n > 0 || (n < 0 && errno == EINTR))) break;
-    }
-#endif
-    if (done < frame.size()) {
-        port_.write(frame.constData() + done, frame.size() - done);
-        port_.flush();
-    }
+    // QSerialPort::write() only buffers the frame and sends it on a later turn of the
+    // event loop, once its write notifier has fired: a loop turn and three system calls
+    // between the radio's acknowledge and the next frame, on each of the nearly 500
+    // frames of a write. flush() hands it to the device now without waiting for the line
+    // to drain. (Writing to the descriptor directly saves one more system call, but in
+    // a trace it made the C library give back and take again the heap around Qt's 32 KiB
+    // read chunk on every reply: more system calls than it saved.)
+    port_.write(frame);
+    port_.flush();
 }
 
 void SerialTransport::onReadyRead() {
