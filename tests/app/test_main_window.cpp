@@ -299,7 +299,8 @@ private slots:
             QVERIFY(focus->isVisible());
             QVERIFY2(focus->width() > 0 && focus->height() > 0, qPrintable(focus->objectName()));
             // A control a screen reader can name, not a pane that merely holds controls.
-            QVERIFY2(!focus->accessibleName().isEmpty(), qPrintable(focus->objectName()));
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(focus);
+            QVERIFY2(told && !told->text(QAccessible::Name).isEmpty(), qPrintable(focus->objectName()));
         }
         QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
     }
