@@ -25,16 +25,7 @@ for lang in "${languages[@]}"; do
     mkdir -p "$dir"
     code=1; [ "$lang" = zh ] && code=2
     x_launch "$build" "$dir" $code
-    # Under load the program takes a while to start and to join the bus.
-    for _ in $(seq 30); do a11y wait "${t[read]}" 2 2>/dev/null && break; sleep 1; done
-    if ! a11y wait "${t[read]}" 2 2>/dev/null; then
-        if kill -0 "$program" 2>/dev/null; then
-            echo "accessibility: skipped, the program does not reach the accessibility bus here" >&2
-            exit 77
-        fi
-        echo "accessibility[$lang]: the program did not start (see $dir/rq7700.log)" >&2
-        exit 1
-    fi
+    x_await_program accessibility "${t[read]}" "$dir"
     sleep 1
     check() {  # check WHAT: reads every showing control, counts what a reader cannot use
         a11y audit "$1" >>"$dir/reading.txt" 2>>"$dir/problems.txt" || failures=$((failures + 1))

@@ -63,6 +63,20 @@ x_launch() {
 
 a11y() { timeout 60 /usr/bin/python3 "$x_here/a11y.py" "$@"; }
 
+# x_await_program NAME TEXT DIR: waits for the launched program to show TEXT on the
+# accessibility bus. Under load it takes a while to start and to join the bus. A program
+# that runs but never joins skips the test (status 77); one that died fails it.
+x_await_program() {
+    for _ in $(seq 30); do a11y wait "$2" 2 2>/dev/null && return 0; sleep 1; done
+    a11y wait "$2" 2 2>/dev/null && return 0
+    if kill -0 "$program" 2>/dev/null; then
+        echo "$1: skipped, the program does not reach the accessibility bus here" >&2
+        exit 77
+    fi
+    echo "$1: the program did not start (see $3/rq7700.log)" >&2
+    exit 1
+}
+
 x_setup() {
     local name=$1 extra=$2 missing
     shift 2

@@ -127,15 +127,7 @@ for lang in "${languages[@]}"; do
         port=$(head -1 "$dir/sim.out")
     fi
     x_launch "$build" "$dir" $code "$port"
-    for _ in $(seq 30); do a11y wait "${t[read]}" 2 2>/dev/null && break; sleep 1; done
-    if ! a11y wait "${t[read]}" 2 2>/dev/null; then
-        if kill -0 "$program" 2>/dev/null; then
-            echo "orca: skipped, the program does not reach the accessibility bus here" >&2
-            exit 77
-        fi
-        echo "orca[$lang]: the program did not start (see $dir/rq7700.log)" >&2
-        exit 1
-    fi
+    x_await_program orca "${t[read]}" "$dir"
     if ! start_orca "$dir"; then
         echo "orca: skipped, Orca does not start here (see $dir/orca.out)" >&2
         exit 77
