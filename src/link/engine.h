@@ -74,6 +74,7 @@ struct LinkFailure {
         PortGone,     // the device went away under the exchange: `reason`
         OtherDevice,  // after the line came back, another device answered: `answer` is its identity
         NoRadio,      // no radio answered the handshake on any setting tried
+        NotAsWritten, // read back after the write, block `address` held other bytes `tries` times
     };
     Kind kind = Kind::None;
     int address = -1;  // start of the block; -1 when it was the handshake or identity step
@@ -320,6 +321,9 @@ private:
     bool stopHere();  // a requested stop takes effect: true when it did
     void stopNow();
     void writeAcknowledged();
+    void noteForeign();
+    bool startCheckingPass();
+    bool checkBlock(const Bytes& b);
     Timing replyTiming(std::size_t bytes) const;
     bool namesWhatWasAsked() const;
     bool isRequestedBlock(const Bytes& b) const;
@@ -375,6 +379,13 @@ private:
     bool settleNextAck_ = false;     // a reply window passed unanswered: doubt the next ack
     bool settling_ = false;          // waiting out a reply window after such an ack
     bool framesUnanswered_ = false;  // a write frame went unanswered in this exchange
+    // The line carried bytes that no frame of this exchange can have caused (see
+    // noteForeign); a success then waits for a second, checking pass.
+    bool doubted_ = false;
+    bool checking_ = false;                // this is that pass: a read of the memory again
+    CommMode checkingFor_ = CommMode::Idle;  // the exchange it checks, which is what ends
+    Image reference_{};                    // what each block read must equal
+    int disagreements_ = 0;                // readings of the block in flight that did not
 
     // what failed, for the message after the connection prompt
     LinkFailure failure_;

@@ -68,6 +68,7 @@ void ProtocolEngine::onBytes(const Bytes& chunk) {
     if (replyTiming(collected_.size() + chunk.size()) == Timing::Early && !namesWhatWasAsked()) {
         // Left over from before this frame, and so is whatever came with it earlier.
         collected_.clear();
+        noteForeign();
         return;
     }
     collected_.insert(collected_.end(), chunk.begin(), chunk.end());
@@ -93,7 +94,10 @@ void ProtocolEngine::onReply(const Bytes& b) {
     if (mode_ == CommMode::Idle || pending_ != PendingQuestion::None) return;
     Timing timing = replyTiming(b.size());
     if (timing == Timing::Early) {
-        if (!namesWhatWasAsked() || !(IsIdentityReply(b) || isRequestedBlock(b))) return;
+        if (!namesWhatWasAsked() || !(IsIdentityReply(b) || isRequestedBlock(b))) {
+            noteForeign();
+            return;
+        }
         fastLine_ = true;
         timing = Timing::InTime;
     }
@@ -123,6 +127,7 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         if (writeStep_ == Step::Block && settling_) {
             // Waiting out a window: every 0x06 in it belongs to the acknowledge taken.
             if (IsAcks(b)) writeAcknowledged();
+            else noteForeign();
             return;
         }
         // A frame's acknowledge is believed only in time (replyTiming). Several at once
@@ -130,6 +135,8 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         const bool inTime = writeStep_ != Step::Block || timing == Timing::InTime;
         if (inTime && (IsAck(b) || (settleNextAck_ && writeStep_ == Step::Block && IsAcks(b))))
             writeAcknowledged();
+        else
+            noteForeign();
         return;
     }
     // The identity request is answered by the identity reply only: anything else would
@@ -138,6 +145,8 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         if (IsIdentityReply(b)) {
             if (mode_ == CommMode::Read || mode_ == CommMode::Write) parseIdentity(b);
             advance();
+        } else {
+            noteForeign();
         }
         return;
     }
@@ -156,10 +165,12 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         // read would keep bytes the radio does not hold.
         const bool beforeData = step() == Step::Handshake || step() == Step::IdentityAck;
         if ((mode_ == CommMode::Read || mode_ == CommMode::Write) && beforeData) parseIdentity(b);
+        if (!beforeData) noteForeign();
         advance();
         return;
     }
     if (awaitingData && isRequestedBlock(b)) {
+        if (checking_ && !checkBlock(b)) return;
         const int addr = b[1] * 256 + b[2];
         for (int i = 0; i < blockLength_; ++i) image_[addr + i] = b[4 + i];
         updateProgress();
@@ -174,6 +185,7 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         return;
     }
     // Anything else is ignored; the reply timer runs on.
+    noteForeign();
 }
 
 // A write frame's 0x06 carries no block number, so an acknowledge cannot say which
@@ -341,6 +353,7 @@ void ProtocolEngine::onTimeout() {
     // Part of a reply that never came whole: what the radio answered instead.
     if (mode_ != CommMode::PortSearch && step() == Step::Block && !collected_.empty() && !settling_)
         wrongReply_ = collected_;
+    if (!collected_.empty()) noteForeign();
     collected_.clear();
     if (mode_ != CommMode::PortSearch && stopHere()) return;
     if (settling_) {
