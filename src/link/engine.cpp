@@ -41,6 +41,9 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     framesUnanswered_ = false;
     doubted_ = false;
     checking_ = false;
+    retakeBlock_ = false;
+    retaking_ = false;
+    retaken_ = false;
     failure_ = {};
     endFrame_ = EndFrame::NotNeeded;
     wrongReply_.clear();
@@ -205,7 +208,14 @@ void ProtocolEngine::endExchange(bool success) {
 // took (a block read otherwise is read again until two readings agree). A clean line
 // never pays for this; a troubled one pays one read.
 void ProtocolEngine::noteForeign() {
-    if (mode_ != CommMode::PortSearch && currentStep() != Step::Handshake) doubted_ = true;
+    if (mode_ == CommMode::PortSearch || currentStep() == Step::Handshake) return;
+    doubted_ = true;
+    // The radio sends the whole data reply before it can hear the acknowledge, so a byte
+    // that comes before its answer to that acknowledge was sent with the reply or among
+    // it; a stray one among it shifts the block, and this is where its last byte lands.
+    const bool reading = mode_ == CommMode::Read || mode_ == CommMode::IdentityArea;
+    if (reading && commStep_ == Step::BlockAck && !retaken_ && !(checking_ && checkingFor_ == CommMode::Write))
+        retakeBlock_ = true;
 }
 
 bool ProtocolEngine::startCheckingPass() {
@@ -223,33 +233,39 @@ bool ProtocolEngine::startCheckingPass() {
     identityRetries_ = 0;
     blockResends_ = 0;
     disagreements_ = 0;
+    retakeBlock_ = false;
+    retaking_ = false;
+    retaken_ = false;
     lastPercent_ = 0;
     settleNextAck_ = false;
     settling_ = false;
     wrongReply_.clear();
     // The radio restarts after the end frame it has just answered.
     patience_ = kRestartWindows;
+    host_.checkingPass();
     if (mode_ == CommMode::Read) host_.progress(0);
     host_.disarmReplyTimer();
     startExchange();
     return true;
 }
 
-// A block of the checking pass: true when it may be taken. One that differs is asked for
-// again; a read keeps the latest reading, which the next must then equal, so a block is
-// only taken once two readings in a row agree. A write's block must equal what was sent;
-// a radio that keeps answering with other bytes does not hold the write.
-bool ProtocolEngine::checkBlock(const Bytes& b) {
+// A block read again, in the checking pass or after a byte that followed it: true when it
+// may be taken. One that differs from `against` is asked for again; a read keeps the
+// latest reading there, which the next must then equal, so a block is only taken once
+// two readings in a row agree. A write's block must equal what was sent: a radio that
+// keeps answering with other bytes does not hold the write.
+bool ProtocolEngine::checkBlock(const Bytes& b, Image& against) {
     const int addr = b[1] * 256 + b[2];
-    const bool write = checkingFor_ == CommMode::Write;
+    const bool write = checking_ && checkingFor_ == CommMode::Write;
     const int from = write ? std::max(addr, kWriteFirst) : addr;
     const int to = write ? std::min(addr + blockLength_, kTransferEnd) : addr + blockLength_;
     const auto data = b.begin() + 4 + (from - addr);
-    if (std::equal(data, data + (to - from), reference_.begin() + from)) {
+    if (std::equal(data, data + (to - from), against.begin() + from)) {
         disagreements_ = 0;
+        retaking_ = false;
         return true;
     }
-    if (!write) std::copy(data, data + (to - from), reference_.begin() + from);
+    if (!write) std::copy(data, data + (to - from), against.begin() + from);
     host_.disarmReplyTimer();
     if (++disagreements_ <= kBlockResends) {
         resendReadRequest();
@@ -350,6 +366,9 @@ void ProtocolEngine::nextReadRequest() {
     address_ += blockLength_;
     blockResends_ = 0;
     disagreements_ = 0;
+    retakeBlock_ = false;
+    retaking_ = false;
+    retaken_ = false;
     wrongReply_.clear();
     resendReadRequest();
 }

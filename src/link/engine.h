@@ -163,6 +163,9 @@ public:
     // The automatic port search started (true) or stopped (false): a progress window
     // shows its search caption meanwhile and restores its own afterwards.
     virtual void portSearchActive(bool /*on*/) {}
+    // The line showed stray bytes, so before reporting success the radio is read once
+    // more to check it (progress starts again at 0): a progress window says so.
+    virtual void checkingPass() {}
 
     // --- identity and versions ---
     // Whether this program accepts radio version `tag` (default: only its own "Z700").
@@ -323,7 +326,7 @@ private:
     void writeAcknowledged();
     void noteForeign();
     bool startCheckingPass();
-    bool checkBlock(const Bytes& b);
+    bool checkBlock(const Bytes& b, Image& against);
     Timing replyTiming(std::size_t bytes) const;
     bool namesWhatWasAsked() const;
     bool isRequestedBlock(const Bytes& b) const;
@@ -386,6 +389,13 @@ private:
     CommMode checkingFor_ = CommMode::Idle;  // the exchange it checks, which is what ends
     Image reference_{};                    // what each block read must equal
     int disagreements_ = 0;                // readings of the block in flight that did not
+    // A read block followed by a byte before the radio's answer to its acknowledge may
+    // have been shifted by a stray byte inside it: it is read again (retaking_) and taken
+    // only when two readings agree. Once: a line that puts a byte after every reply of a
+    // block would otherwise never let it go.
+    bool retakeBlock_ = false;
+    bool retaking_ = false;
+    bool retaken_ = false;
 
     // what failed, for the message after the connection prompt
     LinkFailure failure_;

@@ -170,7 +170,9 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         return;
     }
     if (awaitingData && isRequestedBlock(b)) {
-        if (checking_ && !checkBlock(b)) return;
+        if (checking_ || retaking_) {
+            if (!checkBlock(b, checking_ ? reference_ : image_)) return;
+        }
         const int addr = b[1] * 256 + b[2];
         for (int i = 0; i < blockLength_; ++i) image_[addr + i] = b[4 + i];
         updateProgress();
@@ -266,6 +268,15 @@ void ProtocolEngine::advance() {
         // A read's acknowledge of a block was answered; a write has no such step.
         if (mode_ == CommMode::Write) break;
         commStep_ = Step::Block;
+        if (retakeBlock_) {
+            retakeBlock_ = false;
+            retaking_ = true;
+            retaken_ = true;
+            blockResends_ = 0;
+            wrongReply_.clear();
+            resendReadRequest();
+            return;
+        }
         nextReadRequest();
         return;
     case Step::Ending: endExchange(true); return;

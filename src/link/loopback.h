@@ -120,6 +120,7 @@ private:
     bool questionPending_ = false;
     Clock now_{0};
     Clock lineFree_{0};
+    Clock lastPiece_{0};  // when the last piece of the radio's last reply arrives
 };
 
 }  // namespace rq::link

@@ -179,6 +179,9 @@ struct LinkSession::Impl final : link::EngineHost {
     void portSearchActive(bool on) override {
         if (!dying) emit q->searching(on);
     }
+    void checkingPass() override {
+        if (!dying) emit q->checking();
+    }
     bool versionAccepted(const std::string& tag) override {
         return versionTest ? versionTest(QString::fromStdString(tag)) : tag == "Z700";
     }
