@@ -344,6 +344,7 @@ void ProtocolEngine::sendFrame(const Bytes& frame, int expected) {
     expected_ = expected;
     collected_.clear();
     host_.send(frame, expected);
+    if (host_.discardedOnSend() > 0) noteForeign();
 }
 
 void ProtocolEngine::sendAck() {

@@ -69,12 +69,12 @@ struct LinkSettings {
 struct LinkFailure {
     enum class Kind {
         None,
-        NoAnswer,     // nothing came back for `address` (or the identity request) in `tries` tries
-        WrongAnswer,  // something came back, but not the reply: `answer` holds it
-        PortGone,     // the device went away under the exchange: `reason`
-        OtherDevice,  // after the line came back, another device answered: `answer` is its identity
-        NoRadio,      // no radio answered the handshake on any setting tried
-        NotAsWritten, // read back after the write, block `address` held other bytes `tries` times
+        NoAnswer,      // nothing came back for `address` (or the identity request) in `tries` tries
+        WrongAnswer,   // something came back, but not the reply: `answer` holds it
+        PortGone,      // the device went away under the exchange: `reason`
+        OtherDevice,   // after the line came back, another device answered: `answer` is its identity
+        NoRadio,       // no radio answered the handshake on any setting tried
+        NotAsWritten,  // read back after the write, block `address` held other bytes `tries` times
     };
     Kind kind = Kind::None;
     int address = -1;  // start of the block; -1 when it was the handshake or identity step
@@ -123,6 +123,10 @@ public:
     // --- the line ---
     // Clear both buffers, then write `frame`; the receive threshold is `expectedReply`.
     virtual void send(const Bytes& frame, int expectedReply) = 0;
+    // How many received bytes the last send() threw away with the buffers: they came for
+    // no frame still awaited (part of a reply that never came whole, a stray or left-over
+    // byte), so the engine counts them as bytes no frame caused.
+    virtual std::size_t discardedOnSend() { return 0; }
     // Single-shot reply timer of kReplyTimeoutMs; arming again restarts it.
     virtual void armReplyTimer() = 0;
     virtual void disarmReplyTimer() = 0;
@@ -385,10 +389,10 @@ private:
     // The line carried bytes that no frame of this exchange can have caused (see
     // noteForeign); a success then waits for a second, checking pass.
     bool doubted_ = false;
-    bool checking_ = false;                // this is that pass: a read of the memory again
+    bool checking_ = false;                  // this is that pass: a read of the memory again
     CommMode checkingFor_ = CommMode::Idle;  // the exchange it checks, which is what ends
-    Image reference_{};                    // what each block read must equal
-    int disagreements_ = 0;                // readings of the block in flight that did not
+    Image reference_{};                      // what each block read must equal
+    int disagreements_ = 0;                  // readings of the block in flight that did not
     // A read block followed by a byte before the radio's answer to its acknowledge may
     // have been shifted by a stray byte inside it: it is read again (retaking_) and taken
     // only when two readings agree. Once: a line that puts a byte after every reply of a

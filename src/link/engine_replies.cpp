@@ -135,8 +135,7 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         const bool inTime = writeStep_ != Step::Block || timing == Timing::InTime;
         if (inTime && (IsAck(b) || (settleNextAck_ && writeStep_ == Step::Block && IsAcks(b))))
             writeAcknowledged();
-        else
-            noteForeign();
+        else noteForeign();
         return;
     }
     // The identity request is answered by the identity reply only: anything else would

@@ -96,7 +96,11 @@ void LoopbackHost::send(const Bytes& frame, int) {
     sent.push_back(frame);
     // Both buffers are cleared before a frame goes out: that drops what has arrived,
     // not what is still on its way (a late reply arrives after the clearing).
-    while (!incoming_.empty() && incoming_.front().at <= now_) incoming_.pop_front();
+    discarded_ = 0;
+    while (!incoming_.empty() && incoming_.front().at <= now_) {
+        discarded_ += incoming_.front().bytes.size();
+        incoming_.pop_front();
+    }
     if (Attached* a = reachable()) {
         if (a->radio->pacing()) lineFree_ = std::max(now_, lineFree_) + RadioSimulator::LineTime(frame.size());
         a->radio->feed(frame);

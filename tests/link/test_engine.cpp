@@ -1201,7 +1201,7 @@ TEST(Exchange, AReadOnALineThatShowedAForeignByteTakesOnlyBlocksReadAlikeTwice) 
     r.radio.faults().blocks.push_back({BlockFault::Kind::StrayAfter, 0x0800, 1, 2, 0x41});
     ASSERT_TRUE(r.read());
     ASSERT_TRUE(r.host.succeeded());
-    EXPECT_TRUE(std::equal(r.radio.memory().begin(), r.radio.memory().begin() + 0x1E00,
-                           r.host.engine.image().begin()));
+    EXPECT_TRUE(
+        std::equal(r.radio.memory().begin(), r.radio.memory().begin() + 0x1E00, r.host.engine.image().begin()));
     EXPECT_GE(Addresses(r.host.sent, 0x52).size(), 2 * 120u) << "every block read twice";
 }

@@ -115,6 +115,7 @@ struct LinkSession::Impl final : link::EngineHost {
             QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(frame.size())),
             expectedReply);
     }
+    std::size_t discardedOnSend() override { return transport ? transport->clearedOnSend() : 0; }
     void armReplyTimer() override { timer.start(timeoutMs); }
     // A serial port carries bytes at line speed; the built-in simulated radio answers at
     // once and has no line time. Bytes are judged when they reach us, which is never
