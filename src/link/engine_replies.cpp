@@ -420,6 +420,10 @@ void ProtocolEngine::transferTimedOut() {
         if (mode_ == CommMode::Write) {
             framesUnanswered_ = true;
             settleNextAck_ = true;
+            // A line that loses answers can also have lost the frame whose answer a
+            // stray 0x06 then stood in for: the write is read back as on a line that
+            // showed a stray byte.
+            doubted_ = true;
         }
         blockTimedOut();
         return;

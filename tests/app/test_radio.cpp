@@ -276,7 +276,7 @@ private slots:
         QVERIFY(x.run(
             w, [&w] { w.radio().readFromRadio(); }, 40000));
         QVERIFY(x.ok);
-        QCOMPARE(x.captions, QStringList{"Stray bytes on the line: reading the radio again to check"});
+        QCOMPARE(x.captions, QStringList{"The line lost or added bytes: reading the radio again to check"});
         QVERIFY(x.shown.count(100) >= 2);
         QCOMPARE(f.prompter.texts.last(), MsgText(i18n::Msg::ReadCompleted));
     }

@@ -393,10 +393,11 @@ TEST(Exchange, OkAtThePromptRestartsTheWholeTransfer) {
         EXPECT_EQ(std::count(addrs.begin(), addrs.end(), first), 2);
         // A restarted write never sends 0x0000-0x000F.
         EXPECT_EQ(std::count(addrs.begin(), addrs.end(), 0x0000), writing ? 0 : 2);
-        EXPECT_EQ(std::count_if(r.host.sent.begin(), r.host.sent.end(), IsHandshake), 2);
-        // Progress went back to 0 for the restart.
+        // A write whose frames went unanswered is read back in a session of its own.
+        EXPECT_EQ(std::count_if(r.host.sent.begin(), r.host.sent.end(), IsHandshake), writing ? 3 : 2);
+        // Progress went back to 0 for the restart (and the read-back).
         const auto& p = r.host.progressValues;
-        EXPECT_EQ(std::count(p.begin(), p.end(), 0), 2);
+        EXPECT_EQ(std::count(p.begin(), p.end(), 0), writing ? 3 : 2);
         EXPECT_EQ(p.back(), 100);
     }
 }
