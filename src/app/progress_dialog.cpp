@@ -35,6 +35,7 @@ ProgressDialog::ProgressDialog(ExchangeMode mode, i18n::Language language, QWidg
     setObjectName("FrmProgress");
     normalCaption_ = caption(mode == ExchangeMode::Write ? "FrmProgress.Write" : "FrmProgress.Read");
     searchCaption_ = caption("FrmProgress.Search");
+    checkCaption_ = caption("FrmProgress.Check");
     setWindowTitle(normalCaption_);
 
     progressLabel_ = new QLabel(caption("FrmProgress.Label1"), this);
@@ -70,7 +71,7 @@ ProgressDialog::ProgressDialog(ExchangeMode mode, i18n::Language language, QWidg
     layout->addLayout(buttons);
     // The port search puts a long text in the title; the window is wide enough for it
     // from the start, so the title is never cut off and the window does not jump.
-    setMinimumWidth(qMax(420, TitleWidth(searchCaption_)));
+    setMinimumWidth(qMax(420, qMax(TitleWidth(searchCaption_), TitleWidth(checkCaption_))));
 }
 
 void ProgressDialog::cancel() {
@@ -100,6 +101,11 @@ void ProgressDialog::setPercent(int percent) {
 }
 
 void ProgressDialog::setSearching(bool searching) { setWindowTitle(searching ? searchCaption_ : normalCaption_); }
+
+void ProgressDialog::setChecking() {
+    normalCaption_ = checkCaption_;
+    setWindowTitle(normalCaption_);
+}
 
 void ProgressDialog::closeEvent(QCloseEvent* e) {
     if (closable_) QDialog::closeEvent(e);

@@ -27,6 +27,8 @@ public:
     int highestPercent() const { return highest_; }
     // While the link searches for a working port setting the caption says so.
     void setSearching(bool searching);
+    // The radio is read once more to check the exchange: the caption says so from then on.
+    void setChecking();
     // Lets the window close; the exchange calls it before closing the window.
     void allowClose() { closable_ = true; }
 
@@ -45,6 +47,7 @@ protected:
 private:
     QString normalCaption_;
     QString searchCaption_;
+    QString checkCaption_;
     QLabel* progressLabel_;
     QLabel* percentLabel_;
     QProgressBar* bar_;

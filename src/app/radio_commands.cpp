@@ -128,6 +128,9 @@ bool RadioCommands::beginExchange(ExchangeMode mode) {
     connect(s, &linkqt::GuardedExchange::searching, this, [this](bool active) {
         if (progress_) progress_->setSearching(active);
     });
+    connect(s, &linkqt::GuardedExchange::checking, this, [this] {
+        if (progress_) progress_->setChecking();
+    });
     connect(s, &linkqt::GuardedExchange::settingsFound, this, [this](const linkqt::PortSettings& found) {
         ctx_.settings.comPort = found.port;
         ctx_.settings.Handshaking = found.handshaking;

@@ -323,6 +323,10 @@ int RunExchange(linkqt::LinkSession::Operation op, Document& doc, const LinkOpti
         ui.endProgressLine();
         std::cerr << i18n::Caption("FrmProgress.Search", o.language) << std::endl;
     });
+    QObject::connect(&session, &linkqt::GuardedExchange::checking, [&ui, &o] {
+        ui.endProgressLine();
+        std::cerr << i18n::Caption("FrmProgress.Check", o.language) << std::endl;
+    });
     QObject::connect(&session, &linkqt::GuardedExchange::settingsFound,
                      [&o](const linkqt::PortSettings& s) { KeepFoundSettings(o, s); });
     QObject::connect(&session, &linkqt::GuardedExchange::finished, [&](bool success) {

@@ -62,6 +62,8 @@ const std::vector<CaptionEntry> kLinkCaptions = {
     {"Link.PortGone", "The port disappeared: %1", "端口已消失：%1"},
     {"Link.OtherDevice", "The port now holds another device: it answered as %1.",
      "端口上现在是另一台设备：其应答为 %1。"},
+    {"Link.NotAsWritten", "Read back after the write, block %1 held other bytes than were written (%2 readings).",
+     "写入后回读，数据块 %1 中的内容与写入的不同（读取 %2 次）。"},
     {"Link.NoRadio", "No radio answered on any port setting that was tried.",
      "所尝试的端口设置上均无对讲机应答。"},
     {"Link.EndAnswered", "The end frame was sent and answered: the radio has left programming mode.",

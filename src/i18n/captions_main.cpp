@@ -97,6 +97,8 @@ const std::vector<CaptionEntry> kMainCaptions = {
     // Progress window and the port search.
     {"FrmProgress.Read", "Read data from radio", "从对讲机读取数据"},
     {"FrmProgress.Write", "Write data to radio", "向对讲机写入数据"},
+    {"FrmProgress.Check", "The line lost or added bytes: reading the radio again to check",
+     "线路上丢失或多出了字节：正在再次读取对讲机以核对"},
     {"FrmProgress.Label1", "Completion percentage:", "完成进度:"},
     {"FrmProgress.Search", "Search for communication setting,please wait for a few minutes...",
      "正在匹配串口配置，可能需要几分钟，请等待。。。"},

@@ -1,6 +1,7 @@
 // Starting and ending an exchange, and the frames it sends.
 #include "link/engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "link/engine_frames.h"
@@ -38,6 +39,11 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     stopRequested_ = false;
     stopped_ = false;
     framesUnanswered_ = false;
+    doubted_ = false;
+    checking_ = false;
+    retakeBlock_ = false;
+    retaking_ = false;
+    retaken_ = false;
     failure_ = {};
     endFrame_ = EndFrame::NotNeeded;
     wrongReply_.clear();
@@ -156,7 +162,11 @@ void ProtocolEngine::startExchange() {
 }
 
 void ProtocolEngine::endExchange(bool success) {
-    const CommMode m = mode_;
+    if (success && startCheckingPass()) return;
+    const CommMode m = checking_ ? checkingFor_ : mode_;
+    // A write's image stays the bytes it sent, whatever its checking pass read.
+    if (checking_ && m == CommMode::Write) image_ = reference_;
+    checking_ = false;
     host_.disarmReplyTimer();
     if (portOpen_) {
         host_.closePort();
@@ -184,6 +194,95 @@ void ProtocolEngine::endExchange(bool success) {
         host_.showMessage(Catalogue(i18n::Msg::ReadCompleted, Ok, Icon::Information));
     if (success && m == CommMode::Write)
         host_.showMessage(Catalogue(i18n::Msg::WriteCompleted, Ok, Icon::Information));
+}
+
+// A byte that no frame of this exchange can have caused (a doubled or stray byte, a reply
+// cut short or run long, one left over after a reply) says the line is adding or dropping
+// bytes. Every rule above judges one reply at a time, and each has a blind spot that only
+// such a line reaches: a stray 0x06 landing on the very moment a lost write frame's answer
+// was due is taken as that answer; a stray byte inside a split data reply shifts it by
+// one byte, and its one-byte checksum then matches one time in 256. Neither can be seen in
+// the reply itself. So once such a byte has shown, success is not told from the exchange
+// alone: the radio's memory is read once more, in a session of its own after the end
+// frame, and every block of it must equal what the write sent, or what the first read
+// took (a block read otherwise is read again until two readings agree). A clean line
+// never pays for this; a troubled one pays one read.
+void ProtocolEngine::noteForeign() {
+    if (mode_ == CommMode::PortSearch || currentStep() == Step::Handshake) return;
+    doubted_ = true;
+    // The radio sends the whole data reply before it can hear the acknowledge, so a byte
+    // that comes before its answer to that acknowledge was sent with the reply or among
+    // it; a stray one among it shifts the block, and this is where its last byte lands.
+    const bool reading = mode_ == CommMode::Read || mode_ == CommMode::IdentityArea;
+    if (reading && commStep_ == Step::BlockAck && !retaken_ && !(checking_ && checkingFor_ == CommMode::Write))
+        retakeBlock_ = true;
+}
+
+bool ProtocolEngine::startCheckingPass() {
+    const bool transfer = mode_ == CommMode::Read || mode_ == CommMode::Write || mode_ == CommMode::IdentityArea;
+    if (!doubted_ || checking_ || !transfer || !portOpen_) return false;
+    checking_ = true;
+    checkingFor_ = mode_;
+    reference_ = image_;
+    if (mode_ == CommMode::Write) mode_ = CommMode::Read;
+    const Range r = RangeOf(mode_);
+    blockLength_ = r.block;
+    address_ = r.start;
+    endAddress_ = r.end;
+    handshakeRetries_ = 0;
+    identityRetries_ = 0;
+    blockResends_ = 0;
+    disagreements_ = 0;
+    retakeBlock_ = false;
+    retaking_ = false;
+    retaken_ = false;
+    lastPercent_ = 0;
+    settleNextAck_ = false;
+    settling_ = false;
+    wrongReply_.clear();
+    // The radio restarts after the end frame it has just answered.
+    patience_ = kRestartWindows;
+    host_.checkingPass();
+    if (mode_ == CommMode::Read) host_.progress(0);
+    host_.disarmReplyTimer();
+    startExchange();
+    return true;
+}
+
+// A block read again, in the checking pass or after a byte that followed it: true when it
+// may be taken. One that differs from `against` is asked for again; a read keeps the
+// latest reading there, which the next must then equal, so a block is only taken once
+// two readings in a row agree. A write's block must equal what was sent: a radio that
+// keeps answering with other bytes does not hold the write.
+bool ProtocolEngine::checkBlock(const Bytes& b, Image& against) {
+    const int addr = b[1] * 256 + b[2];
+    const bool write = checking_ && checkingFor_ == CommMode::Write;
+    const int from = write ? std::max(addr, kWriteFirst) : addr;
+    const int to = write ? std::min(addr + blockLength_, kTransferEnd) : addr + blockLength_;
+    const auto data = b.begin() + 4 + (from - addr);
+    if (std::equal(data, data + (to - from), against.begin() + from)) {
+        disagreements_ = 0;
+        retaking_ = false;
+        return true;
+    }
+    if (!write) std::copy(data, data + (to - from), against.begin() + from);
+    host_.disarmReplyTimer();
+    if (++disagreements_ <= kBlockResends) {
+        resendReadRequest();
+        return false;
+    }
+    if (!write) {
+        connectionPrompt(false);
+        return false;
+    }
+    failure_ = {};
+    failure_.kind = LinkFailure::Kind::NotAsWritten;
+    failure_.address = addr;
+    failure_.length = blockLength_;
+    failure_.tries = disagreements_;
+    step() = Step::EndingFailed;
+    sendEnd();
+    return false;
 }
 
 void ProtocolEngine::requestStop() {
@@ -245,6 +344,7 @@ void ProtocolEngine::sendFrame(const Bytes& frame, int expected) {
     expected_ = expected;
     collected_.clear();
     host_.send(frame, expected);
+    if (host_.discardedOnSend() > 0) noteForeign();
 }
 
 void ProtocolEngine::sendAck() {
@@ -266,6 +366,10 @@ void ProtocolEngine::sendEnd() {
 void ProtocolEngine::nextReadRequest() {
     address_ += blockLength_;
     blockResends_ = 0;
+    disagreements_ = 0;
+    retakeBlock_ = false;
+    retaking_ = false;
+    retaken_ = false;
     wrongReply_.clear();
     resendReadRequest();
 }

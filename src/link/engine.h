@@ -69,11 +69,12 @@ struct LinkSettings {
 struct LinkFailure {
     enum class Kind {
         None,
-        NoAnswer,     // nothing came back for `address` (or the identity request) in `tries` tries
-        WrongAnswer,  // something came back, but not the reply: `answer` holds it
-        PortGone,     // the device went away under the exchange: `reason`
-        OtherDevice,  // after the line came back, another device answered: `answer` is its identity
-        NoRadio,      // no radio answered the handshake on any setting tried
+        NoAnswer,      // nothing came back for `address` (or the identity request) in `tries` tries
+        WrongAnswer,   // something came back, but not the reply: `answer` holds it
+        PortGone,      // the device went away under the exchange: `reason`
+        OtherDevice,   // after the line came back, another device answered: `answer` is its identity
+        NoRadio,       // no radio answered the handshake on any setting tried
+        NotAsWritten,  // read back after the write, block `address` held other bytes `tries` times
     };
     Kind kind = Kind::None;
     int address = -1;  // start of the block; -1 when it was the handshake or identity step
@@ -122,6 +123,10 @@ public:
     // --- the line ---
     // Clear both buffers, then write `frame`; the receive threshold is `expectedReply`.
     virtual void send(const Bytes& frame, int expectedReply) = 0;
+    // How many received bytes the last send() threw away with the buffers: they came for
+    // no frame still awaited (part of a reply that never came whole, a stray or left-over
+    // byte), so the engine counts them as bytes no frame caused.
+    virtual std::size_t discardedOnSend() { return 0; }
     // Single-shot reply timer of kReplyTimeoutMs; arming again restarts it.
     virtual void armReplyTimer() = 0;
     virtual void disarmReplyTimer() = 0;
@@ -162,6 +167,9 @@ public:
     // The automatic port search started (true) or stopped (false): a progress window
     // shows its search caption meanwhile and restores its own afterwards.
     virtual void portSearchActive(bool /*on*/) {}
+    // The line showed stray bytes, so before reporting success the radio is read once
+    // more to check it (progress starts again at 0): a progress window says so.
+    virtual void checkingPass() {}
 
     // --- identity and versions ---
     // Whether this program accepts radio version `tag` (default: only its own "Z700").
@@ -320,6 +328,9 @@ private:
     bool stopHere();  // a requested stop takes effect: true when it did
     void stopNow();
     void writeAcknowledged();
+    void noteForeign();
+    bool startCheckingPass();
+    bool checkBlock(const Bytes& b, Image& against);
     Timing replyTiming(std::size_t bytes) const;
     bool namesWhatWasAsked() const;
     bool isRequestedBlock(const Bytes& b) const;
@@ -375,6 +386,20 @@ private:
     bool settleNextAck_ = false;     // a reply window passed unanswered: doubt the next ack
     bool settling_ = false;          // waiting out a reply window after such an ack
     bool framesUnanswered_ = false;  // a write frame went unanswered in this exchange
+    // The line carried bytes that no frame of this exchange can have caused (see
+    // noteForeign); a success then waits for a second, checking pass.
+    bool doubted_ = false;
+    bool checking_ = false;                  // this is that pass: a read of the memory again
+    CommMode checkingFor_ = CommMode::Idle;  // the exchange it checks, which is what ends
+    Image reference_{};                      // what each block read must equal
+    int disagreements_ = 0;                  // readings of the block in flight that did not
+    // A read block followed by a byte before the radio's answer to its acknowledge may
+    // have been shifted by a stray byte inside it: it is read again (retaking_) and taken
+    // only when two readings agree. Once: a line that puts a byte after every reply of a
+    // block would otherwise never let it go.
+    bool retakeBlock_ = false;
+    bool retaking_ = false;
+    bool retaken_ = false;
 
     // what failed, for the message after the connection prompt
     LinkFailure failure_;

@@ -68,6 +68,7 @@ void ProtocolEngine::onBytes(const Bytes& chunk) {
     if (replyTiming(collected_.size() + chunk.size()) == Timing::Early && !namesWhatWasAsked()) {
         // Left over from before this frame, and so is whatever came with it earlier.
         collected_.clear();
+        noteForeign();
         return;
     }
     collected_.insert(collected_.end(), chunk.begin(), chunk.end());
@@ -93,7 +94,10 @@ void ProtocolEngine::onReply(const Bytes& b) {
     if (mode_ == CommMode::Idle || pending_ != PendingQuestion::None) return;
     Timing timing = replyTiming(b.size());
     if (timing == Timing::Early) {
-        if (!namesWhatWasAsked() || !(IsIdentityReply(b) || isRequestedBlock(b))) return;
+        if (!namesWhatWasAsked() || !(IsIdentityReply(b) || isRequestedBlock(b))) {
+            noteForeign();
+            return;
+        }
         fastLine_ = true;
         timing = Timing::InTime;
     }
@@ -123,6 +127,7 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         if (writeStep_ == Step::Block && settling_) {
             // Waiting out a window: every 0x06 in it belongs to the acknowledge taken.
             if (IsAcks(b)) writeAcknowledged();
+            else noteForeign();
             return;
         }
         // A frame's acknowledge is believed only in time (replyTiming). Several at once
@@ -130,6 +135,7 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         const bool inTime = writeStep_ != Step::Block || timing == Timing::InTime;
         if (inTime && (IsAck(b) || (settleNextAck_ && writeStep_ == Step::Block && IsAcks(b))))
             writeAcknowledged();
+        else noteForeign();
         return;
     }
     // The identity request is answered by the identity reply only: anything else would
@@ -138,6 +144,8 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         if (IsIdentityReply(b)) {
             if (mode_ == CommMode::Read || mode_ == CommMode::Write) parseIdentity(b);
             advance();
+        } else {
+            noteForeign();
         }
         return;
     }
@@ -156,10 +164,14 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         // read would keep bytes the radio does not hold.
         const bool beforeData = step() == Step::Handshake || step() == Step::IdentityAck;
         if ((mode_ == CommMode::Read || mode_ == CommMode::Write) && beforeData) parseIdentity(b);
+        if (!beforeData) noteForeign();
         advance();
         return;
     }
     if (awaitingData && isRequestedBlock(b)) {
+        if (checking_ || retaking_) {
+            if (!checkBlock(b, checking_ ? reference_ : image_)) return;
+        }
         const int addr = b[1] * 256 + b[2];
         for (int i = 0; i < blockLength_; ++i) image_[addr + i] = b[4 + i];
         updateProgress();
@@ -174,6 +186,7 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         return;
     }
     // Anything else is ignored; the reply timer runs on.
+    noteForeign();
 }
 
 // A write frame's 0x06 carries no block number, so an acknowledge cannot say which
@@ -254,6 +267,15 @@ void ProtocolEngine::advance() {
         // A read's acknowledge of a block was answered; a write has no such step.
         if (mode_ == CommMode::Write) break;
         commStep_ = Step::Block;
+        if (retakeBlock_) {
+            retakeBlock_ = false;
+            retaking_ = true;
+            retaken_ = true;
+            blockResends_ = 0;
+            wrongReply_.clear();
+            resendReadRequest();
+            return;
+        }
         nextReadRequest();
         return;
     case Step::Ending: endExchange(true); return;
@@ -341,6 +363,7 @@ void ProtocolEngine::onTimeout() {
     // Part of a reply that never came whole: what the radio answered instead.
     if (mode_ != CommMode::PortSearch && step() == Step::Block && !collected_.empty() && !settling_)
         wrongReply_ = collected_;
+    if (!collected_.empty()) noteForeign();
     collected_.clear();
     if (mode_ != CommMode::PortSearch && stopHere()) return;
     if (settling_) {
@@ -397,6 +420,10 @@ void ProtocolEngine::transferTimedOut() {
         if (mode_ == CommMode::Write) {
             framesUnanswered_ = true;
             settleNextAck_ = true;
+            // A line that loses answers can also have lost the frame whose answer a
+            // stray 0x06 then stood in for: the write is read back as on a line that
+            // showed a stray byte.
+            doubted_ = true;
         }
         blockTimedOut();
         return;

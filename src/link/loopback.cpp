@@ -20,6 +20,9 @@ void LoopbackHost::attach(const std::string& port, RadioSimulator& radio,
             // finished what it was sending); the line stays free meanwhile.
             at = std::max(now_, lineFree_) + delay + lineTime + replyLatency;
         } else {
+            // One line keeps its order: a reply handed over in pieces is not overtaken by
+            // the radio's next reply, which it sends only after the last byte of this one.
+            at = std::max(at, lastPiece_);
             lineFree_ = at;
         }
         auto arrive = [this](Clock t, Bytes b) {
@@ -31,9 +34,13 @@ void LoopbackHost::attach(const std::string& port, RadioSimulator& radio,
             arrive(at, bytes);
             return;
         }
-        for (std::size_t i = 0; i < bytes.size(); i += chunkSize, at += chunkGap)
+        Clock last = at;
+        for (std::size_t i = 0; i < bytes.size(); i += chunkSize, at += chunkGap) {
+            last = at;
             arrive(at, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(i),
                              bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), i + chunkSize))));
+        }
+        if (delay.count() == 0) lastPiece_ = std::max(lastPiece_, last);
     });
 }
 
@@ -89,7 +96,11 @@ void LoopbackHost::send(const Bytes& frame, int) {
     sent.push_back(frame);
     // Both buffers are cleared before a frame goes out: that drops what has arrived,
     // not what is still on its way (a late reply arrives after the clearing).
-    while (!incoming_.empty() && incoming_.front().at <= now_) incoming_.pop_front();
+    discarded_ = 0;
+    while (!incoming_.empty() && incoming_.front().at <= now_) {
+        discarded_ += incoming_.front().bytes.size();
+        incoming_.pop_front();
+    }
     if (Attached* a = reachable()) {
         if (a->radio->pacing()) lineFree_ = std::max(now_, lineFree_) + RadioSimulator::LineTime(frame.size());
         a->radio->feed(frame);
@@ -111,6 +122,7 @@ OpenResult LoopbackHost::openPort(const LinkSettings& s) {
     opened.push_back(s);
     open_.reset();
     incoming_.clear();
+    lastPiece_ = Clock{0};
     if (unopenable.count(s.port)) return {false, "Device or resource busy"};
     open_ = s;
     return {true, {}};

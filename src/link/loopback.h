@@ -86,6 +86,7 @@ public:
 
     // EngineHost
     void send(const Bytes& frame, int expectedReply) override;
+    std::size_t discardedOnSend() override { return discarded_; }
     void armReplyTimer() override;
     void disarmReplyTimer() override;
     std::optional<LineClock> lineClock() override;
@@ -120,6 +121,8 @@ private:
     bool questionPending_ = false;
     Clock now_{0};
     Clock lineFree_{0};
+    Clock lastPiece_{0};
+    std::size_t discarded_ = 0;  // when the last piece of the radio's last reply arrives
 };
 
 }  // namespace rq::link

@@ -78,6 +78,8 @@ std::string FailureReason(const LinkFailure& f, i18n::Language language) {
         return i18n::Fill(i18n::Caption("Link.OtherDevice", l), who);
     }
     case K::NoRadio: return i18n::Caption("Link.NoRadio", l);
+    case K::NotAsWritten:
+        return i18n::Fill(i18n::Caption("Link.NotAsWritten", l), BlockText(f), std::to_string(f.tries));
     }
     return {};
 }

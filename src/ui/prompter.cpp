@@ -35,7 +35,8 @@ protected:
 
 // A box with a short message is narrower than its title, and the window manager cuts the
 // title ("RQ-7…mmer"): the box is made wide enough for the title, its bar's buttons and
-// its frame.
+// its frame. Called last: setting the icon or the buttons lays the box out anew and
+// would drop the room made here.
 void KeepTitleWhole(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid) return;
@@ -51,7 +52,6 @@ public:
         CatalogueBox box(parent);
         box.setWindowTitle(QString::fromStdString(i18n::Caption("App.Title", ToolkitLanguage())));
         box.setText(text);
-        KeepTitleWhole(box);
         switch (icon) {
         case Icon::Information: box.setIcon(QMessageBox::Information); break;
         case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -74,6 +74,7 @@ public:
         if (!qtButtons) qtButtons = QMessageBox::Ok;
         box.setStandardButtons(qtButtons);
         box.relabel();
+        KeepTitleWhole(box);
         const int chosen = box.exec();
         for (const auto& m : kMap)
             if (chosen == m.qt) return m.ours;

@@ -2,6 +2,7 @@
 // from the tables.
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -116,6 +117,32 @@ private slots:
         QCOMPARE(text, QString("所有数据将被清空。"));
         QCOMPARE(ok, QString("确定(&O)"));
         QCOMPARE(cancel, QString("取消(&C)"));
+    }
+
+    // The narrowest box there is, a short notice with one button: a window manager puts
+    // the title, the window's icon and three buttons in its bar, and cuts what does not fit.
+    void aShortNoticeHasRoomForItsTitle_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 1;
+        QTest::newRow("Chinese") << 2;
+    }
+    void aShortNoticeHasRoomForItsTitle() {
+        QFETCH(int, language);
+        AppFixture f(language, "[language]\nIsFirstRun=1\n");
+        app::MainWindow& w = f.window();
+        ui::setPrompter(nullptr);
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+            width = box->width();
+            needed = title.horizontalAdvance(box->windowTitle()) + 6 * title.height();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ui::inform(&w, "OK.");
+        ui::setPrompter(&f.prompter);
+        QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
     }
 
     // Each file dialog is titled for what it is for, in the interface language.

@@ -45,6 +45,7 @@ QString MsgText(i18n::Msg m, i18n::Language language = i18n::English) {
 struct Exchange {
     QList<int> shown;
     QString caption;
+    QStringList captions;  // every title the progress window took after the first
     bool modal = false;
     bool ok = false;
     int mode = 0;
@@ -59,6 +60,8 @@ struct Exchange {
             modal = w.radio().progressWindow()->isModal();
             QObject::connect(w.radio().progressWindow(), &app::ProgressDialog::percentShown,
                              [this](int p) { shown << p; });
+            QObject::connect(w.radio().progressWindow(), &QWidget::windowTitleChanged,
+                             [this](const QString& t) { captions << t; });
         };
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, hook);
@@ -257,6 +260,25 @@ private slots:
             f.prompter.texts[0].startsWith("Cannot Open Communication Port.\n" + f.ctx.settings.comPort + ": "));
         QVERIFY(!w.radio().session());
         QVERIFY(!w.radio().progressWindow());
+    }
+
+    void aReadOnATroubledLineSaysItReadsAgain() {
+        // Bytes in place of a reply: the read is checked by a second reading before it is
+        // told complete, and the progress window says why it starts again.
+        PtyRadio pty;
+        if (!pty.ok()) QSKIP("no pseudo-terminal available");
+        pty.radio().faults().blocks.push_back({link::BlockFault::Kind::Garbage, 0x0400, 1});
+        AppFixture f;
+        app::MainWindow& w = f.window();
+        f.ctx.settings.comPort = pty.path();
+        f.prompter.answers = {ui::Ok, ui::Ok};
+        Exchange x;
+        QVERIFY(x.run(
+            w, [&w] { w.radio().readFromRadio(); }, 40000));
+        QVERIFY(x.ok);
+        QCOMPARE(x.captions, QStringList{"The line lost or added bytes: reading the radio again to check"});
+        QVERIFY(x.shown.count(100) >= 2);
+        QCOMPARE(f.prompter.texts.last(), MsgText(i18n::Msg::ReadCompleted));
     }
 
     void failedReadLeavesTheRecord_data() {

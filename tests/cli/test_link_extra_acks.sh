@@ -25,6 +25,8 @@ for faults in "double-ack=0x0400:3 drop=0x0800" "double-ack=0x0400:15 drop=0x041
     cli write --port "$SIM_DEV" "$WORK/new.dat" --no-backup --yes "${verify[@]}"
     expect_rc 0 "write with $faults"
     expect_text out "Write Data Completed." "write with $faults"
+    # The stray byte showed, so the radio was read back before success was told.
+    expect_text err "The line lost or added bytes: reading the radio again to check" "write with $faults"
     # The lost frame went again, and the radio holds what was sent.
     lost=${faults##*drop=0x}
     [ "$(grep -c "pc: *57 ${lost:0:2} ${lost:2:2} 10 " "$WORK/extra$n.err")" -ge 2 ] ||

@@ -393,10 +393,11 @@ TEST(Exchange, OkAtThePromptRestartsTheWholeTransfer) {
         EXPECT_EQ(std::count(addrs.begin(), addrs.end(), first), 2);
         // A restarted write never sends 0x0000-0x000F.
         EXPECT_EQ(std::count(addrs.begin(), addrs.end(), 0x0000), writing ? 0 : 2);
-        EXPECT_EQ(std::count_if(r.host.sent.begin(), r.host.sent.end(), IsHandshake), 2);
-        // Progress went back to 0 for the restart.
+        // A write whose frames went unanswered is read back in a session of its own.
+        EXPECT_EQ(std::count_if(r.host.sent.begin(), r.host.sent.end(), IsHandshake), writing ? 3 : 2);
+        // Progress went back to 0 for the restart (and the read-back).
         const auto& p = r.host.progressValues;
-        EXPECT_EQ(std::count(p.begin(), p.end(), 0), 2);
+        EXPECT_EQ(std::count(p.begin(), p.end(), 0), writing ? 3 : 2);
         EXPECT_EQ(p.back(), 100);
     }
 }
@@ -1151,4 +1152,57 @@ TEST(Acknowledge, ALineFasterThanItsBaudRateIsNotJudgedByTime) {
             for (int a = 0; a < 0x1E00; ++a) ASSERT_EQ(host.engine.image()[a], radio.memory()[a]) << std::hex << a;
         }
     }
+}
+
+TEST(Acknowledge, ALineThatShowedAForeignByteIsReadBackBeforeSuccess) {
+    // A stray 0x06 landing on the very moment a lost frame's answer was due (21.874 ms
+    // after the previous acknowledge on the paced line) cannot be told from that answer.
+    // Once the line has shown any byte no frame caused, the radio is read again and must
+    // hold what was sent; a clean read-back completes, a wrong block is named.
+    using K = BlockFault::Kind;
+    struct Case {
+        const char* name;
+        std::vector<BlockFault> faults;
+        bool completes;
+    };
+    const std::vector<Case> cases = {
+        {"a stray byte, nothing lost", {{K::StrayAfter, 0x0400, 1, 100, 0x55}}, true},
+        {"a doubled 0x06 taken for a lost frame's answer",
+         {{K::StrayAfter, 0x0400, 1, 500, 0x06},
+          {K::StrayAfter, 0x0400, -1, 21, 0x06, 874},
+          {K::CorruptPayload, 0x0410, -1}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.radio.setPacing(true);
+        r.radio.faults().blocks = c.faults;
+        Scramble(r.radio);
+        r.doc.working = EditedRecord();
+        const Image expect = Encoded(r.doc.working, r.radio.identity());
+        ASSERT_TRUE(r.write());
+        ExpectTruthfulWrite(r, expect);
+        EXPECT_EQ(r.host.succeeded(), c.completes);
+        EXPECT_GE(std::count_if(r.host.sent.begin(), r.host.sent.end(), IsHandshake), 2) << "a second session";
+        if (c.completes) {
+            EXPECT_EQ(Addresses(r.host.sent, 0x52).size(), 120u) << "the memory read back once";
+        } else {
+            EXPECT_EQ(r.host.engine.failure().kind, LinkFailure::Kind::NotAsWritten);
+            EXPECT_EQ(r.host.engine.failure().address, 0x0400);
+        }
+        ExpectIdleAndClosed(r);
+    }
+}
+
+TEST(Exchange, AReadOnALineThatShowedAForeignByteTakesOnlyBlocksReadAlikeTwice) {
+    Rig r;
+    r.radio.setPacing(true);
+    for (int a = 0; a < kTransferEnd; ++a) r.radio.memory()[a] = static_cast<uint8_t>(a * 7);
+    r.radio.faults().blocks.push_back({BlockFault::Kind::StrayAfter, 0x0800, 1, 2, 0x41});
+    ASSERT_TRUE(r.read());
+    ASSERT_TRUE(r.host.succeeded());
+    EXPECT_TRUE(
+        std::equal(r.radio.memory().begin(), r.radio.memory().begin() + 0x1E00, r.host.engine.image().begin()));
+    EXPECT_GE(Addresses(r.host.sent, 0x52).size(), 2 * 120u) << "every block read twice";
 }

@@ -230,6 +230,7 @@ LinkSession* GuardedExchange::makeSession(Document& target, LinkUi& ui) {
         emit progress(n > 1 ? (stepIndex_ * 100 + p) / n : p);
     });
     connect(s, &LinkSession::searching, this, &GuardedExchange::searching);
+    connect(s, &LinkSession::checking, this, &GuardedExchange::checking);
     connect(s, &LinkSession::settingsFound, this, [this](const PortSettings& p) {
         found_ = p;
         emit settingsFound(p);

@@ -164,6 +164,7 @@ public:
 signals:
     void progress(int percent);
     void searching(bool active);
+    void checking();
     void settingsFound(const rq::linkqt::PortSettings& settings);
     void aboutToApplyRead();
     void finished(bool ok);

@@ -115,6 +115,7 @@ struct LinkSession::Impl final : link::EngineHost {
             QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(frame.size())),
             expectedReply);
     }
+    std::size_t discardedOnSend() override { return transport ? transport->clearedOnSend() : 0; }
     void armReplyTimer() override { timer.start(timeoutMs); }
     // A serial port carries bytes at line speed; the built-in simulated radio answers at
     // once and has no line time. Bytes are judged when they reach us, which is never
@@ -178,6 +179,9 @@ struct LinkSession::Impl final : link::EngineHost {
     }
     void portSearchActive(bool on) override {
         if (!dying) emit q->searching(on);
+    }
+    void checkingPass() override {
+        if (!dying) emit q->checking();
     }
     bool versionAccepted(const std::string& tag) override {
         return versionTest ? versionTest(QString::fromStdString(tag)) : tag == "Z700";

@@ -16,6 +16,8 @@
 // What the client sees during the exchange:
 //   progress(percent)         0..100 for reads and writes (0 again when the transfer restarts)
 //   searching(bool)           the automatic port search began / ended (progress caption)
+//   checking()                the line showed stray bytes: the radio is read once more
+//                             before success is told (progress starts again; caption)
 //   settingsFound(settings)   the search found the radio; the client stores "comPort",
 //                             "Handshaking" and "StopBit"
 //   aboutToApplyRead()        a read succeeded and the image is about to be decoded into
@@ -156,6 +158,7 @@ public:
 signals:
     void progress(int percent);
     void searching(bool active);
+    void checking();
     void settingsFound(const rq::linkqt::PortSettings& settings);
     void aboutToApplyRead();
     void finished(bool ok);

@@ -70,8 +70,10 @@ void SerialTransport::sendFrame(const QByteArray& frame, int expectedLength) {
         if (!lost_ || !reopen(settings_, nullptr, nullptr)) return;
     }
     threshold_ = expectedLength < 1 ? 1 : expectedLength;
+    // Whatever Qt had already buffered belongs to an earlier frame; how much there was is
+    // told to the engine, as such bytes say the line is not clean.
+    cleared_ = static_cast<std::size_t>(pending_.size() + port_.readAll().size());
     port_.clear(QSerialPort::AllDirections);
-    port_.readAll();  // whatever Qt had already buffered belongs to an earlier frame
     pending_.clear();
     if (!port_.isOpen()) return;  // reading may just have found the line gone
     // QSerialPort::write() only buffers the frame and sends it on a later turn of the

@@ -20,6 +20,7 @@ public:
     void close() override;
     bool isOpen() const override;
     void sendFrame(const QByteArray& frame, int expectedLength) override;
+    std::size_t clearedOnSend() const override { return cleared_; }
     std::optional<int> adapterLatencyMs() const override { return latencyMs_; }
 
     // Whether the driver took the low-latency request of the last open.
@@ -40,6 +41,7 @@ private:
 
     QSerialPort port_;
     QByteArray pending_;
+    std::size_t cleared_ = 0;
     int threshold_ = 1;
     PortSettings settings_;
     bool lost_ = false;  // the device went away; the next frame tries to reopen it

@@ -89,6 +89,7 @@ void SimTransport::sendFrame(const QByteArray& frame, int expectedLength) {
     if (!radio_) return;
     ++generation_;
     deliveryQueued_ = false;
+    cleared_ = static_cast<std::size_t>(pending_.size());
     pending_.clear();
     threshold_ = expectedLength < 1 ? 1 : expectedLength;
     const bool wasProgramming = radio_->programming();

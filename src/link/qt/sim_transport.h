@@ -29,6 +29,7 @@ public:
     void close() override;
     bool isOpen() const override;
     void sendFrame(const QByteArray& frame, int expectedLength) override;
+    std::size_t clearedOnSend() const override { return cleared_; }
 
     QString memoryPath() const { return path_; }
     // The radio inside, for tests that inject faults; valid while open.
@@ -41,6 +42,7 @@ private:
     QString path_;
     std::unique_ptr<link::RadioSimulator> radio_;
     QByteArray pending_;
+    std::size_t cleared_ = 0;
     int threshold_ = 1;
     bool deliveryQueued_ = false;
     quint64 generation_ = 0;  // replies queued for an earlier frame are dropped

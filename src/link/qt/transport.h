@@ -28,6 +28,8 @@ public:
     // is handed over once at least `expectedLength` bytes are waiting, as everything that
     // is waiting at that moment.
     virtual void sendFrame(const QByteArray& frame, int expectedLength) = 0;
+    // Received bytes the last sendFrame() cleared away unread.
+    virtual std::size_t clearedOnSend() const { return 0; }
 
     // The latency timer of the USB serial adapter the line goes through, as read after
     // opening (which asks for low latency); nothing where the system shows none.
