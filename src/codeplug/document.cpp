@@ -25,7 +25,7 @@ std::string GroupLetter(int group) {
 
 }  // namespace
 
-std::string OddValueText(const OddValue& odd, i18n::Language language) {
+std::string OddValueName(const OddValue& odd, i18n::Language language) {
     using Kind = OddValue::Kind;
     const auto cap = [language](const char* key) { return i18n::Caption(key, language); };
     const std::string group = GroupLetter(odd.group);
@@ -56,8 +56,15 @@ std::string OddValueText(const OddValue& odd, i18n::Language language) {
         break;
     }
     case Kind::Band: where = cap("Odd.Band"); break;
+    case Kind::MessageCharacter:
+        where = i18n::Fill(cap("Odd.MessageCharacter"), std::to_string(odd.line), std::to_string(odd.character));
+        break;
     }
-    return i18n::Fill(cap("Odd.Value"), where, odd.value);
+    return where;
+}
+
+std::string OddValueText(const OddValue& odd, i18n::Language language) {
+    return i18n::Fill(i18n::Caption("Odd.Value", language), OddValueName(odd, language), odd.value);
 }
 
 void StoreModelInfo(Document& doc) {

@@ -84,8 +84,10 @@ struct LoadResult {
     std::string WarningText(i18n::Language language) const;
 };
 
-// A value no radio can hold named as the windows name it, in the given language, with
-// what it holds: "A7 CTCSS/DCS Decode (-15426)", "option FM SQ Close Delay Time (70)".
+// Where a value no radio can hold is, named as the windows name it, in the given
+// language: "A7 CTCSS/DCS Decode", "option FM SQ Close Delay Time", "Emergency Channel C".
+std::string OddValueName(const OddValue& odd, i18n::Language language);
+// The same with what it holds: "A7 CTCSS/DCS Decode (-15426)".
 std::string OddValueText(const OddValue& odd, i18n::Language language);
 
 // Reads and checks a data file: version tag, compatibility with "Z700", exactly 18863

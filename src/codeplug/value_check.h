@@ -24,6 +24,9 @@ struct OddValue {
         ToneType,        // whether a tone is off, CTCSS or DCS (group, channel, field)
         Option,          // an option word (word)
         Band,            // the band of the data file
+        // A character of a message line the radio would take for the line's end (line,
+        // character). The windows can show it; only a write refuses it.
+        MessageCharacter,
     };
     Kind kind = Kind::Field;
     int group = -1;     // 0-5 for A-F
@@ -31,7 +34,10 @@ struct OddValue {
     int slot = 0;       // ChannelNumber: the slot, as the number cannot name the channel
     int field = 0;      // a ChannelField
     int word = -1;      // an OptionWord
+    int line = 0;       // MessageCharacter: 1 or 2
+    int character = 0;  // MessageCharacter: from 1
     std::string value;  // what it holds: "-15426", "\"28AB0000\""
+    bool operator==(const OddValue&) const = default;
 };
 
 // The channel counts, the values of the occupied channels, the option words, the band and

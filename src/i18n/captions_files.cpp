@@ -42,6 +42,7 @@ const std::vector<CaptionEntry> kFileCaptions = {
     {"Odd.ToneType", "%1 %2 type", "%1 %2类型"},
     {"Odd.Option", "option %1", "可选功能 %1"},
     {"Odd.Band", "the frequency band", "频段"},
+    {"Odd.MessageCharacter", "Local Information line %1, character %2", "本机信息第 %1 行第 %2 个字符"},
     {"Csv.Line", "line %1", "第 %1 行"},
     {"Csv.Column", ", column %1", "，第 %1 列"},
     {"Csv.Header", " (%1)", "（%1）"},
