@@ -4,6 +4,7 @@
 
 #include "codeplug/channel_fields.h"
 #include "codeplug/datafile.h"
+#include "codeplug/option_table.h"
 #include "codeplug/value_check.h"
 #include "i18n/captions.h"
 
@@ -18,7 +19,53 @@ unsigned long long FileLength(const std::string& path, std::size_t known) {
     return ec ? known : static_cast<unsigned long long>(n);
 }
 
+std::string GroupLetter(int group) {
+    return group >= 0 && group < GroupCount ? std::string(1, static_cast<char>('A' + group)) : std::string("?");
+}
+
 }  // namespace
+
+std::string OddValueName(const OddValue& odd, i18n::Language language) {
+    using Kind = OddValue::Kind;
+    const auto cap = [language](const char* key) { return i18n::Caption(key, language); };
+    const std::string group = GroupLetter(odd.group);
+    // A channel by its name in the grid; one without a usable number by its slot.
+    const std::string channel = odd.channel > 0 ? group + std::to_string(odd.channel)
+                                                : i18n::Fill(cap("Odd.Slot"), group, std::to_string(odd.slot));
+    const auto column = [&] {
+        return odd.field >= FieldRx && odd.field < ChannelFieldEnd
+                   ? cap(FieldOf(static_cast<ChannelField>(odd.field)).captionKey)
+                   : std::string();
+    };
+    std::string where;
+    switch (odd.kind) {
+    case Kind::SelectedGroup: where = cap("Odd.SelectedGroup"); break;
+    case Kind::ChannelCount: where = i18n::Fill(cap("Odd.ChannelCount"), group); break;
+    case Kind::ChannelNumber: where = i18n::Fill(cap("Odd.ChannelNumber"), channel); break;
+    case Kind::RepeatedNumber: where = i18n::Fill(cap("Odd.RepeatedNumber"), channel); break;
+    case Kind::Field: where = channel + " " + column(); break;
+    case Kind::ToneType: where = i18n::Fill(cap("Odd.ToneType"), channel, column()); break;
+    case Kind::Option: {
+        // As the options window labels it; an emergency channel as the channel window does.
+        if (odd.word < 0 || odd.word >= OptionWordCount) break;
+        const OptionDef& o = OptionOf(odd.word);
+        if (o.captionKey) where = i18n::Fill(cap("Odd.Option"), cap(o.captionKey));
+        else if (o.kind == OptionKind::Emergency)
+            where = cap("FrmOptFeatures.EmergencyChannel") + " " + GroupLetter(odd.word - EmergencyChannel0);
+        else where = i18n::Fill(cap("Odd.Option"), o.name);
+        break;
+    }
+    case Kind::Band: where = cap("Odd.Band"); break;
+    case Kind::MessageCharacter:
+        where = i18n::Fill(cap("Odd.MessageCharacter"), std::to_string(odd.line), std::to_string(odd.character));
+        break;
+    }
+    return where;
+}
+
+std::string OddValueText(const OddValue& odd, i18n::Language language) {
+    return i18n::Fill(i18n::Caption("Odd.Value", language), OddValueName(odd, language), odd.value);
+}
 
 void StoreModelInfo(Document& doc) {
     ModelInfoBlock& mi = doc.working.ModelInfo;
@@ -105,15 +152,21 @@ std::string LoadResult::MessageText(i18n::Language language) const {
     case Status::TooShort:
         return i18n::Fill(i18n::Caption("DataFile.TooShort", language), name, std::to_string(size),
                           std::to_string(kDataFileSize));
-    case Status::NotDataFile: return i18n::Fill(i18n::Caption("DataFile.NotDataFile", language), name, unreadable);
+    case Status::NotDataFile: {
+        // The count alone: the message says it is one.
+        const OddValue count = unreadable.value_or(OddValue{});
+        const std::string group = i18n::Fill(i18n::Caption("Odd.Group", language), GroupLetter(count.group));
+        return i18n::Fill(i18n::Caption("DataFile.NotDataFile", language), name,
+                          i18n::Fill(i18n::Caption("Odd.Value", language), group, count.value));
+    }
     }
     return {};
 }
 
 std::string LoadResult::WarningText(i18n::Language language) const {
-    if (!ok() || oddValues == 0) return {};
+    if (!ok() || oddValues == 0 || !firstOddValue) return {};
     return i18n::Fill(i18n::Caption(oddValues == 1 ? "DataFile.OddValue" : "DataFile.OddValues", language),
-                      std::to_string(oddValues), firstOddValue);
+                      std::to_string(oddValues), OddValueText(*firstOddValue, language));
 }
 
 LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTable& versions) {
@@ -154,7 +207,7 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
     }
     if (const auto bad = UnreadableChannelCount(*record)) {
         r.status = Status::NotDataFile;
-        r.unreadable = bad->Text();
+        r.unreadable = bad;
         return r;
     }
     doc.saved = *record;
@@ -162,7 +215,7 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
     AfterLoad(doc);
     const std::vector<OddValue> odd = FindOddValues(doc.working, doc.band);
     r.oddValues = static_cast<int>(odd.size());
-    if (!odd.empty()) r.firstOddValue = odd.front().Text();
+    if (!odd.empty()) r.firstOddValue = odd.front();
     doc.fileName = path;
     doc.untitled = false;
     r.status = Status::Loaded;

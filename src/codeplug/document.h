@@ -10,6 +10,7 @@
 #include "codeplug/codecs.h"
 #include "codeplug/record.h"
 #include "codeplug/tables.h"
+#include "codeplug/value_check.h"
 #include "codeplug/versions.h"
 #include "i18n/messages.h"
 
@@ -67,14 +68,14 @@ struct LoadResult {
         NotDataFile,     // the right tag and length, but its channel lists are noise
     };
     Status status = Status::FileError;
-    std::string tag;              // the file's version tag, cut at NUL and right-trimmed
-    std::string name;             // the file's name without its folder
-    unsigned long long size = 0;  // its length in bytes, for WrongLength and TooShort
-    std::string unreadable;       // NotDataFile: the first channel count that is not 0-60
+    std::string tag;                     // the file's version tag, cut at NUL and right-trimmed
+    std::string name;                    // the file's name without its folder
+    unsigned long long size = 0;         // its length in bytes, for WrongLength and TooShort
+    std::optional<OddValue> unreadable;  // NotDataFile: the first channel count that is not 0-60
     // Loaded, but with values no window can show and no radio can hold: how many, and the
-    // first of them ("A7 Decode (-15426)").
+    // first of them.
     int oddValues = 0;
-    std::string firstOddValue;
+    std::optional<OddValue> firstOddValue;
 
     bool ok() const { return status == Status::Loaded; }
     // The text to show in the given language; empty when the file was loaded.
@@ -82,6 +83,12 @@ struct LoadResult {
     // The warning shown once after a load with odd values; empty when there are none.
     std::string WarningText(i18n::Language language) const;
 };
+
+// Where a value no radio can hold is, named as the windows name it, in the given
+// language: "A7 CTCSS/DCS Decode", "option FM SQ Close Delay Time", "Emergency Channel C".
+std::string OddValueName(const OddValue& odd, i18n::Language language);
+// The same with what it holds: "A7 CTCSS/DCS Decode (-15426)".
+std::string OddValueText(const OddValue& odd, i18n::Language language);
 
 // Reads and checks a data file: version tag, compatibility with "Z700", exactly 18863
 // bytes. On success the saved copy and the working record hold the file (Version

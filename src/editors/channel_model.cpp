@@ -153,8 +153,8 @@ bool ChannelModel::setData(const QModelIndex& index, const QVariant& value, int 
                          if (position < static_cast<int>(list.size()))
                              value = QString::fromStdString(list[static_cast<std::size_t>(position)]);
                      }
-                     return channel + ' ' + QString::fromLatin1(FieldOf(static_cast<ChannelField>(field)).name) +
-                            ' ' + value;
+                     // The column as its header reads, so the step names what the user sees.
+                     return channel + ' ' + Cap(ColumnCaptionKey(field), language) + ' ' + value;
                  });
     if (result.channelsChanged()) emit channelsChanged();
     return result.effect != StoreResult::Effect::Refused;

@@ -31,6 +31,18 @@ const std::vector<CaptionEntry> kFileCaptions = {
      "This file holds %1 values no radio can store: first %2. They are shown as '?' and must be chosen before "
      "writing.",
      "此文件有 %1 个电台无法存储的值：第一个是 %2。它们显示为“?”，写入前必须重新选择。"},
+    // A value no radio can store, as the warning above names it.
+    {"Odd.Value", "%1 (%2)", "%1（%2）"},
+    {"Odd.Group", "group %1", "组 %1"},
+    {"Odd.SelectedGroup", "the selected group", "当前组"},
+    {"Odd.ChannelCount", "group %1 channel count", "组 %1 信道数"},
+    {"Odd.Slot", "group %1 slot %2", "组 %1 第 %2 个位置"},
+    {"Odd.ChannelNumber", "%1 channel number", "%1的信道号"},
+    {"Odd.RepeatedNumber", "%1 channel number, repeated", "重复的 %1 信道号"},
+    {"Odd.ToneType", "%1 %2 type", "%1 %2类型"},
+    {"Odd.Option", "option %1", "可选功能 %1"},
+    {"Odd.Band", "the frequency band", "频段"},
+    {"Odd.MessageCharacter", "Local Information line %1, character %2", "本机信息第 %1 行第 %2 个字符"},
     {"Csv.Line", "line %1", "第 %1 行"},
     {"Csv.Column", ", column %1", "，第 %1 列"},
     {"Csv.Header", " (%1)", "（%1）"},

@@ -17,7 +17,7 @@ const std::vector<CaptionEntry> kLinkCaptions = {
      "Verification failed: blocks that differ from what was written:", "校验失败：以下数据块与写入的数据不一致："},
     // A write the radio cannot take.
     {"Link.EncodeRefused", "Cannot write to the radio: %1 holds %2, which the radio cannot store.",
-     "无法写入对讲机：%1 的值为 %2，对讲机无法存储该值。"},
+     "无法写入对讲机：%1的值为 %2，对讲机无法存储该值。"},
     // One file written to many radios at once: the window, its results and the table.
     {"Batch.Title", "Batch Write", "批量写入"},
     {"Batch.Intro", "Write the open document to every radio checked below, all at once.",

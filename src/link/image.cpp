@@ -21,10 +21,11 @@ namespace {
 constexpr int kRxBcd = 0, kRxFine = 3, kTxBcd = 5, kTxFine = 8;
 
 // A word of a channel kept in bits of its 18-byte block: the switches and the tone parts,
-// where the field table puts them.
+// where the field table puts them. `column` and `toneType` say how a refusal names it.
 struct ChannelPlace {
     int16_t ChannelEntry::*field;
-    const char* name;
+    ChannelField column;
+    bool toneType;  // whether the tone is off, CTCSS or DCS, rather than which one
     BlockBits bits;
 };
 
@@ -32,8 +33,11 @@ const std::vector<ChannelPlace>& ChannelPlaces() {
     static const std::vector<ChannelPlace> places = [] {
         std::vector<ChannelPlace> out;
         for (const ChannelFieldDef& f : ChannelFields())
-            if (f.storage == FieldStorage::BlockBits) out.push_back({f.flag, f.name, f.bits});
-        for (const TonePart& t : ToneParts()) out.push_back({t.member, t.name, t.bits});
+            if (f.storage == FieldStorage::BlockBits) out.push_back({f.flag, f.field, false, f.bits});
+        for (const TonePart& t : ToneParts()) {
+            const bool type = t.member == &ChannelEntry::DecodeType || t.member == &ChannelEntry::EncodeType;
+            out.push_back({t.member, t.field, type, t.bits});
+        }
         return out;
     }();
     return places;
@@ -58,12 +62,6 @@ constexpr int kVolumeMax = 63;
 
 bool IsEmergencyWord(int w) { return w >= EmergencyChannel0 && w < EmergencyChannel0 + GroupCount; }
 
-// A word as an error names it; an emergency channel by its index in the record.
-std::string WordName(int w) {
-    if (IsEmergencyWord(w)) return "EmergencyChannel[" + std::to_string(w - EmergencyChannel0) + "]";
-    return OptionOf(w).name;
-}
-
 bool BitSet(const Image& img, int base, int group, int channelNo) {
     const int c = channelNo - 1;
     return (img[base + 8 * group + c / 8] >> (c % 8)) & 1;
@@ -71,12 +69,6 @@ bool BitSet(const Image& img, int base, int group, int channelNo) {
 void SetBit(Image& img, int base, int group, int channelNo) {
     const int c = channelNo - 1;
     img[base + 8 * group + c / 8] |= static_cast<uint8_t>(1u << (c % 8));
-}
-
-std::string GroupName(int g) { return std::string(1, static_cast<char>('A' + g)); }
-
-std::string ChannelFieldName(int g, const ChannelEntry& e, const char* field) {
-    return "Group " + GroupName(g) + " channel " + std::to_string(e.ChannelNo) + " " + field;
 }
 
 // Decoded frequency text, or nothing when the bytes are not digits; `fine` gets the
@@ -250,34 +242,56 @@ void DecodeIdentityArea(const Image& img, ManufacturingRecord& out) {
 // ---------------------------------------------------------------------------
 
 std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
+    using Kind = OddValue::Kind;
+    const auto refused = [](Kind kind, std::string value) {
+        EncodeError e;
+        e.kind = kind;
+        e.value = std::move(value);
+        return e;
+    };
     for (int g = 0; g < GroupCount; ++g) {
         const int count = rec.GroupChannelCount[g];
-        if (count < 0 || count > ChannelsPerGroup)
-            return EncodeError{"Group " + GroupName(g) + " channel count", count};
+        if (count < 0 || count > ChannelsPerGroup) {
+            EncodeError e = refused(Kind::ChannelCount, std::to_string(count));
+            e.group = g;
+            return e;
+        }
         for (int s = 1; s <= count; ++s) {
-            const ChannelEntry& e = rec.slot(g, s);
-            if (e.ChannelNo < 1 || e.ChannelNo > ChannelsPerGroup)
-                return EncodeError{"Group " + GroupName(g) + " slot " + std::to_string(s) + " ChannelNo",
-                                   e.ChannelNo};
+            const ChannelEntry& ch = rec.slot(g, s);
+            if (ch.ChannelNo < 1 || ch.ChannelNo > ChannelsPerGroup) {
+                EncodeError e = refused(Kind::ChannelNumber, std::to_string(ch.ChannelNo));
+                e.group = g;
+                e.slot = s;
+                return e;
+            }
+            const auto at = [&](Kind kind, int field, std::string value) {
+                EncodeError e = refused(kind, std::move(value));
+                e.group = g;
+                e.channel = ch.ChannelNo;
+                e.slot = s;
+                e.field = field;
+                return e;
+            };
             // An occupied channel without a receive frequency would reach the radio as
             // 0 MHz (blank) or as a channel the radio drops (not digits).
-            if (!StoredHz(e.RxFreq))
-                return EncodeError{ChannelFieldName(g, e, "RxFreq"), 0, "\"" + CutText(e.RxFreq.raw()) + "\""};
-            if (e.ScanAdd != 0 && e.ScanAdd != 1) return EncodeError{ChannelFieldName(g, e, "ScanAdd"), e.ScanAdd};
+            if (!StoredHz(ch.RxFreq)) return at(Kind::Field, FieldRx, "\"" + CutText(ch.RxFreq.raw()) + "\"");
+            if (ch.ScanAdd != 0 && ch.ScanAdd != 1) return at(Kind::Field, FieldScan, std::to_string(ch.ScanAdd));
             for (const ChannelPlace& p : ChannelPlaces()) {
-                const int v = e.*p.field;
-                if (v < 0 || v > (1 << p.bits.width) - 1) return EncodeError{ChannelFieldName(g, e, p.name), v};
+                const int v = ch.*p.field;
+                if (v < 0 || v > (1 << p.bits.width) - 1)
+                    return at(p.toneType ? Kind::ToneType : Kind::Field, p.column, std::to_string(v));
             }
         }
     }
     for (const OptionPlace& p : OptionPlacesOf()) {
         const int v = rec.OptionalFeatures[p.word];
-        const std::string name = "Option word W" + std::to_string(p.word) + " (" + WordName(p.word) + ")";
         if (p.bytes == 2) continue;  // any 16-bit value has its two bytes
-        if (p.bytes == 0) {
-            if (v != 0 && v != 1) return EncodeError{name, v};
-        } else if (v < 0 || v > 255) {
-            if (!(IsEmergencyWord(p.word) && v == -1)) return EncodeError{name, v};
+        const bool fits =
+            p.bytes == 0 ? v == 0 || v == 1 : (v >= 0 && v <= 255) || (IsEmergencyWord(p.word) && v == -1);
+        if (!fits) {
+            EncodeError e = refused(Kind::Option, std::to_string(v));
+            e.word = p.word;
+            return e;
         }
     }
     const FixedText<32>* lines[2] = {&rec.EmbeddedMessage.Line1, &rec.EmbeddedMessage.Line2};
@@ -287,9 +301,12 @@ std::optional<EncodeError> CheckEncodable(const CodeplugRecord& rec) {
             // Bytes 0x80-0xFE are characters the radio stores as they are; 0xFF would
             // end the line there.
             const auto c = static_cast<unsigned char>(t[i]);
-            if (c == 0xFF)
-                return EncodeError{
-                    "Message line " + std::to_string(l + 1) + ", character " + std::to_string(i + 1), c};
+            if (c == 0xFF) {
+                EncodeError e = refused(Kind::MessageCharacter, std::to_string(c));
+                e.line = l + 1;
+                e.character = static_cast<int>(i) + 1;
+                return e;
+            }
         }
     }
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codeplug/record.h"
+#include "codeplug/value_check.h"
 
 namespace rq {
 struct Document;
@@ -49,17 +50,9 @@ constexpr int ChannelBlockAddress(int group, int channelNo) {
 // Every byte 0xFF except the two bitmaps (0x1D00-0x1D5F), which are 0.
 Image BlankImage();
 
-// A value that cannot be written into its image byte(s). `field` names it the way a
-// user finds it: "Group B channel 12 Busy", "Option word 12 (LsbEnable)", "Message
-// line 1, character 5".
-// `text`, when set, is what the field holds and is shown instead of `value` (a stored
-// frequency that is blank or not a number).
-struct EncodeError {
-    std::string field;
-    int value = 0;
-    std::string text{};
-    bool operator==(const EncodeError&) const = default;
-};
+// A value that cannot be written into its image byte(s): where it is and what it holds,
+// as for a damaged file, so that the refusal names it as the windows do (EncodeErrorText).
+using EncodeError = OddValue;
 
 // Record into image: a BlankImage, or the radio's memory as a read found it. Every value
 // is checked before a byte is written: on error the image is left exactly as it was and

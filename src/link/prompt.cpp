@@ -14,9 +14,8 @@ std::string VersionDisplay(const std::string& tag) {
 }
 
 std::string EncodeErrorText(const EncodeError& e, i18n::Language language) {
-    const std::string v = e.text.empty() ? std::to_string(e.value) : e.text;
     const i18n::Language shown = language == i18n::Chinese ? i18n::Chinese : i18n::English;
-    return i18n::Fill(i18n::Caption("Link.EncodeRefused", shown), e.field, v);
+    return i18n::Fill(i18n::Caption("Link.EncodeRefused", shown), OddValueName(e, shown), e.value);
 }
 
 namespace {

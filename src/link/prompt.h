@@ -12,7 +12,8 @@ namespace rq::link {
 // the refusal of a write whose record holds a value the radio cannot take.
 std::string RenderPrompt(const Prompt& p, i18n::Language language);
 
-// "Cannot write to the radio: <field> holds <value>, which the radio cannot store."
+// "Cannot write to the radio: <the value as the windows name it> holds <what it holds>,
+// which the radio cannot store.": "... A1 CTCSS/DCS Decode holds 300, ...".
 std::string EncodeErrorText(const EncodeError& e, i18n::Language language);
 
 // What failed, one line: "The radio did not answer block 0x1010-0x101F in 3 tries.",

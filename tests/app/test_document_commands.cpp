@@ -622,7 +622,7 @@ private slots:
         w.documents().openFile(path);
         // The option outside its list is said once, on opening.
         QCOMPARE(f.prompter.texts,
-                 QStringList({"This file holds 1 value no radio can store: option CwSideTone (512). "
+                 QStringList({"This file holds 1 value no radio can store: option CW Side Tone (512). "
                               "It is shown as '?' and must be chosen before writing."}));
         f.prompter.texts.clear();
         QVERIFY(!RecordIsModified(f.ctx.doc));

@@ -117,7 +117,7 @@ class EditingTest : public QObject {
     static const std::vector<Change>& Changes() {
         static const std::vector<Change> changes = {
             {"grid cell",
-             "Undo: A1 RX 28.400000",
+             "Undo: A1 RX Frequency 28.400000",
              [](AppFixture&, app::MainWindow& w) {
                  ClickCell(w, 1, 1);
                  Type("28.4");
@@ -519,14 +519,14 @@ private slots:
                         : QString("接收频率（MHz），须在上面所选频段内。"));
             Type("28.4");
             QCOMPARE(Action(w, "mnuEditUndo")->text(),
-                     en ? QString("Undo: A5 RX 28.400000") : QString("撤销：A5 RX 28.400000"));
+                     en ? QString("Undo: A5 RX Frequency 28.400000") : QString("撤销：A5 接收频率 28.400000"));
             ClickCell(w, 5, 9);
             auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
             QVERIFY(list);
             QTest::keyClick(list, Qt::Key_Up);
             QTest::keyClick(list, Qt::Key_Return);
             QCOMPARE(Action(w, "mnuEditUndo")->text(),
-                     en ? QString("Undo: A5 Scan Del") : QString("撤销：A5 Scan 删除"));
+                     en ? QString("Undo: A5 Scan Del") : QString("撤销：A5 扫描 删除"));
             // Each optional-features item names its range.
             QWidget* options = w.openOrFocus(editors::Editor::Options);
             QCOMPARE(options->findChild<QComboBox*>("Combo1_0")->toolTip(),
@@ -540,7 +540,7 @@ private slots:
             // Ctrl+Z in the grid undoes the document's last step, not the box's typing.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(Action(w, "mnuEditUndo")->text(),
-                     en ? QString("Undo: A5 RX 28.400000") : QString("撤销：A5 RX 28.400000"));
+                     en ? QString("Undo: A5 RX Frequency 28.400000") : QString("撤销：A5 接收频率 28.400000"));
         }
     }
 };

@@ -179,8 +179,9 @@ private slots:
         w.documents().fileOpen();
         QCOMPARE(
             f.prompter.texts,
-            QStringList({"This file holds 2 values no radio can store: first A1 Decode (-15426). They are shown "
-                         "as '?' and must be chosen before writing."}));
+            QStringList(
+                {"This file holds 2 values no radio can store: first A1 CTCSS/DCS Decode (-15426). They are shown "
+                 "as '?' and must be chosen before writing."}));
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.openAnswer);
         // The value the warning names is a "?" in its cell, not a blank that reads as "no tone".
         QCOMPARE(Cell(w, 1, FieldDecode), QStringLiteral("?"));

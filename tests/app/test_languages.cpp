@@ -16,12 +16,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "app/batch_window.h"
 #include "app/interchange.h"
 #include "app_fixture.h"
+#include "codeplug/channel_fields.h"
 #include "codeplug/datafile.h"
+#include "editors/editors.h"
 #include "i18n/captions.h"
 #include "ui/toolkit_language.h"
 
@@ -243,6 +247,77 @@ private slots:
         QVERIFY2(lines.contains("第 5 行，第 1 列（Location）：组 A 信道 1 已在第 2 行出现"),
                  qPrintable(lines.join('\n')));
         QVERIFY(f.ctx.doc.working == kept);
+    }
+
+    // In Chinese a damaged value is named as the windows name it, and so is the Undo step
+    // that puts it right: the column's heading, the option's label, never the program's
+    // own names for them.
+    void damagedValuesAndUndoStepsInChinese() {
+        struct Row {
+            const char* what;
+            std::function<void(CodeplugRecord&)> damage;
+            const char* shownName;  // in the warning and, for a column, in the Undo step
+            const char* codeName;   // in neither
+            int column;             // the grid column an edit mends; 0 for none
+            QVariant mend;
+            const char* undo;
+        };
+        const std::vector<Row> rows = {
+            {"RX", [](CodeplugRecord& r) { r.slot(0, 1).RxFreq.assign("3A100000"); }, "A1 接收频率", "RX", FieldRx,
+             "28.4", "撤销：A1 接收频率 28.400000"},
+            {"TX", [](CodeplugRecord& r) { r.slot(0, 1).TxFreq.assign("2801500"); }, "A1 发射频率", "TX", FieldTx,
+             "28.5", "撤销：A1 发射频率 28.500000"},
+            {"scan mark", [](CodeplugRecord& r) { r.slot(0, 1).ScanAdd = 5; }, "A1 扫描", "Scan", FieldScan, 0,
+             "撤销：A1 扫描 删除"},
+            {"decode",
+             [](CodeplugRecord& r) {
+                 r.slot(0, 1).DecodeType = 1;
+                 r.slot(0, 1).DecodeCtcss = -15426;
+             },
+             "A1 CTCSS/DCS 解码", "Decode", FieldDecode, 1, "撤销：A1 CTCSS/DCS 解码 67.0"},
+            {"encode type", [](CodeplugRecord& r) { r.slot(0, 1).EncodeType = 7; }, "A1 CTCSS/DCS 编码类型",
+             "Encode", FieldEncode, 2, "撤销：A1 CTCSS/DCS 编码 71.9"},
+            {"option",
+             [](CodeplugRecord& r) { r.option(FmSqCloseDelay) = 70; },
+             "可选功能 FM SQ关闭延时时间",
+             "FmSqCloseDelay",
+             0,
+             {},
+             ""},
+            {"selected group", [](CodeplugRecord& r) { r.CurrentGroup = 9; }, "当前组", "CurrentGroup", 0, {}, ""},
+            {"channel count",
+             [](CodeplugRecord& r) { r.GroupChannelCount[1] = -1; },
+             "组 B 信道数",
+             "group",
+             0,
+             {},
+             ""},
+        };
+        for (const Row& row : rows) {
+            AppFixture f(1, LanguageIni(2));
+            app::MainWindow& w = f.window();
+            CodeplugRecord damaged = f.ctx.doc.working;
+            row.damage(damaged);
+            damaged.Version.assign("Z700");
+            const std::vector<uint8_t> bytes = EncodeDataFile(damaged);
+            test::WriteText(f.root() + "/damaged.dat", QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                                  static_cast<qsizetype>(bytes.size())));
+            f.openAnswer = f.root() + "/damaged.dat";
+            w.documents().fileOpen();
+            // Said once, whatever else the grid says about a value it cannot show.
+            const QStringList warnings = f.prompter.texts.filter("个电台无法存储的值");
+            QVERIFY2(warnings.size() == 1, qPrintable(row.what + (": " + f.prompter.texts.join(" / "))));
+            const QString warning = warnings.first();
+            QVERIFY2(warning.startsWith("此文件有 1 个电台无法存储的值："), qPrintable(warning));
+            QVERIFY2(warning.contains(QString::fromUtf8(row.shownName) + "（"), qPrintable(warning));
+            QVERIFY2(!warning.contains(QLatin1String(row.codeName)), qPrintable(warning));
+            if (!row.column) continue;
+            auto* grid = w.child(editors::Editor::Channels)->findChild<QTableView*>("MSFlexGrid1");
+            QVERIFY(grid->model()->setData(grid->model()->index(0, row.column), row.mend, Qt::EditRole));
+            const QString undo = Action(w, "mnuEditUndo")->text();
+            QCOMPARE(undo, QString::fromUtf8(row.undo));
+            QVERIFY2(!undo.contains(QLatin1String(row.codeName)), qPrintable(undo));
+        }
     }
 
     // Setup > Language: the whole window changes at once, the document with its edit in

@@ -361,36 +361,50 @@ TEST(DocumentLoad, DamagedValuesOpenWithOneWarningNamingTheFirst) {
     EXPECT_EQ(r.MessageText(i18n::English), "");
     const auto odd = FindOddValues(doc.working, doc.band);
     ASSERT_EQ(odd.size(), 4u);
-    EXPECT_EQ(r.firstOddValue, odd[0].Text());
-    EXPECT_EQ(odd[0].Text() + "|" + odd[1].Text() + "|" + odd[2].Text() + "|" + odd[3].Text(),
-              "A7 Busy (2)|A7 Decode (-15426)|A3 RX (\"3A100000\")|option Tot (400)");
-    EXPECT_EQ(r.WarningText(i18n::English), "This file holds 4 values no radio can store: first " +
-                                                r.firstOddValue +
-                                                ". They are shown as '?' and must be chosen before writing.");
+    std::string names;
+    for (const OddValue& v : odd) names += OddValueText(v, i18n::English) + "|";
+    EXPECT_EQ(names,
+              "A7 BUSY (2)|A7 CTCSS/DCS Decode (-15426)|A3 RX Frequency (\"3A100000\")|"
+              "option Time Out Timer(TOT)[s] (400)|");
+    EXPECT_EQ(r.WarningText(i18n::English),
+              "This file holds 4 values no radio can store: first A7 BUSY (2). They "
+              "are shown as '?' and must be chosen before writing.");
     EXPECT_FALSE(RecordIsModified(doc));
 
-    // Values a window cannot show are found wherever they are.
+    // Values a window cannot show are found wherever they are, and named as the windows
+    // name them in either language.
     struct Case {
         const char* what;
         std::function<void(CodeplugRecord&)> damage;
-        const char* first;
+        const char* english;
+        const char* chinese;
     };
     for (const Case& c : std::vector<Case>{
-             {"group", [](CodeplugRecord& x) { x.CurrentGroup = 9; }, "CurrentGroup (9)"},
+             {"group", [](CodeplugRecord& x) { x.CurrentGroup = 9; }, "the selected group (9)", "当前组（9）"},
              {"channel count", [](CodeplugRecord& x) { x.GroupChannelCount[4] = -3; },
-              "group E channel count (-3)"},
-             {"TX digits", [](CodeplugRecord& x) { x.slot(0, 1).TxFreq.assign("2801500"); }, "A"},
-             {"RX outside the band", [](CodeplugRecord& x) { x.slot(0, 1).RxFreq.assign("14200000"); }, "A"},
+              "group E channel count (-3)", "组 E 信道数（-3）"},
+             {"TX digits", [](CodeplugRecord& x) { x.slot(0, 1).TxFreq.assign("2801500"); },
+              "A1 TX FreQuency (\"2801500\")", "A1 发射频率（\"2801500\"）"},
+             {"RX outside the band", [](CodeplugRecord& x) { x.slot(0, 1).RxFreq.assign("14200000"); },
+              "A1 RX Frequency (\"14200000\")", "A1 接收频率（\"14200000\"）"},
              {"channel number", [](CodeplugRecord& x) { x.slot(0, 1).ChannelNo = 0; },
-              "A slot 1 channel number (0)"},
-             {"encode type", [](CodeplugRecord& x) { x.slot(0, 1).EncodeType = 7; }, "A"},
+              "group A slot 1 channel number (0)", "组 A 第 1 个位置的信道号（0）"},
+             {"channel number twice", [](CodeplugRecord& x) { x.slot(0, 2).ChannelNo = 1; },
+              "A1 channel number, repeated (1)", "重复的 A1 信道号（1）"},
+             {"encode type", [](CodeplugRecord& x) { x.slot(0, 1).EncodeType = 7; },
+              "A1 CTCSS/DCS Encode type (7)", "A1 CTCSS/DCS 编码类型（7）"},
+             {"scan mark", [](CodeplugRecord& x) { x.slot(0, 1).ScanAdd = 5; }, "A1 Scan (5)", "A1 扫描（5）"},
+             {"option", [](CodeplugRecord& x) { x.OptionalFeatures[FmSqCloseDelay] = 70; },
+              "option FM SQ Close Delay Time (70)", "可选功能 FM SQ关闭延时时间（70）"},
              {"emergency channel", [](CodeplugRecord& x) { x.emergencyChannel(1) = 60; },
-              "option EmergencyChannel[B] (60)"},
-             {"band", [](CodeplugRecord& x) { x.ModelInfo.BandIndex = 3; }, "BandIndex (3)"}}) {
+              "Emergency Channel B (60)", "紧急信道 B（60）"},
+             {"band", [](CodeplugRecord& x) { x.ModelInfo.BandIndex = 3; }, "the frequency band (3)",
+              "频段（3）"}}) {
         CodeplugRecord x = SampleDocument().working;
         c.damage(x);
         const auto found = FindOddValues(x, BandLimits{28.0, 29.7});
         ASSERT_EQ(found.size(), 1u) << c.what;
-        EXPECT_EQ(found[0].Text().rfind(c.first, 0), 0u) << c.what << ": " << found[0].Text();
+        EXPECT_EQ(OddValueText(found[0], i18n::English), c.english) << c.what;
+        EXPECT_EQ(OddValueText(found[0], i18n::Chinese), c.chinese) << c.what;
     }
 }

@@ -111,7 +111,7 @@ private slots:
         f.ctx.doc.working.slot(0, 2).RxFreq.assign("");
         f.prompter.texts.clear();
         QVERIFY(!RunExchange(w, [&w] { w.radio().writeToRadio(); }));
-        QVERIFY2(f.prompter.texts.join('\n').contains("Group A channel 2 RxFreq"),
+        QVERIFY2(f.prompter.texts.join('\n').contains("Cannot write to the radio: A2 RX Frequency holds \"\""),
                  qPrintable(f.prompter.texts.join('\n')));
         QVERIFY(memory.open(QIODevice::ReadOnly));
         QCOMPARE(memory.readAll(), before);

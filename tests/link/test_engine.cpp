@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "codeplug/channel_fields.h"
 #include "codeplug/codecs.h"
 #include "codeplug/datafile.h"
 #include "codeplug/document.h"
@@ -509,11 +510,17 @@ TEST(Exchange, RefusedWriteSendsNothing) {
     ASSERT_EQ(r.host.messages.size(), 1u);
     EXPECT_EQ(r.host.messages[0].kind, Prompt::Kind::EncodeRefusal);
     EXPECT_EQ(RenderPrompt(r.host.messages[0], i18n::English),
-              "Cannot write to the radio: Option word W26 (EmergencyChannel[2]) holds 300, which the radio "
-              "cannot store.");
+              "Cannot write to the radio: Emergency Channel C holds 300, which the radio cannot store.");
+    EXPECT_EQ(RenderPrompt(r.host.messages[0], i18n::Chinese),
+              "无法写入对讲机：紧急信道 C的值为 300，对讲机无法存储该值。");
     // What a damaged record holds is shown as it is, even where it looks like a placeholder.
-    EXPECT_EQ(EncodeErrorText({"Group A channel 1 Rx", 0, "%2%1"}, i18n::Chinese),
-              "无法写入对讲机：Group A channel 1 Rx 的值为 %2%1，对讲机无法存储该值。");
+    EncodeError placeholder;
+    placeholder.group = 0;
+    placeholder.channel = 1;
+    placeholder.field = FieldRx;
+    placeholder.value = "\"%2%1\"";
+    EXPECT_EQ(EncodeErrorText(placeholder, i18n::Chinese),
+              "无法写入对讲机：A1 接收频率的值为 \"%2%1\"，对讲机无法存储该值。");
 
     // An empty group's -1 goes out as 0xFF.
     Rig ok;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "link/image.h"
+#include "link/prompt.h"
 #include "link/simulator.h"
 
 using namespace rq;
@@ -122,6 +123,6 @@ TEST(GoldenImages, SimulatorFactoryImage) { ExpectGolden(RadioSimulator::Factory
 TEST(GoldenImages, EveryFlagSetEncodedOverABlankImage) {
     Image img = BlankImage();
     const auto err = EncodeImage(EveryFlagRecord(), img);
-    ASSERT_FALSE(err) << err->field;
+    ASSERT_FALSE(err) << EncodeErrorText(*err, i18n::English);
     ExpectGolden(img, "every_flag_image.hex");
 }

@@ -8,6 +8,7 @@
 #include "codeplug/channels.h"
 #include "codeplug/document.h"
 #include "link/image.h"
+#include "link/prompt.h"
 #include "link/simulator.h"
 #include "fixtures/channels.h"
 
@@ -357,33 +358,53 @@ TEST(ImageMap, ModelInfoFromIdentityCopy) {
     EXPECT_EQ(doc.CurrentBand, kBand24);
 }
 
+// A value that does not fit refuses the whole write, and the refusal names it as the
+// windows do, in either language, never by the record's own word names.
 TEST(ImageMap, ValuesThatDoNotFitRefuseTheWholeWrite) {
     struct Case {
         const char* what;
         std::function<void(CodeplugRecord&)> change;
-        const char* field;  // expected start of the field name; nullptr: accepted
+        const char* english;  // the value as the refusal names it; nullptr: accepted
+        const char* chinese;
+        const char* codeName;  // in neither refusal
     };
     const Case cases[] = {
-        {"empty group", [](CodeplugRecord& r) { r.emergencyChannel(3) = -1; }, nullptr},
-        {"emergency 256", [](CodeplugRecord& r) { r.emergencyChannel(3) = 256; }, "Option word W27"},
-        {"byte word negative", [](CodeplugRecord& r) { r.option(Tot) = -2; }, "Option word W0 (Tot)"},
-        {"flag word 2", [](CodeplugRecord& r) { r.option(LsbEnable) = 2; }, "Option word W12 (LsbEnable)"},
-        {"channel flag", [](CodeplugRecord& r) { r.slot(0, 1).Busy = 2; }, "Group A channel 1 Busy"},
-        {"tone type", [](CodeplugRecord& r) { r.slot(0, 2).EncodeType = 4; }, "Group A channel 2 EncodeType"},
-        {"tone index", [](CodeplugRecord& r) { r.slot(1, 1).DecodeDcs = 300; }, "Group B channel 5 DecodeDcs"},
-        {"channel number", [](CodeplugRecord& r) { r.slot(0, 1).ChannelNo = 61; }, "Group A slot 1 ChannelNo"},
+        {"empty group", [](CodeplugRecord& r) { r.emergencyChannel(3) = -1; }, nullptr, nullptr, nullptr},
+        {"emergency 256", [](CodeplugRecord& r) { r.emergencyChannel(3) = 256; }, "Emergency Channel D",
+         "紧急信道 D", "EmergencyChannel"},
+        {"byte word negative", [](CodeplugRecord& r) { r.option(Tot) = -2; }, "option Time Out Timer(TOT)[s]",
+         "可选功能 超时定时器(TOT)[秒]", "Tot"},
+        {"byte word 300", [](CodeplugRecord& r) { r.option(FmSqCloseDelay) = 300; },
+         "option FM SQ Close Delay Time", "可选功能 FM SQ关闭延时时间", "FmSqCloseDelay"},
+        {"flag word 2", [](CodeplugRecord& r) { r.option(LsbEnable) = 2; }, "option LSB Enable",
+         "可选功能 使用LSB", "LsbEnable"},
+        {"channel count", [](CodeplugRecord& r) { r.GroupChannelCount[2] = 61; }, "group C channel count",
+         "组 C 信道数", "GroupChannelCount"},
+        {"channel flag", [](CodeplugRecord& r) { r.slot(0, 1).Busy = 2; }, "A1 BUSY", "A1 BUSY", "Busy"},
+        {"scan mark", [](CodeplugRecord& r) { r.slot(0, 1).ScanAdd = 2; }, "A1 Scan", "A1 扫描", "ScanAdd"},
+        {"tone type", [](CodeplugRecord& r) { r.slot(0, 2).EncodeType = 4; }, "A2 CTCSS/DCS Encode type",
+         "A2 CTCSS/DCS 编码类型", "EncodeType"},
+        {"CTCSS index", [](CodeplugRecord& r) { r.slot(0, 1).DecodeCtcss = 300; }, "A1 CTCSS/DCS Decode",
+         "A1 CTCSS/DCS 解码", "DecodeCtcss"},
+        {"DCS index", [](CodeplugRecord& r) { r.slot(1, 1).DecodeDcs = 300; }, "B5 CTCSS/DCS Decode",
+         "B5 CTCSS/DCS 解码", "DecodeDcs"},
+        {"channel number", [](CodeplugRecord& r) { r.slot(0, 1).ChannelNo = 61; }, "group A slot 1 channel number",
+         "组 A 第 1 个位置的信道号", "ChannelNo"},
         {"message byte 0xE9",
-         [](CodeplugRecord& r) { r.EmbeddedMessage.Line2.bytes[3] = static_cast<char>(0xE9); }, nullptr},
+         [](CodeplugRecord& r) { r.EmbeddedMessage.Line2.bytes[3] = static_cast<char>(0xE9); }, nullptr, nullptr,
+         nullptr},
         {"message byte 0xFF",
          [](CodeplugRecord& r) { r.EmbeddedMessage.Line2.bytes[3] = static_cast<char>(0xFF); },
-         "Message line 2, character 4"},
-        {"blank RX", [](CodeplugRecord& r) { r.slot(0, 2).RxFreq.assign(""); }, "Group A channel 2 RxFreq"},
-        {"RX not digits", [](CodeplugRecord& r) { r.slot(1, 1).RxFreq.assign("28A15000"); },
-         "Group B channel 5 RxFreq"},
-        {"RX eight F", [](CodeplugRecord& r) { r.slot(0, 1).RxFreq.assign("FFFFFFFF"); },
-         "Group A channel 1 RxFreq"},
-        {"TX eight F", [](CodeplugRecord& r) { r.slot(0, 1).TxFreq.assign("FFFFFFFF"); }, nullptr},
-        {"16-bit word", [](CodeplugRecord& r) { r.option(SingleTone) = -1; }, nullptr},
+         "Local Information line 2, character 4", "本机信息第 2 行第 4 个字符", "Line2"},
+        {"blank RX", [](CodeplugRecord& r) { r.slot(0, 2).RxFreq.assign(""); }, "A2 RX Frequency", "A2 接收频率",
+         "RxFreq"},
+        {"RX not digits", [](CodeplugRecord& r) { r.slot(1, 1).RxFreq.assign("28A15000"); }, "B5 RX Frequency",
+         "B5 接收频率", "RxFreq"},
+        {"RX eight F", [](CodeplugRecord& r) { r.slot(0, 1).RxFreq.assign("FFFFFFFF"); }, "A1 RX Frequency",
+         "A1 接收频率", "RxFreq"},
+        {"TX eight F", [](CodeplugRecord& r) { r.slot(0, 1).TxFreq.assign("FFFFFFFF"); }, nullptr, nullptr,
+         nullptr},
+        {"16-bit word", [](CodeplugRecord& r) { r.option(SingleTone) = -1; }, nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         CodeplugRecord rec = ValidRecord();
@@ -391,13 +412,22 @@ TEST(ImageMap, ValuesThatDoNotFitRefuseTheWholeWrite) {
         Image img = BlankImage();
         const Image before = img;
         const auto err = EncodeImage(rec, img);
-        if (!c.field) {
-            EXPECT_FALSE(err) << c.what << ": " << (err ? err->field : "");
+        if (!c.english) {
+            EXPECT_FALSE(err) << c.what << ": " << (err ? EncodeErrorText(*err, i18n::English) : "");
             continue;
         }
         ASSERT_TRUE(err) << c.what;
-        EXPECT_EQ(err->field.rfind(c.field, 0), 0u) << c.what << ": " << err->field;
         EXPECT_EQ(img, before) << c.what << ": image touched";
+        const std::string english = EncodeErrorText(*err, i18n::English);
+        const std::string chinese = EncodeErrorText(*err, i18n::Chinese);
+        EXPECT_EQ(english, "Cannot write to the radio: " + std::string(c.english) + " holds " + err->value +
+                               ", which the radio cannot store.")
+            << c.what;
+        EXPECT_EQ(chinese,
+                  "无法写入对讲机：" + std::string(c.chinese) + "的值为 " + err->value + "，对讲机无法存储该值。")
+            << c.what;
+        EXPECT_EQ(english.find(c.codeName), std::string::npos) << c.what << ": " << english;
+        EXPECT_EQ(chinese.find(c.codeName), std::string::npos) << c.what << ": " << chinese;
     }
     CodeplugRecord rec = ValidRecord();
     rec.emergencyChannel(3) = -1;

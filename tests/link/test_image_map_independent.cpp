@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "link/image.h"
+#include "link/prompt.h"
 
 using namespace rq;
 using namespace rq::link;
@@ -161,7 +162,7 @@ std::string Describe(const std::map<int, std::pair<int, int>>& diff) {
 Image Encoded(const CodeplugRecord& rec) {
     Image img = BlankImage();
     const auto err = EncodeImage(rec, img);
-    EXPECT_FALSE(err) << (err ? err->field : "");
+    EXPECT_FALSE(err) << (err ? EncodeErrorText(*err, i18n::English) : "");
     return img;
 }
 

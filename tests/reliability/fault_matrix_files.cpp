@@ -195,7 +195,9 @@ TEST(DataFileFaults, LoadDamagedContentsWarnsAndNoiseIsRefused) {
     const LoadResult r = LoadDataFile(doc, damaged, VersionTable::Fallback());
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.oddValues, 1);
-    EXPECT_EQ(r.firstOddValue.substr(r.firstOddValue.find(' ')), " Scan (7)");
+    ASSERT_TRUE(r.firstOddValue);
+    const std::string first = OddValueText(*r.firstOddValue, i18n::English);
+    EXPECT_EQ(first.substr(first.find(' ')), " Scan (7)");
     EXPECT_FALSE(RecordIsModified(doc));
 
     b[6] = 61;                                           // group A count beyond 60

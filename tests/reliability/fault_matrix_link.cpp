@@ -436,7 +436,7 @@ const std::vector<Row>& Rows() {
          {},
          false,
          {},
-         "Cannot write to the radio: Group A channel 1 Busy holds 2, which the radio cannot store."},
+         "Cannot write to the radio: A1 BUSY holds 2, which the radio cannot store."},
         {"WritePortWillNotOpen",
          Mode::Write,
          [](auto&, auto& h, auto&) { h.unopenable.insert("sim"); },

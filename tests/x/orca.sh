@@ -143,8 +143,8 @@ for lang in "${languages[@]}"; do
     step "grid: the other flag" Up -- "${t[del]}"
     step "grid: on to the tone list" Tab -- "A1, ${t[decode]}" "${t[off]}"
     step "grid: the next tone" Down -- "67.0"
-    step "grid: undo" ctrl+z -- "${t[undo]}A1" "67.0"
-    step "grid: redo" ctrl+y -- "${t[redo]}A1" "67.0"
+    step "grid: undo" ctrl+z -- "${t[undo]}A1 ${t[decode]} 67.0"
+    step "grid: redo" ctrl+y -- "${t[redo]}A1 ${t[decode]} 67.0"
     # The optional features, opened from the navigation tree with the keyboard.
     step "tree: reach the tree" F6 --
     step "tree: down to the optional features" Down Down -- "${t[options]}"

@@ -106,7 +106,7 @@ for lang in "${languages[@]}"; do
         failures=$((failures + 1))
     fi
     shot first-typed
-    a11y press "${t[undo]}A1 RX 28.444000" "menu item"
+    a11y press "${t[undo]}A1 ${t[rx]} 28.444000" "menu item"
     sleep 0.7
 
     # The editors.
@@ -240,11 +240,11 @@ for lang in "${languages[@]}"; do
     fi
     shot edited
     # Edit > Undo names the edit and takes it back; Redo makes it again.
-    a11y press "${t[undo]}A1 RX 28.777000" "menu item"
+    a11y press "${t[undo]}A1 ${t[rx]} 28.777000" "menu item"
     sleep 0.7
     a11y wait "A1, ${t[rx]}, 28.015000" 3 >/dev/null 2>&1 || { echo "tour[$lang]: Undo did not bring channel 1's RX back" >&2; failures=$((failures + 1)); }
     shot undone
-    a11y press "${t[redo]}A1 RX 28.777000" "menu item"
+    a11y press "${t[redo]}A1 ${t[rx]} 28.777000" "menu item"
     sleep 0.7
     # Channel 1's row copied (a click on its number) and pasted on channel 2.
     if one=$(a11y where "A1" "table cell") && two=$(a11y where "A2" "table cell" || a11y where "A2, ${t[empty]}" "table cell"); then
