@@ -41,9 +41,6 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     framesUnanswered_ = false;
     doubted_ = false;
     checking_ = false;
-    retakeBlock_ = false;
-    retaking_ = false;
-    retaken_ = false;
     failure_ = {};
     endFrame_ = EndFrame::NotNeeded;
     wrongReply_.clear();
@@ -103,7 +100,8 @@ bool ProtocolEngine::begin(CommMode m, Document& doc, const Image* exact) {
     return true;
 }
 
-bool ProtocolEngine::openLink() {
+// The transfer of the current mode from its first block, with no tries counted yet.
+void ProtocolEngine::startRange() {
     const Range r = RangeOf(mode_);
     blockLength_ = r.block;
     address_ = r.start;
@@ -111,9 +109,15 @@ bool ProtocolEngine::openLink() {
     handshakeRetries_ = 0;
     identityRetries_ = 0;
     blockResends_ = 0;
+    disagreements_ = 0;
+    retake_ = Retake::None;
     lastPercent_ = 0;
     settleNextAck_ = false;
     settling_ = false;
+}
+
+bool ProtocolEngine::openLink() {
+    startRange();
     const OpenResult res = host_.openPort(settings_);
     portOpen_ = res.ok;
     if (res.ok) lineLost_.clear();
@@ -214,8 +218,9 @@ void ProtocolEngine::noteForeign() {
     // that comes before its answer to that acknowledge was sent with the reply or among
     // it; a stray one among it shifts the block, and this is where its last byte lands.
     const bool reading = mode_ == CommMode::Read || mode_ == CommMode::IdentityArea;
-    if (reading && commStep_ == Step::BlockAck && !retaken_ && !(checking_ && checkingFor_ == CommMode::Write))
-        retakeBlock_ = true;
+    if (reading && commStep_ == Step::BlockAck && retake_ == Retake::None &&
+        !(checking_ && checkingFor_ == CommMode::Write))
+        retake_ = Retake::Due;
 }
 
 bool ProtocolEngine::startCheckingPass() {
@@ -225,20 +230,7 @@ bool ProtocolEngine::startCheckingPass() {
     checkingFor_ = mode_;
     reference_ = image_;
     if (mode_ == CommMode::Write) mode_ = CommMode::Read;
-    const Range r = RangeOf(mode_);
-    blockLength_ = r.block;
-    address_ = r.start;
-    endAddress_ = r.end;
-    handshakeRetries_ = 0;
-    identityRetries_ = 0;
-    blockResends_ = 0;
-    disagreements_ = 0;
-    retakeBlock_ = false;
-    retaking_ = false;
-    retaken_ = false;
-    lastPercent_ = 0;
-    settleNextAck_ = false;
-    settling_ = false;
+    startRange();
     wrongReply_.clear();
     // The radio restarts after the end frame it has just answered.
     patience_ = kRestartWindows;
@@ -262,7 +254,7 @@ bool ProtocolEngine::checkBlock(const Bytes& b, Image& against) {
     const auto data = b.begin() + 4 + (from - addr);
     if (std::equal(data, data + (to - from), against.begin() + from)) {
         disagreements_ = 0;
-        retaking_ = false;
+        if (retake_ == Retake::Reading) retake_ = Retake::Done;
         return true;
     }
     if (!write) std::copy(data, data + (to - from), against.begin() + from);
@@ -367,9 +359,7 @@ void ProtocolEngine::nextReadRequest() {
     address_ += blockLength_;
     blockResends_ = 0;
     disagreements_ = 0;
-    retakeBlock_ = false;
-    retaking_ = false;
-    retaken_ = false;
+    retake_ = Retake::None;
     wrongReply_.clear();
     resendReadRequest();
 }

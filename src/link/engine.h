@@ -295,6 +295,7 @@ private:
     // exchange
     bool begin(CommMode m, Document& doc, const Image* exact = nullptr);
     bool openLink();
+    void startRange();
     void afterConfirm();
     void startExchange();
     void sendFrame(const Bytes& frame, int expected);
@@ -394,12 +395,16 @@ private:
     Image reference_{};                      // what each block read must equal
     int disagreements_ = 0;                  // readings of the block in flight that did not
     // A read block followed by a byte before the radio's answer to its acknowledge may
-    // have been shifted by a stray byte inside it: it is read again (retaking_) and taken
-    // only when two readings agree. Once: a line that puts a byte after every reply of a
-    // block would otherwise never let it go.
-    bool retakeBlock_ = false;
-    bool retaking_ = false;
-    bool retaken_ = false;
+    // have been shifted by a stray byte inside it: it is read again and taken only when
+    // two readings agree. Once: a line that puts a byte after every reply of a block would
+    // otherwise never let it go.
+    enum class Retake {
+        None,     // the block in flight is taken as it comes
+        Due,      // a byte followed it: ask for it again once its acknowledge is answered
+        Reading,  // asked for again: it must equal the reading taken
+        Done,     // read again and agreed: it stands, whatever follows
+    };
+    Retake retake_ = Retake::None;
 
     // what failed, for the message after the connection prompt
     LinkFailure failure_;

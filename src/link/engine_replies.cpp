@@ -169,7 +169,7 @@ void ProtocolEngine::takeReply(const Bytes& b, Timing timing) {
         return;
     }
     if (awaitingData && isRequestedBlock(b)) {
-        if (checking_ || retaking_) {
+        if (checking_ || retake_ == Retake::Reading) {
             if (!checkBlock(b, checking_ ? reference_ : image_)) return;
         }
         const int addr = b[1] * 256 + b[2];
@@ -267,10 +267,8 @@ void ProtocolEngine::advance() {
         // A read's acknowledge of a block was answered; a write has no such step.
         if (mode_ == CommMode::Write) break;
         commStep_ = Step::Block;
-        if (retakeBlock_) {
-            retakeBlock_ = false;
-            retaking_ = true;
-            retaken_ = true;
+        if (retake_ == Retake::Due) {
+            retake_ = Retake::Reading;
             blockResends_ = 0;
             wrongReply_.clear();
             resendReadRequest();
