@@ -116,14 +116,19 @@ if(RQ_GZIP AND RQ_HELP2MAN AND BASH_PROGRAM)
     set(static ${PROJECT_SOURCE_DIR}/packaging/man/${program}.h2m)
     set(includes --include=${static})
     set(depends ${program} ${static})
+    # Only the page of rq7700-cli writes its commands' help, and into a file of its own:
+    # pages are written side by side, and one rewriting a file another is reading gave a
+    # page with a hole where two commands should be.
+    set(commands)
     if(program STREQUAL "rq7700-cli")
       list(APPEND includes --include=${man_dir}/rq7700-cli-commands.h2m)
       list(APPEND depends ${PROJECT_SOURCE_DIR}/packaging/man/commands.sh)
+      set(commands COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/packaging/man/commands.sh
+                   $<TARGET_FILE:rq7700-cli> ${man_dir}/rq7700-cli-commands.h2m)
     endif()
     add_custom_command(OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
-      COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/packaging/man/commands.sh $<TARGET_FILE:rq7700-cli>
-              ${man_dir}/rq7700-cli-commands.h2m
+      ${commands}
       COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY LC_ALL=C.UTF-8 LANG=C.UTF-8
               ${RQ_HELP2MAN} --no-info --no-discard-stderr --section=1 --name=${name} ${includes}
               --output=${man_dir}/${program}.1 $<TARGET_FILE:${program}>
