@@ -49,7 +49,10 @@ std::optional<KeyLine> KeyOf(std::string_view line) {
 
 IniFile IniFile::Parse(std::string_view text) {
     IniFile ini;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // Every leading byte-order mark, not just one: a file that went through two editors
+    // that each add one would otherwise keep the second in its first line, and lose it
+    // (and with it what that line means) the next time it is written and read.
+    while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
         auto nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
