@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "i18n/messages.h"
 #include "link/qt/fleet.h"
 #include "link/qt/ports.h"
+#include "ui/accessible_name.h"
 #include "ui/prompter.h"
 
 namespace rq::app {
@@ -43,6 +45,10 @@ BatchWindow::BatchWindow(MainWindow& w) : QDialog(&w), w_(w) {
     table_->verticalHeader()->hide();
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrows move in the table and Tab leaves it, as in any list; Tab through every
+    // cell would keep a keyboard user from the buttons below.
+    table_->setTabKeyNavigation(false);
+    table_->installEventFilter(this);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(ResultColumn, QHeaderView::Stretch);
     summary_ = new QLabel(this);
@@ -52,6 +58,14 @@ BatchWindow::BatchWindow(MainWindow& w) : QDialog(&w), w_(w) {
     close_ = new QPushButton(this);
     close_->setObjectName("CommandClose");
     connect(start_, &QPushButton::clicked, this, &BatchWindow::start);
+    connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() != PortColumn) return;
+        const QString before = item->data(Qt::AccessibleTextRole).toString();
+        speakPort(item);
+        // Space on a port checks it; a reader says nothing of it by itself.
+        if (!before.isEmpty() && before != item->data(Qt::AccessibleTextRole).toString() && table_->hasFocus())
+            ui::Announce(item->data(Qt::AccessibleTextRole).toString());
+    });
     connect(close_, &QPushButton::clicked, this, &BatchWindow::closeOrStop);
 
     addLabel_ = new QLabel(this);
@@ -123,7 +137,31 @@ void BatchWindow::applyLanguage() {
         QTableWidgetItem* item = table_->item(row, PortColumn);
         if (linkqt::IsSimPort(item->data(kPortRole).toString()))
             item->setText(item->data(kPortRole).toString() + " (" + caption("Ports.SimulatedRadio") + ")");
+        speakPort(item);
     }
+}
+
+// Readers say a cell's text and not its check box, so the port's cell says both.
+void BatchWindow::speakPort(QTableWidgetItem* item) {
+    const QSignalBlocker quiet(table_);
+    item->setData(
+        Qt::AccessibleTextRole,
+        item->text() + ", " + caption(item->checkState() == Qt::Checked ? "State.Checked" : "State.Unchecked"));
+}
+
+bool BatchWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::FocusIn && table_->rowCount() > 0) {
+        // A reader entering the table says only its size; the current cell is said once
+        // it is made current again with the focus in the table.
+        QTimer::singleShot(0, table_, [this] {
+            if (!table_->hasFocus()) return;
+            QModelIndex cell = table_->currentIndex();
+            if (!cell.isValid()) cell = table_->model()->index(0, PortColumn);
+            table_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            table_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void BatchWindow::addPort(const QString& typed) {
@@ -234,6 +272,7 @@ void BatchWindow::start() {
         for (int c = ModelColumn; c < ColumnCount; ++c)
             if (c != ProgressColumn) table_->item(row, c)->setText({});
         static_cast<QProgressBar*>(table_->cellWidget(row, ProgressColumn))->setValue(0);
+        table_->item(row, ProgressColumn)->setData(Qt::AccessibleTextRole, QVariant());
         table_->item(row, PortColumn)->setFlags(Qt::ItemIsUserCheckable);  // not while it runs
     }
     summary_->clear();
@@ -254,6 +293,8 @@ void BatchWindow::showRadio(int index) {
     table_->item(row, ModelColumn)->setText(r.model);
     table_->item(row, VersionColumn)->setText(r.version);
     static_cast<QProgressBar*>(table_->cellWidget(row, ProgressColumn))->setValue(r.percent);
+    // The bar is drawn over an empty cell, which is what a reader reads.
+    table_->item(row, ProgressColumn)->setData(Qt::AccessibleTextRole, QString::number(r.percent) + "%");
     table_->item(row, ResultColumn)->setText(fleet_->resultText(r));
     // The whole story (a partly written radio's backup and how to put it back) on hover.
     table_->item(row, ResultColumn)->setToolTip(r.messages.join("\n"));
@@ -268,6 +309,9 @@ void BatchWindow::onFinished(bool allWritten) {
         if (r.result == linkqt::FleetWrite::Result::Written || r.result == linkqt::FleetWrite::Result::Verified)
             ++written;
     summary_->setText(caption("Batch.Summary").arg(written).arg(static_cast<int>(fleet_->radios().size())));
+    // The end of the writes is heard wherever the focus is; each radio's result is in
+    // its row.
+    ui::Announce(summary_->text());
     for (int row = 0; row < table_->rowCount(); ++row)
         table_->item(row, PortColumn)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     start_->setEnabled(true);

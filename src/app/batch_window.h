@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace rq::linkqt {
 class FleetWrite;
@@ -59,6 +60,8 @@ private:
     void showRadio(int index);
     void onFinished(bool allWritten);
     void closeOrStop();
+    void speakPort(QTableWidgetItem* item);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QString caption(const char* key) const;
 
     MainWindow& w_;

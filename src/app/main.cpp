@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/splash_window.h"
 #include "ui/about.h"
+#include "ui/menu_speech.h"
 #include "ui/toolkit_language.h"
 
 namespace {
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     if (const auto status = ParseArguments(argc, argv, arguments)) return *status;
 
     QApplication app(argc, argv);
+    rq::ui::MakeMenusSpoken();
     QApplication::setApplicationName(rq::app::kApplicationTitle);
     // No display name: the toolkit would append it to every window title, and the main
     // window's title is the document's. Message boxes take the application name.

@@ -326,7 +326,12 @@ void MainWindow::applyCaptions() {
     panels_[1]->setText(QString::fromStdString(doc.CurrentModel + "[" + doc.CurrentBand + "]"));
     loadBackground();
     setWindowTitle(captionTitle());
-    for (auto& [id, m] : menus_) m->setTitle(caption(ObjectName(id)));
+    for (auto& [id, m] : menus_) {
+        m->setTitle(caption(ObjectName(id)));
+        // An open menu is otherwise nameless to a screen reader, which then says its first
+        // item without saying which menu the listener is in.
+        m->setAccessibleName(WithoutMnemonic(m->title()));
+    }
     for (auto& [id, a] : actions_) a->setText(caption(ObjectName(id)));
     rootLabel_->setText(caption("Label1"));
     history_->applyLanguage();

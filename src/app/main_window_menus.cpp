@@ -19,6 +19,7 @@
 #include "app/radio_commands.h"
 #include "app/recent_files.h"
 #include "app/undo_commands.h"
+#include "ui/accessible_name.h"
 
 namespace rq::app {
 
@@ -49,6 +50,16 @@ void MainWindow::buildMenus() {
     buildRadioMenus();
     buildViewMenus();
     buildHelpMenu();
+    // A check mark set or cleared from the keyboard is gone with the menu before a screen
+    // reader could say it; the new state is told once the menu has closed. (A language
+    // is heard in the captions that change.)
+    for (const auto& [id, a] : actions_) {
+        if (!a->isCheckable() || id == MenuItem::LanguageEnglish || id == MenuItem::LanguageChinese) continue;
+        connect(a, &QAction::triggered, this, [this, a = a] {
+            ui::Announce(WithoutMnemonic(a->text()) + ", " +
+                         caption(a->isChecked() ? "State.Checked" : "State.Unchecked"));
+        });
+    }
 }
 
 void MainWindow::buildFileMenu() {

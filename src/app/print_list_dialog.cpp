@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "i18n/captions.h"
 #include "print/report.h"
+#include "ui/accessible_name.h"
 #include "ui/prompter.h"
 
 namespace rq::app {
@@ -107,6 +108,13 @@ void PrintListDialog::build(i18n::Language language) {
         rangeDash->setObjectName(QString("Label2_%1").arg(i));
         from->setMaximumWidth(50);
         to->setMaximumWidth(50);
+        // Unnamed, a reader says nothing at all when Tab lands in the boxes; each is the
+        // start or the end of its line's channels ("Start--End" names both).
+        const QStringList ends = rangeLabel->text().split(QStringLiteral("--"));
+        from->setAccessibleName(check->text() + ", " + ends.value(0).trimmed());
+        to->setAccessibleName(check->text() + ", " + ends.value(1).trimmed());
+        ui::SpeakOnArrival(from);
+        ui::SpeakOnArrival(to);
         ranges_[static_cast<std::size_t>(2 * i)] = from;
         ranges_[static_cast<std::size_t>(2 * i + 1)] = to;
         grid->addWidget(rangeLabel, i, 1);

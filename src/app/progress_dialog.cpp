@@ -100,11 +100,19 @@ void ProgressDialog::setPercent(int percent) {
     emit percentShown(percent_);
 }
 
-void ProgressDialog::setSearching(bool searching) { setWindowTitle(searching ? searchCaption_ : normalCaption_); }
+// The title says what the window is doing; readers do not say a title that changes
+// under the focus, so the new one is also told as a notification.
+void ProgressDialog::showTitle(const QString& title) {
+    if (title == windowTitle()) return;
+    setWindowTitle(title);
+    if (isVisible()) ui::Announce(title);
+}
+
+void ProgressDialog::setSearching(bool searching) { showTitle(searching ? searchCaption_ : normalCaption_); }
 
 void ProgressDialog::setChecking() {
     normalCaption_ = checkCaption_;
-    setWindowTitle(normalCaption_);
+    showTitle(normalCaption_);
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* e) {

@@ -45,6 +45,7 @@ protected:
     void reject() override;
 
 private:
+    void showTitle(const QString& title);
     QString normalCaption_;
     QString searchCaption_;
     QString checkCaption_;

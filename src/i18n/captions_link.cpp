@@ -30,6 +30,10 @@ const std::vector<CaptionEntry> kLinkCaptions = {
     {"Batch.NoneChosen", "Check at least one port.", "请至少选中一个端口。"},
     {"Batch.Summary", "%1 of %2 radios written.", "%2 台对讲机中已写入 %1 台。"},
     {"Batch.Port", "Port", "端口"},
+    // What a screen reader is told of a check box or check mark it does not say itself
+    // (a port in the table, a menu item chosen with its letter).
+    {"State.Checked", "checked", "已选中"},
+    {"State.Unchecked", "not checked", "未选中"},
     {"Batch.Model", "Model", "机型"},
     {"Batch.Version", "Version", "版本"},
     {"Batch.Result", "Result", "结果"},

@@ -93,6 +93,24 @@ void SetChangesSpoken(QObject* control, bool spoken) {
 }
 
 namespace {
+class ArrivalQuiet : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn || Muted().contains(watched)) return false;
+        // Quiet while the box takes the focus, so the reader hears the focus move first.
+        SetChangesSpoken(watched, false);
+        QTimer::singleShot(0, watched, [watched] { SetChangesSpoken(watched, true); });
+        return false;
+    }
+};
+}  // namespace
+
+void SpeakOnArrival(QWidget* box) { box->installEventFilter(new ArrivalQuiet(box)); }
+
+namespace {
 constexpr const char* kNoteName = "rqAnnouncement";
 
 // The note is told to screen readers as a notification: a reader says a notification

@@ -39,4 +39,9 @@ QString ShownAnnouncement(QWidget* window);
 // the focused control for the user moving it and says a line instead of the control.
 void SetChangesSpoken(QObject* control, bool spoken);
 
+// Has a screen reader say a text box by its name when Tab reaches it. An empty box
+// selects its text as it takes the focus; readers take that for the user moving in the
+// box they are already in, and then say nothing of the box at all.
+void SpeakOnArrival(QWidget* box);
+
 }  // namespace rq::ui

@@ -9,6 +9,12 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/display.sh"
 x_setup orca "orca speech-dispatcher unshare pgrep" "$@"
+# ORCA_JOURNEYS names the groups of journeys to take, in order; "all" adds to the usual
+# ones those that were heard right from the start and cost time on every run.
+usual="menus core dialogs noradio questions"
+journeys_wanted=${ORCA_JOURNEYS:-$usual}
+[ "$journeys_wanted" = all ] && journeys_wanted="$usual files"
+read -ra journeys <<<"$journeys_wanted"
 
 # Orca's own home: a silent sound device (a sound server lookup would stall its speech)
 # and speech-dispatcher told to use it.
@@ -24,13 +30,25 @@ declare -A en=([read]="Read from Radio" [options]="Option Features" [messages]="
     [scan]="Scan" [add]="Add" [del]="Del" [empty]="empty" [off]="Off" [undo]="Undo: " [redo]="Redo: "
     [line1]="Line 1" [line2]="Line 2" [area]="Area Code" [serial]="Serial Number" [saveas]="Save As"
     [askread]="Read data from radio." [readdone]="Read Data Completed."
-    [askwrite]="Write data to radio." [writedone]="Write Data Completed.")
+    [askwrite]="Write data to radio." [writedone]="Write Data Completed."
+    [undoitem]="Undo" [new]="New" [verify]="Verify Writes" [checked]="checked" [unchecked]="not checked"
+    [printgroup]="Channel Information - Group 1" [start]="Start" [end]="End" [batch]="Batch Write"
+    [savequestion]="File has been modify,save it now?" [yes]="Yes" [no]="No" [cancel]="Cancel"
+    [connection]="Check Connection. Retry or Cancel?" [noradio]="No radio answered"
+    [search]="Search for communication setting" [check]="reading the radio again to check"
+    [portdialog]="Communication Port" [open]="Open" [tooshort]="is too short to be a data file")
 declare -A zh=([read]="从对讲机读取数据" [options]="可选功能" [messages]="本机信息"
     [identity]="嵌入信息" [rx]="接收频率" [tx]="发射频率" [decode]="CTCSS/DCS 解码"
     [scan]="扫描" [add]="添加" [del]="删除" [empty]="空" [off]="关" [undo]="撤销：" [redo]="重做："
     [line1]="第一行" [line2]="第二行" [area]="销售区号" [serial]="序列号" [saveas]="另存为"
     [askread]="从对讲机读取数据。" [readdone]="读取数据完成。"
-    [askwrite]="向对讲机写入数据。" [writedone]="写入数据完成。")
+    [askwrite]="向对讲机写入数据。" [writedone]="写入数据完成。"
+    [undoitem]="撤销" [new]="新建" [verify]="写入后校验" [checked]="已选中" [unchecked]="未选中"
+    [printgroup]="信道信息-组1" [start]="开始" [end]="终止" [batch]="批量写入"
+    [savequestion]="当前文件已被修改，是否现在保存？" [yes]="是" [no]="否" [cancel]="取消"
+    [connection]="检测连接。重试或取消？" [noradio]="所尝试的端口设置上均无对讲机应答"
+    [search]="正在匹配串口配置" [check]="正在再次读取对讲机以核对"
+    [portdialog]="通讯端口" [open]="打开" [tooshort]="太短，不是数据文件")
 
 orca_pid=""
 start_orca() {  # start_orca DIR: Orca with its debug log in DIR/orca.log
@@ -109,30 +127,7 @@ step() {
     done
 }
 
-for lang in "${languages[@]}"; do
-    declare -n t=$lang
-    dir="$out/$lang"
-    rm -rf "${dir:?}"
-    mkdir -p "$dir"
-    : >"$dir/transcript.txt"
-    code=1; [ "$lang" = zh ] && code=2
-    # The radio: the simulated one on a terminal line of its own, answering at the speed
-    # of a real 9600 baud cable, so a transfer lasts as long as with a radio and its
-    # progress can be heard; the program's built-in one where that is not built.
-    port=sim sim=""
-    if [ -x "$build/bin/rq7700-sim" ]; then
-        "$build/bin/rq7700-sim" --pace --memory "$dir/radio.bin" >"$dir/sim.out" 2>"$dir/sim.log" &
-        sim=$!
-        for _ in $(seq 50); do [ -s "$dir/sim.out" ] && break; sleep 0.1; done
-        port=$(head -1 "$dir/sim.out")
-    fi
-    x_launch "$build" "$dir" $code "$port"
-    x_await_program orca "${t[read]}" "$dir"
-    if ! start_orca "$dir"; then
-        echo "orca: skipped, Orca does not start here (see $dir/orca.out)" >&2
-        exit 77
-    fi
-    sleep 2
+journeys_core() {  # the channel grid, the editors from the tree, save, read and write
     # The grid: a frequency typed into the first channel and confirmed, up and down, across
     # to the lists, a flag and a tone chosen, the change undone and redone.
     step "grid: type a frequency" type:29.62 Return -- "notification A1, ${t[rx]}, 29.620000" \
@@ -171,8 +166,85 @@ for lang in "${languages[@]}"; do
     step "read: go" Return wait:40 -- "percent" "${t[readdone]}"
     step "read: done" Return -- "A1, ${t[rx]}"
     step "write: ask" alt+p w -- "${t[askwrite]}"
-    step "write: go" Return wait:60 -- "percent" "${t[writedone]}"
+    # The line doubles a byte on the way (see the radio below): the window says it reads
+    # the radio again to check.
+    step "write: go" Return wait:90 -- "percent" "${t[check]}" "${t[writedone]}"
     step "write: done" Return -- "A1, ${t[rx]}"
+}
+
+journeys_menus() {  # the menus by keyboard, before anything was changed
+    step "menus: open Edit" alt+e -- "${t[undoitem]} grayed"
+    step "menus: across to File" Left -- "${t[new]} Ctrl+N"
+    step "menus: close" Escape Escape --
+    step "menus: a check mark by its letter" alt+s v -- "notification ${t[verify]}, ${t[checked]}"
+    step "menus: and back" alt+s v -- "notification ${t[verify]}, ${t[unchecked]}"
+}
+
+journeys_dialogs() {  # the print list and the batch write window
+    step "print: open" ctrl+p wait:10 -- "${t[printgroup]}"
+    step "print: the channel range" Tab -- "${t[printgroup]}, ${t[start]}"
+    step "print: its end" Tab -- "${t[printgroup]}, ${t[end]}"
+    step "print: close" Escape --
+    step "batch: open" alt+p b wait:10 -- "${t[batch]}"
+    step "batch: into the table" Tab Tab -- "${t[unchecked]}"
+    step "batch: check a port" space -- "notification" "${t[checked]}"
+    step "batch: leave the table" Tab -- "push button"
+    step "batch: close" Escape --
+}
+
+journeys_questions() {  # the unsaved-changes question on closing
+    step "close: a change" type:29.5 Return -- "29.500000"
+    step "close: asked to save" ctrl+q -- "${t[savequestion]}" "${t[yes]}"
+    step "close: the next button" Tab -- "${t[no]}"
+    step "close: stay" Escape --
+}
+
+journeys_noradio() {  # a read with no radio answering
+    [ -n "$sim" ] || return 0  # the built-in radio always answers
+    kill -STOP $sim
+    step "no radio: ask" alt+p r -- "${t[askread]}"
+    step "no radio: go" Return wait:120 -- "${t[search]}" "${t[connection]}"
+    step "no radio: to Cancel" Tab -- "${t[cancel]}"
+    step "no radio: cancel" Return wait:20 -- "${t[noradio]}"
+    step "no radio: done" Return --
+    kill -CONT $sim
+}
+
+journeys_files() {  # the port dialog, the open dialog and a damaged file
+    step "port: open" alt+s c -- "${t[portdialog]}" "editable combo box"
+    step "port: close" Escape --
+    head -c 3000 "$build/bin/Init/0_RQ-7700.dat" >"$dir/damaged.dat"
+    step "open: the dialog" ctrl+o -- "${t[open]}" "text"
+    step "open: a damaged file" type:"$dir/damaged.dat" Return -- "${t[tooshort]}"
+    step "open: done" Return --
+}
+
+for lang in "${languages[@]}"; do
+    declare -n t=$lang
+    dir="$out/$lang"
+    rm -rf "${dir:?}"
+    mkdir -p "$dir"
+    : >"$dir/transcript.txt"
+    code=1; [ "$lang" = zh ] && code=2
+    # The radio: the simulated one on a terminal line of its own, answering at the speed
+    # of a real 9600 baud cable, so a transfer lasts as long as with a radio and its
+    # progress can be heard; the program's built-in one where that is not built. Its
+    # line doubles one acknowledge of the first write, which has the program check it.
+    port=sim sim=""
+    if [ -x "$build/bin/rq7700-sim" ]; then
+        "$build/bin/rq7700-sim" --pace --fault double-ack=0x0100:100 --memory "$dir/radio.bin" >"$dir/sim.out" 2>"$dir/sim.log" &
+        sim=$!
+        for _ in $(seq 50); do [ -s "$dir/sim.out" ] && break; sleep 0.1; done
+        port=$(head -1 "$dir/sim.out")
+    fi
+    x_launch "$build" "$dir" $code "$port"
+    x_await_program orca "${t[read]}" "$dir"
+    if ! start_orca "$dir"; then
+        echo "orca: skipped, Orca does not start here (see $dir/orca.out)" >&2
+        exit 77
+    fi
+    sleep 2
+    for j in "${journeys[@]}"; do "journeys_$j"; done
     # The record was changed: the program would ask to save it, so it is stopped outright.
     kill -KILL "$program" "$orca_pid" $sim 2>/dev/null
     wait "$program" "$orca_pid" $sim 2>/dev/null
