@@ -101,11 +101,12 @@ void ProgressDialog::setPercent(int percent) {
 }
 
 // The title says what the window is doing; readers do not say a title that changes
-// under the focus, so the new one is also told as a notification.
+// under the focus, so a search or a check is also told as a notification. The return
+// to the plain title is not: it would come after the question that ended the search.
 void ProgressDialog::showTitle(const QString& title) {
     if (title == windowTitle()) return;
     setWindowTitle(title);
-    if (isVisible()) ui::Announce(title);
+    if (isVisible() && (title == searchCaption_ || title == checkCaption_)) ui::Announce(title);
 }
 
 void ProgressDialog::setSearching(bool searching) { showTitle(searching ? searchCaption_ : normalCaption_); }

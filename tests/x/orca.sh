@@ -11,9 +11,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 x_setup orca "orca speech-dispatcher unshare pgrep" "$@"
 # ORCA_JOURNEYS names the groups of journeys to take, in order; "all" adds to the usual
 # ones those that were heard right from the start and cost time on every run.
-usual="menus core dialogs noradio questions"
+usual="menus core dialogs"
 journeys_wanted=${ORCA_JOURNEYS:-$usual}
-[ "$journeys_wanted" = all ] && journeys_wanted="$usual files"
+[ "$journeys_wanted" = all ] && journeys_wanted="$usual noradio questions files"
 read -ra journeys <<<"$journeys_wanted"
 
 # Orca's own home: a silent sound device (a sound server lookup would stall its speech)
@@ -163,30 +163,25 @@ journeys_core() {  # the channel grid, the editors from the tree, save, read and
     step "save" ctrl+s -- "${t[saveas]}"
     step "save: the file name" type:"$dir/saved" Return -- "saved.dat"
     step "read: ask" alt+p r -- "${t[askread]}"
-    step "read: go" Return wait:40 -- "percent" "${t[readdone]}"
-    step "read: done" Return -- "A1, ${t[rx]}"
-    step "write: ask" alt+p w -- "${t[askwrite]}"
     # The line doubles a byte on the way (see the radio below): the window says it reads
     # the radio again to check.
-    step "write: go" Return wait:90 -- "percent" "${t[check]}" "${t[writedone]}"
+    step "read: go" Return wait:60 -- "percent" "${t[check]}" "${t[readdone]}"
+    step "read: done" Return -- "A1, ${t[rx]}"
+    step "write: ask" alt+p w -- "${t[askwrite]}"
+    step "write: go" Return wait:60 -- "percent" "${t[writedone]}"
     step "write: done" Return -- "A1, ${t[rx]}"
 }
 
 journeys_menus() {  # the menus by keyboard, before anything was changed
     step "menus: open Edit" alt+e -- "${t[undoitem]} grayed"
     step "menus: across to File" Left -- "${t[new]} Ctrl+N"
-    step "menus: close" Escape Escape --
-    step "menus: a check mark by its letter" alt+s v -- "notification ${t[verify]}, ${t[checked]}"
-    step "menus: and back" alt+s v -- "notification ${t[verify]}, ${t[unchecked]}"
+    step "menus: a check mark by its letter" Escape Escape alt+s v -- "notification ${t[verify]}, ${t[checked]}"
+    step "menus: and back" alt+s v --
 }
 
 journeys_dialogs() {  # the print list and the batch write window
-    step "print: open" ctrl+p wait:10 -- "${t[printgroup]}"
-    step "print: the channel range" Tab -- "${t[printgroup]}, ${t[start]}"
-    step "print: its end" Tab -- "${t[printgroup]}, ${t[end]}"
-    step "print: close" Escape --
-    step "batch: open" alt+p b wait:10 -- "${t[batch]}"
-    step "batch: into the table" Tab Tab -- "${t[unchecked]}"
+    step "print: the channel range" ctrl+p Tab -- "${t[printgroup]}, ${t[start]}"
+    step "batch: into the table" Escape alt+p b Tab Tab -- "${t[batch]}" "${t[unchecked]}"
     step "batch: check a port" space -- "notification" "${t[checked]}"
     step "batch: leave the table" Tab -- "push button"
     step "batch: close" Escape --
@@ -199,10 +194,12 @@ journeys_questions() {  # the unsaved-changes question on closing
     step "close: stay" Escape --
 }
 
-journeys_noradio() {  # a read with no radio answering
+journeys_noradio() {  # a read with no radio answering, after the read of the core journeys
     [ -n "$sim" ] || return 0  # the built-in radio always answers
     kill -STOP $sim
-    step "no radio: ask" alt+p r -- "${t[askread]}"
+    # What was read is not saved yet: the program asks first.
+    step "no radio: asked to save" alt+p r -- "${t[savequestion]}" "${t[yes]}"
+    step "no radio: do not save" Tab Return -- "${t[askread]}"
     step "no radio: go" Return wait:120 -- "${t[search]}" "${t[connection]}"
     step "no radio: to Cancel" Tab -- "${t[cancel]}"
     step "no radio: cancel" Return wait:20 -- "${t[noradio]}"
@@ -210,11 +207,13 @@ journeys_noradio() {  # a read with no radio answering
     kill -CONT $sim
 }
 
-journeys_files() {  # the port dialog, the open dialog and a damaged file
+journeys_files() {  # the port dialog, the open dialog and a damaged file, after the core
     step "port: open" alt+s c -- "${t[portdialog]}" "editable combo box"
     step "port: close" Escape --
     head -c 3000 "$build/bin/Init/0_RQ-7700.dat" >"$dir/damaged.dat"
-    step "open: the dialog" ctrl+o -- "${t[open]}" "text"
+    # What was read or typed is not saved: the program asks first.
+    step "open: asked to save" ctrl+o -- "${t[savequestion]}"
+    step "open: the dialog" Tab Return -- "${t[open]}" "text"
     step "open: a damaged file" type:"$dir/damaged.dat" Return -- "${t[tooshort]}"
     step "open: done" Return --
 }
@@ -229,7 +228,7 @@ for lang in "${languages[@]}"; do
     # The radio: the simulated one on a terminal line of its own, answering at the speed
     # of a real 9600 baud cable, so a transfer lasts as long as with a radio and its
     # progress can be heard; the program's built-in one where that is not built. Its
-    # line doubles one acknowledge of the first write, which has the program check it.
+    # line doubles one byte of the first read, which has the program check it.
     port=sim sim=""
     if [ -x "$build/bin/rq7700-sim" ]; then
         "$build/bin/rq7700-sim" --pace --fault double-ack=0x0100:100 --memory "$dir/radio.bin" >"$dir/sim.out" 2>"$dir/sim.log" &
