@@ -54,8 +54,10 @@ int runImportCsv(const std::vector<std::string>& args) {
         for (const auto& e : r.errors) std::cerr << shownName << ": " << e.Text(o.language) << "\n";
         if (r.suggestPlacement) std::cerr << i18n::Caption("Cli.Import.Placement", o.language) << "\n";
         if (!options.skipUnfit && r.usableRows > 0)
-            std::cerr << i18n::Fill(i18n::Caption("Cli.Import.SkipUnfit", o.language),
-                                    std::to_string(r.usableRows))
+            std::cerr << i18n::Fill(
+                             i18n::Caption(r.usableRows == 1 ? "Cli.Import.SkipUnfit1" : "Cli.Import.SkipUnfit",
+                                           o.language),
+                             std::to_string(r.usableRows))
                       << "\n";
         std::cerr << i18n::Caption("Cli.Import.Nothing", o.language) << "\n";
         return 1;

@@ -151,7 +151,10 @@ struct CsvRow {
     std::vector<std::string> cells;
 };
 // False when a quoted cell is never closed; `badLine` and `badColumn` tell where it opened.
-bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, int& badColumn);
+// `separator` is ',' for CSV; ';' and '\t' read the files spreadsheets write in locales
+// whose decimal mark is the comma, and their tab-separated text.
+bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, int& badColumn,
+              char separator = ',');
 
 // A frequency as the other tools write it: "28.4", "28", "28.4 MHz", "28400 kHz",
 // "28400000 Hz"; whole hertz. False when it is not one.

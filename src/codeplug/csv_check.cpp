@@ -40,7 +40,7 @@ public:
         Planned p;
         p.line = row.line;
         rounded_ = false;
-        const std::string freq = Cell("Frequency");
+        const std::string freq = NumberCell("Frequency");
         if (freq.empty()) {
             skipped_ = true;
             return std::nullopt;
@@ -79,6 +79,9 @@ private:
         if (it == index_.end()) return {};
         return std::string(Trim(row_->cells[static_cast<std::size_t>(it->second)]));
     }
+
+    // A number cell, its decimal comma read as a point.
+    std::string NumberCell(const char* name) const { return DecimalPoint(Cell(name)); }
 
     void Error(int column, const char* reason, std::vector<std::string> values = {}) {
         ImportError e;
@@ -143,7 +146,7 @@ private:
 
     void Transmit(Planned& p) {
         const std::string duplex = Lower(Cell("Duplex"));
-        const std::string offset = Cell("Offset");
+        const std::string offset = NumberCell("Offset");
         if (duplex.empty()) return;
         if (duplex == "off") {
             p.tx = Planned::Tx::Off;
@@ -174,7 +177,7 @@ private:
             Error("Tone", "Csv.CtcssColumn", {primary});
             return std::nullopt;
         }
-        const std::string text = Cell(name);
+        const std::string text = NumberCell(name);
         const auto t = ParseCtcss(text);
         if (!t) Error(name, "Csv.NotCtcss", {text});
         return t;
@@ -204,7 +207,8 @@ private:
         if (!Has("Tone")) return;
         p.tones = true;
         const std::string mode = Lower(Cell("Tone"));
-        if (mode.empty()) return;
+        // Lists typed by hand say "no tone" in words as often as with an empty cell.
+        if (mode.empty() || mode == "off" || mode == "none") return;
         if (mode == "tone") {
             if (auto t = CtcssFrom("rToneFreq", "cToneFreq")) p.encode = {Tone::Ctcss, *t};
         } else if (mode == "tsql") {
@@ -482,9 +486,11 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
                          const ImportOptions& options, ImportPlan& plan) {
     plan.rows_.reset();
     ImportResult result;
+    // A spreadsheet's "Unicode text" is UTF-16; its lines and columns stay where they were.
+    const std::string utf8 = Utf8FromUtf16(text);
     std::vector<CsvRow> rows;
     int badLine = 0, badColumn = 0;
-    if (!ParseCsv(text, rows, badLine, badColumn)) {
+    if (!ParseCsv(utf8, rows, badLine, badColumn, DetectSeparator(utf8))) {
         result.errors.push_back({badLine, badColumn, {}, "Csv.OpenQuote", {}});
         return result;
     }

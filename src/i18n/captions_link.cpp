@@ -125,6 +125,8 @@ const std::vector<CaptionEntry> kLinkCaptions = {
     {"Cli.Channels.Damaged", "%1, damaged: %2 shown", "%1，已损坏：显示 %2 个"},
     {"Cli.Import.StandardInput", "(standard input)", "（标准输入）"},
     {"Cli.Import.Nothing", "nothing was imported", "未导入任何信道"},
+    {"Cli.Import.SkipUnfit1", "1 row could be stored: --skip-unfit imports it and lists the rows left out",
+     "有 1 行可以存储：--skip-unfit 会导入它并列出未导入的行"},
     {"Cli.Import.SkipUnfit", "%1 rows could be stored: --skip-unfit imports them and lists the rows left out",
      "有 %1 行可以存储：--skip-unfit 会导入它们并列出未导入的行"},
     {"Cli.Import.LeftOut", "left out: %1", "未导入：%1"},

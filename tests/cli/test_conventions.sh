@@ -161,6 +161,19 @@ if [ -c /dev/full ]; then
         [ -c /dev/full ] || fail "$args replaced /dev/full"
     done
 fi
+# Output on stdout that cannot be written fails the command: a script must not take
+# nothing for a list. diff keeps 1 for "the files differ", so its trouble is 2.
+if [ -c /dev/full ]; then
+    for args in "channels:$WORK/w.dat:1" "info:$WORK/w.dat:1" "export-csv:$WORK/w.dat -:1" \
+        "diff:$WORK/w.dat $WORK/read.dat:2" "--help::1"; do
+        IFS=: read -r cmd files want <<<"$args"
+        RC=0
+        # shellcheck disable=SC2086
+        timeout 30 "$RQ_CLI" $cmd $files >/dev/full 2>"$ERR" || RC=$?
+        expect_rc "$want" "$cmd $files >/dev/full"
+        expect_err "No space left on device" "$cmd $files >/dev/full"
+    done
+fi
 
 # No toolkit warning reaches the terminal, whatever the session lacks.
 RC=0

@@ -163,6 +163,13 @@ TEST(CsvRoundTrip, ExportThenImportGivesBackTheSameChannels) {
     }
 }
 
+// ASCII text as UTF-16LE with its byte-order mark.
+std::string Utf16Le(std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+}
+
 TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
     struct Case {
         const char* what;
@@ -178,6 +185,15 @@ TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
          "\"two\nlines\",\"28.500000\",2,,\r\n"},
         {"units in the frequency", "Location,Frequency\n1,28.4 MHz\n2,28500 kHz\n"},
         {"rows without a frequency are skipped", "Location,Frequency,Name\n1,28.4,a\n5,,empty\n2,28.5,b\n"},
+        // What spreadsheets write where the decimal mark is a comma: ';' between cells.
+        {"Excel in a German locale",
+         bom + "Location;Name;Frequency;Offset\r\n1;\"Relais; Nord\";28,400000;0,000000\r\n"
+               "2;Ruf;28,5;0\r\n"},
+        {"no header, ';' and decimal commas", "1;a;28,4;;0,0\n2;b;28,500000 MHz;;0\n"},
+        {"a quoted decimal comma in a ',' file", "Location,Frequency\n1,\"28,4\"\n2,28.5\n"},
+        {"tab-separated, last line without a line end", "Location\tName\tFrequency\n1\tCall\t28.4\n2\t\t28.5"},
+        {"UTF-16 text with tabs (a spreadsheet's Unicode text)",
+         Utf16Le("Location\tFrequency\r\n1\t28.4\r\n2\t28.5\r\n")},
     };
     for (const auto& c : cases) {
         Document doc = DefaultDoc();
@@ -220,6 +236,35 @@ TEST(CsvImport, ToneModesAndDuplexOfOtherTools) {
     EXPECT_EQ(ToneToPosition(ch(4).EncodeType, ch(4).EncodeCtcss, ch(4).EncodeDcs), ToneListPosition("67.0"));
     EXPECT_EQ(ToneToPosition(ch(4).DecodeType, ch(4).DecodeCtcss, ch(4).DecodeDcs), ToneListPosition("71.9"));
     EXPECT_EQ(ch(5).TxFreq.raw(), "FFFFFFFF");
+}
+
+TEST(CsvImport, TonesWrittenTheWaysPeopleWriteThem) {
+    struct Case {
+        const char* tone;
+        const char* rTone;
+        const char* code;
+        const char* encode;  // the tone list's text, "" for none
+    };
+    for (const Case& c : std::vector<Case>{{"Tone", "88.5 Hz", "", "88.5"},
+                                           {"Tone", " 100 hz ", "", "100.0"},
+                                           {"DTCS", "", "D023N", "D023N"},
+                                           {"DTCS", "", "d754n", "D754N"},
+                                           {"Off", "", "", ""},
+                                           {"none", "67.0", "", ""}}) {
+        Document doc = DefaultDoc();
+        const std::string text = std::string("Location,Frequency,Tone,rToneFreq,DtcsCode\n1,28.4,") + c.tone +
+                                 ",\"" + c.rTone + "\"," + c.code + "\n";
+        const auto r = csv::ImportChannels(text, doc.working, doc.band);
+        ASSERT_TRUE(r.ok) << text << Errors(r);
+        const ChannelEntry& a1 = doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 1));
+        EXPECT_EQ(ToneToPosition(a1.EncodeType, a1.EncodeCtcss, a1.EncodeDcs),
+                  *c.encode ? ToneListPosition(c.encode) : 0)
+            << text;
+    }
+    // Reversed polarity stays refused: the radio has none.
+    Document doc = DefaultDoc();
+    EXPECT_FALSE(
+        csv::ImportChannels("Location,Frequency,Tone,DtcsCode\n1,28.4,DTCS,D023I\n", doc.working, doc.band).ok);
 }
 
 TEST(CsvImport, ColumnsTheFileLacksComeFromTheReplacedChannel) {
@@ -291,6 +336,14 @@ TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
          "Location,Frequency\n0,28.5\n7,abc\n",
          {"line 2, column 1 (Location): \"0\" is not a location 1-360",
           "line 3, column 2 (Frequency): \"abc\" is not a frequency"}},
+        {"a comma that may be a thousands separator is not guessed at",
+         "Location,Frequency\n1,\"28,400 kHz\"\n",
+         {"line 2, column 2 (Frequency): \"28,400 kHz\" is not a frequency"}},
+        {"bytes of a Latin-1 file are shown as bytes",
+         "Location,Frequency,Tone,rToneFreq\n1,\xB1"
+         "28.5,Tone,88.5\xA0Hz\n",
+         {"line 2, column 2 (Frequency): \"\\xB128.5\" is not a frequency",
+          "line 2, column 4 (rToneFreq): \"88.5\\xA0Hz\" is not a CTCSS tone of the radio"}},
         {"unclosed quote",
          "Location,Frequency\n1,\"28.5\n2,28.6\n",
          {"line 2, column 2: a quoted cell is never closed"}},
