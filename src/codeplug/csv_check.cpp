@@ -32,11 +32,23 @@ public:
         errors_ = &errors;
         placed_ = false;
         const std::size_t before = errors.size();
-        if (row.cells.size() < header_.size()) {
+        // A header that ends in empty cells (a trailing comma) asks nothing of the rows there.
+        std::size_t named = header_.size();
+        while (named > 0 && Trim(header_[named - 1]).empty()) --named;
+        if (row.cells.size() < named) {
             Error(static_cast<int>(row.cells.size()) + 1, "Csv.ShortRow",
-                  {std::to_string(row.cells.size()), std::to_string(header_.size())});
+                  {std::to_string(row.cells.size()), std::to_string(named)});
             return std::nullopt;
         }
+        // Text past the header's last column means the cells have slipped: "28,400" typed
+        // into a comma-separated file makes a frequency of 28 and a stray "400".
+        for (std::size_t i = header_.size(); i < row.cells.size(); ++i)
+            if (!Trim(row.cells[i]).empty()) {
+                Error(static_cast<int>(i) + 1, "Csv.ExtraCell",
+                      {std::to_string(row.cells.size()), std::to_string(header_.size()),
+                       std::string(Trim(row.cells[i]))});
+                return std::nullopt;
+            }
         Planned p;
         p.line = row.line;
         rounded_ = false;

@@ -56,6 +56,8 @@ const std::vector<CaptionEntry> kFileCaptions = {
      "这不是信道行：信道列表以 Location 开头的标题行开始，或者每行以信道号、名称和频率开始"},
     {"Csv.NoFrequency", "the header has no Frequency column", "标题行没有 Frequency 列"},
     {"Csv.ShortRow", "the row has %1 cells, the header %2", "该行有 %1 个单元格，标题行有 %2 个"},
+    {"Csv.ExtraCell", "the row has %1 cells, the header %2: \"%3\" belongs to no column",
+     "该行有 %1 个单元格，标题行有 %2 个：\"%3\" 不属于任何列"},
     {"Csv.NotFrequency", "\"%1\" is not a frequency", "\"%1\" 不是频率"},
     {"Csv.OutsideBand", "%1 MHz is outside the band %2", "%1 MHz 超出频段 %2"},
     {"Csv.TransmitOutsideBand", "transmit frequency %1 MHz is outside the band %2", "发射频率 %1 MHz 超出频段 %2"},

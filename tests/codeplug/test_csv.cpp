@@ -184,6 +184,7 @@ TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
          "Name,Frequency,Location,Comment,Whatever\r\n\"Net, 10m\",28.400000,1,\"say \"\"hi\"\"\",x\r\n"
          "\"two\nlines\",\"28.500000\",2,,\r\n"},
         {"units in the frequency", "Location,Frequency\n1,28.4 MHz\n2,28500 kHz\n"},
+        {"a header that ends in a comma", "Location,Frequency,\n1,28.4\n2,28.5,\n"},
         {"rows without a frequency are skipped", "Location,Frequency,Name\n1,28.4,a\n5,,empty\n2,28.5,b\n"},
         // What spreadsheets write where the decimal mark is a comma: ';' between cells.
         {"Excel in a German locale",
@@ -344,6 +345,12 @@ TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
          "28.5,Tone,88.5\xA0Hz\n",
          {"line 2, column 2 (Frequency): \"\\xB128.5\" is not a frequency",
           "line 2, column 4 (rToneFreq): \"88.5\\xA0Hz\" is not a CTCSS tone of the radio"}},
+        {"cells that slipped past the header: a decimal comma in a comma-separated file",
+         "Location,Frequency,Name\n1,28,400,Call\n2,28.5,x,,\n",
+         {"line 2, column 4: the row has 4 cells, the header 3: \"Call\" belongs to no column"}},
+        {"rows read by position take the first row's cells",
+         "1,,28.4\n2,,28.5,+,0.1\n",
+         {"line 2, column 4: the row has 5 cells, the header 3: \"+\" belongs to no column"}},
         {"unclosed quote",
          "Location,Frequency\n1,\"28.5\n2,28.6\n",
          {"line 2, column 2: a quoted cell is never closed"}},
