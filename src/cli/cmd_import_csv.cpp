@@ -23,6 +23,8 @@ int runImportCsv(const std::vector<std::string>& args) {
     const std::string& datPath = o.positional[1];
     const auto out = o.values.find("--out");
     const std::string target = out != o.values.end() ? out->second : datPath;
+    // Asked before the save: a file named for the first time has no identity to compare.
+    const bool dataOnStandardOutput = WritesToStandardOutput(target);
 
     csv::ImportOptions options;
     options.replaceGroups = o.flags.count("--replace-groups") != 0;
@@ -67,7 +69,7 @@ int runImportCsv(const std::vector<std::string>& args) {
         std::cerr << shownName << ": "
                   << i18n::Fill(i18n::Caption("Cli.Import.LeftOut", o.language), e.Text(o.language)) << "\n";
     // With the data file on standard output the summary goes where messages go.
-    (IsStandardStream(target) ? std::cerr : std::cout) << r.Summary(o.language) << "\n";
+    (dataOnStandardOutput ? std::cerr : std::cout) << r.Summary(o.language) << "\n";
     // A script must be able to tell a list taken in part from one taken whole.
     return r.leftOutRows ? kImportedInPart : 0;
 }
@@ -79,8 +81,9 @@ const Register reg({
     "                  [--out OTHER.dat] [--lang en|zh] [--root DIR]\n"
     "\n"
     "Reads a channel list in the generic CSV layout (any subset of its columns, in any\n"
-    "order, with or without a byte-order mark, # comment lines allowed). IN.csv \"-\"\n"
-    "reads standard input.\n"
+    "order, with or without a byte-order mark, # comment lines allowed), also as a\n"
+    "spreadsheet saves it: ';' between cells with decimal commas, tabs, UTF-16 text.\n"
+    "IN.csv \"-\" reads standard input.\n"
     "\n"
     "By default only the channels the file names are written: Location 1-60 is group A,\n"
     "61-120 group B, ... 301-360 group F (the Group and Channel columns, when present,\n"

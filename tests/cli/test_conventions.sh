@@ -126,6 +126,17 @@ expect_out "Model:" "info -- -x.dat"
 grep -qF "Read Data Completed." "$ERR" || { cat "$ERR" >&2; fail "read --out -: the result is not on stderr"; }
 run info "$WORK/read.dat"
 expect_rc 0 "info of what read --out - wrote"
+# /dev/stdout names standard output as "-" does: on a pipe it is written into, and the
+# messages keep off it.
+printf 'Location,Frequency\n1,28.4\n' >"$WORK/one.csv"
+for args in "import-csv $WORK/one.csv $WORK/w.dat --out /dev/stdout" "read --port sim --yes --out /dev/stdout" \
+    "new /dev/stdout"; do
+    # shellcheck disable=SC2086
+    "$RQ_CLI" $args 2>"$ERR" | cat >"$WORK/piped.dat" || { cat "$ERR" >&2; fail "$args"; }
+    [ "$(stat -c %s "$WORK/piped.dat")" -eq 18863 ] || fail "$args: not a data file alone on the pipe"
+done
+"$RQ_CLI" export-csv "$WORK/w.dat" /dev/stdout 2>"$ERR" | cat >"$WORK/piped.csv" || fail "export-csv /dev/stdout"
+grep -q '^Location,' "$WORK/piped.csv" || fail "export-csv /dev/stdout: no CSV on the pipe"
 if command -v script >/dev/null; then
     # On a terminal the data file would only garble the screen.
     script -qec "$RQ_CLI new -" /dev/null >"$WORK/tty.out" 2>&1 || true
