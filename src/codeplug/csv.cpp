@@ -126,8 +126,23 @@ std::string Utf8FromUtf16(std::string_view text) {
 }
 
 std::string_view Trim(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    // Besides spaces and tabs: the no-break space a web page's table leaves when copied,
+    // and the ideographic space of a Chinese input method.
+    static constexpr std::string_view kWide[] = {"\xC2\xA0", "\xE3\x80\x80"};
+    const auto front = [&t] {
+        if (!t.empty() && (t.front() == ' ' || t.front() == '\t')) return std::size_t{1};
+        for (std::string_view w : kWide)
+            if (t.substr(0, w.size()) == w) return w.size();
+        return std::size_t{0};
+    };
+    const auto back = [&t] {
+        if (!t.empty() && (t.back() == ' ' || t.back() == '\t')) return std::size_t{1};
+        for (std::string_view w : kWide)
+            if (t.size() >= w.size() && t.substr(t.size() - w.size()) == w) return w.size();
+        return std::size_t{0};
+    };
+    for (std::size_t n; (n = front()) != 0;) t.remove_prefix(n);
+    for (std::size_t n; (n = back()) != 0;) t.remove_suffix(n);
     return t;
 }
 

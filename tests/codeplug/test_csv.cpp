@@ -184,6 +184,10 @@ TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
          "Name,Frequency,Location,Comment,Whatever\r\n\"Net, 10m\",28.400000,1,\"say \"\"hi\"\"\",x\r\n"
          "\"two\nlines\",\"28.500000\",2,,\r\n"},
         {"units in the frequency", "Location,Frequency\n1,28.4 MHz\n2,28500 kHz\n"},
+        {"no-break and ideographic spaces around the values (a web page's table, a Chinese IME)",
+         "Location,Frequency\n1,\xC2\xA0"
+         "28.4\xC2\xA0MHz\n\xE3\x80\x80"
+         "2,28.5\xE3\x80\x80\n"},
         {"a header that ends in a comma", "Location,Frequency,\n1,28.4\n2,28.5,\n"},
         {"rows without a frequency are skipped", "Location,Frequency,Name\n1,28.4,a\n5,,empty\n2,28.5,b\n"},
         // What spreadsheets write where the decimal mark is a comma: ';' between cells.
