@@ -109,6 +109,8 @@ const std::vector<CaptionEntry> kLinkCaptions = {
      "没有终端可回答此问题；加上 --yes 以继续"},
     {"Cli.BinaryToTerminal", "a data file is not for a terminal; send standard output to a file or a pipe",
      "数据文件不能输出到终端；请把标准输出重定向到文件或管道"},
+    {"Cli.PdfToTerminal", "a PDF file is not for a terminal; send standard output to a file or a pipe",
+     "PDF 文件不能输出到终端；请把标准输出重定向到文件或管道"},
     {"Cli.NothingWritten", "nothing was written to %1", "没有写入 %1"},
     {"Cli.Info.Version", "Version", "版本"},
     {"Cli.Info.Model", "Model", "机型"},
