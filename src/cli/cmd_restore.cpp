@@ -2,6 +2,9 @@
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/cli_link.h"
@@ -10,6 +13,7 @@
 #include "codeplug/datafile.h"
 #include "codeplug/document.h"
 #include "i18n/captions.h"
+#include "link/image.h"
 #include "link/qt/backups.h"
 
 namespace rq::cli {
@@ -49,13 +53,41 @@ int runRestore(const std::vector<std::string>& args) {
     const QString imagePath =
         backup.endsWith(QStringLiteral(".img"), Qt::CaseInsensitive) ? backup : backup + QStringLiteral(".img");
     Document doc;
+    const QString dataPath =
+        backup.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) ? backup : backup + QStringLiteral(".dat");
+    if (!image && QFileInfo::exists(dataPath)) {
+        // A data file goes back as `write` sends one, after the same checks of its version
+        // tag and length: a file of another release is not written into the radio here either.
+        const LoadResult loaded = LoadDataFile(doc, dataPath.toStdString(), LoadVersionTable(SettingsRoot(o)));
+        if (!loaded.ok()) {
+            ReportLoadFailure(loaded, dataPath.toStdString(), o.language);
+            return 1;
+        }
+        return RunExchange(linkqt::LinkSession::Write, doc, o);
+    }
     QString why;
     if (!linkqt::LoadBackup(image ? imagePath : backup, doc, &why, /*preferImage=*/image)) {
         std::cerr << "rq7700-cli restore: "
-                  << i18n::Fill(i18n::Caption("Cli.Restore.Unreadable", o.language), why.toStdString()) << "\n";
+                  << i18n::Fill(i18n::Caption("Cli.Restore.Unreadable", o.language), why.toStdString());
+        // Why, when the system can say it (missing, a folder, no permission), else the length.
+        std::error_code ec;
+        const std::filesystem::path path(why.toStdString());
+        const auto status = std::filesystem::status(path, ec);
+        if (!std::filesystem::exists(status)) {
+            std::cerr << ": " << std::make_error_code(std::errc::no_such_file_or_directory).message();
+        } else if (std::filesystem::is_directory(status)) {
+            std::cerr << ": " << std::make_error_code(std::errc::is_a_directory).message();
+        } else if (const auto size = std::filesystem::file_size(path, ec);
+                   !ec && size != static_cast<std::uintmax_t>(link::kImageSize)) {
+            std::cerr << i18n::Fill(i18n::Caption("Cli.Restore.ImageSize", o.language), std::to_string(size),
+                                    std::to_string(link::kImageSize));
+        } else if (errno = 0; !ReadFileHead(path.string(), 1)) {
+            std::cerr << ": " << std::strerror(errno ? errno : EIO);
+        }
+        std::cerr << "\n";
         return 1;
     }
-    if (!image) return RunExchange(linkqt::LinkSession::Write, doc, o);
+    if (!image) return RunExchange(linkqt::LinkSession::Write, doc, o);  // its data file gone: the image's record
     const auto bytes = ReadFileBytes(imagePath.toStdString());
     link::Image kept{};
     std::copy(bytes->begin(), bytes->end(), kept.begin());

@@ -136,6 +136,8 @@ const std::vector<CaptionEntry> kLinkCaptions = {
      "the file numbers its channels for another radio: --at A1 places its rows in file order from channel A1",
      "该文件的信道编号适用于其他对讲机：--at A1 会从信道 A1 起按文件顺序放置各行"},
     {"Cli.Restore.Unreadable", "cannot read the backup %1", "无法读取备份 %1"},
+    {"Cli.Restore.ImageSize", ": it is %1 bytes long, a radio image %2 bytes",
+     "：它有 %1 字节，对讲机映像应为 %2 字节"},
     // A USB serial adapter that still holds every reply for its latency timer.
     {"Ports.AdapterLatency",
      "%1 is a USB serial adapter that holds every reply of the radio for up to %2 ms (its "
