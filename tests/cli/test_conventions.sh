@@ -175,8 +175,10 @@ fi
 # Output on stdout that cannot be written fails the command: a script must not take
 # nothing for a list. diff keeps 1 for "the files differ", so its trouble is 2.
 if [ -c /dev/full ]; then
+    printf 'Location,Frequency\n1,28.4\n' | "$RQ_CLI" import-csv - "$WORK/w.dat" --out "$WORK/d.dat" >/dev/null \
+        || fail "import-csv for a file that differs"
     for args in "channels:$WORK/w.dat:1" "info:$WORK/w.dat:1" "export-csv:$WORK/w.dat -:1" \
-        "diff:$WORK/w.dat $WORK/read.dat:2" "--help::1"; do
+        "diff:$WORK/w.dat $WORK/d.dat:2" "--help::1"; do
         IFS=: read -r cmd files want <<<"$args"
         RC=0
         # shellcheck disable=SC2086
