@@ -1,5 +1,7 @@
 // rq7700-cli import-csv: a CSV channel list into a data file.
+#include <algorithm>
 #include <iostream>
+#include <string_view>
 #include <iterator>
 
 #include "cli/cli_util.h"
@@ -55,6 +57,9 @@ int runImportCsv(const std::vector<std::string>& args) {
     if (!r.ok) {
         for (const auto& e : r.errors) std::cerr << shownName << ": " << e.Text(o.language) << "\n";
         if (r.suggestPlacement) std::cerr << i18n::Caption("Cli.Import.Placement", o.language) << "\n";
+        if (std::any_of(r.errors.begin(), r.errors.end(),
+                        [](const csv::ImportError& e) { return std::string_view(e.reason) == "Csv.NoLocation"; }))
+            std::cerr << i18n::Caption("Cli.Import.PlaceAt", o.language) << "\n";
         if (!options.skipUnfit && r.usableRows > 0)
             std::cerr << i18n::Fill(
                              i18n::Caption(r.usableRows == 1 ? "Cli.Import.SkipUnfit1" : "Cli.Import.SkipUnfit",

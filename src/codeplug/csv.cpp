@@ -76,8 +76,10 @@ char DetectSeparator(std::string_view text) {
         int badLine = 0, badColumn = 0;
         if (!ParseCsv(first, rows, badLine, badColumn, separator) || rows.empty()) continue;
         const auto& cells = rows.front().cells;
-        const bool header = std::any_of(cells.begin(), cells.end(),
-                                        [](const std::string& c) { return Lower(Trim(c)) == "location"; });
+        const bool header = std::any_of(cells.begin(), cells.end(), [](const std::string& c) {
+            const std::string name = Lower(Trim(c));
+            return name == "location" || name == "frequency";
+        });
         if (header || IsPositionalRow(cells)) return separator;
     }
     return ',';
@@ -205,7 +207,7 @@ std::optional<int> ParseDcs(std::string_view t) {
     t = Trim(t);
     if (!t.empty() && (t.front() == 'D' || t.front() == 'd')) t.remove_prefix(1);
     // "D023N": the radio's own way of writing the code, normal polarity.
-    if (t.size() == 4 && (t.back() == 'N' || t.back() == 'n')) t.remove_suffix(1);
+    if (t.size() >= 2 && (t.back() == 'N' || t.back() == 'n')) t.remove_suffix(1);
     if (t.empty() || t.size() > 3) return std::nullopt;
     for (char c : t)
         if (c < '0' || c > '7') return std::nullopt;

@@ -317,9 +317,14 @@ std::optional<std::size_t> FindHeader(const std::vector<CsvRow>& rows, ImportRes
 }
 
 // A channel list has a place and a frequency for each row; any other file is refused whole.
-bool HasChannelColumns(const RowChecker& checker, int headerLine, std::size_t columns, ImportResult& result) {
-    if (!checker.Has("Location")) {
-        result.errors.push_back({headerLine, 1, {}, "Csv.NotChannelRows", {}});
+// Rows placed from a chosen channel need no place of their own, and Group with Channel
+// is a place without Location.
+bool HasChannelColumns(const RowChecker& checker, int headerLine, std::size_t columns, bool placing,
+                       ImportResult& result) {
+    if (!checker.Has("Location") && !placing && !(checker.Has("Group") && checker.Has("Channel"))) {
+        // A list of frequencies without channel numbers is still a channel list.
+        result.errors.push_back(
+            {headerLine, 1, {}, checker.Has("Frequency") ? "Csv.NoLocation" : "Csv.NotChannelRows", {}});
         return false;
     }
     if (!checker.Has("Frequency")) {
@@ -514,7 +519,8 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     result.byPosition = IsPositionalRow(first.cells);
     const std::vector<std::string> header = result.byPosition ? PositionalHeader(first.cells.size()) : first.cells;
     RowChecker checker(header, band, options.placeFrom.has_value());
-    if (!HasChannelColumns(checker, first.line, header.size(), result)) return result;
+    if (!HasChannelColumns(checker, first.line, header.size(), options.placeFrom.has_value(), result))
+        return result;
 
     RowPlacer placer(options, checker, header, result);
     for (std::size_t k = *headerRow + (result.byPosition ? 0 : 1); k < rows.size(); ++k)

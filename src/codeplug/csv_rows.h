@@ -30,7 +30,8 @@ bool IsPositionalRow(const std::vector<std::string>& cells);
 // as "28.4"; any other text as it is.
 std::string DecimalPoint(std::string_view cell);
 // The cell separator of a channel list: the one (',', tab, ';') under which its first
-// line reads as a header naming Location or as a channel row; ',' when none does.
+// line reads as a header naming Location or Frequency, or as a channel row; ',' when
+// none does.
 char DetectSeparator(std::string_view text);
 // Text saved as UTF-16 with its byte-order mark (a spreadsheet's "Unicode text") as
 // UTF-8; any other text as it is.

@@ -132,6 +132,8 @@ const std::vector<CaptionEntry> kLinkCaptions = {
     {"Cli.Import.SkipUnfit", "%1 rows could be stored: --skip-unfit imports them and lists the rows left out",
      "有 %1 行可以存储：--skip-unfit 会导入它们并列出未导入的行"},
     {"Cli.Import.LeftOut", "left out: %1", "未导入：%1"},
+    {"Cli.Import.PlaceAt", "--at A1 places the rows in file order from channel A1",
+     "--at A1 会从信道 A1 起按文件顺序放置各行"},
     {"Cli.Import.Placement",
      "the file numbers its channels for another radio: --at A1 places its rows in file order from channel A1",
      "该文件的信道编号适用于其他对讲机：--at A1 会从信道 A1 起按文件顺序放置各行"},

@@ -76,6 +76,13 @@ run import-csv "$WORK/zero.csv" "$WORK/b.dat" --at F59 --root "$ROOT"
 expect_rc 1 "--at F59 with three rows"
 expect_err "the file has 1 row more than the channels from F59 to F60 can take" "--at F59"
 cmp -s "$WORK/b.dat" "$WORK/before.dat" || fail "a file that does not fit changed the data file"
+# A list without channel numbers: refused with the way to take it, taken with --at.
+printf 'Name,Frequency\r\nNet,28.1\r\n' >"$WORK/nonumbers.csv"
+run import-csv "$WORK/nonumbers.csv" "$WORK/b.dat" --root "$ROOT"
+expect_rc 1 "a list without Location"
+expect_err "--at A1 places the rows in file order" "a list without Location"
+run import-csv "$WORK/nonumbers.csv" "$WORK/b.dat" --at C9 --out "$WORK/c9.dat" --root "$ROOT"
+expect_rc 0 "a list without Location, --at C9"
 run import-csv "$WORK/zero.csv" "$WORK/b.dat" --at G1 --root "$ROOT"
 expect_rc 2 "--at G1"
 

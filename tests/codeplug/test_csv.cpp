@@ -254,6 +254,7 @@ TEST(CsvImport, TonesWrittenTheWaysPeopleWriteThem) {
                                            {"Tone", " 100 hz ", "", "100.0"},
                                            {"DTCS", "", "D023N", "D023N"},
                                            {"DTCS", "", "d754n", "D754N"},
+                                           {"DTCS", "", "D23N", "D023N"},
                                            {"Off", "", "", ""},
                                            {"none", "67.0", "", ""}}) {
         Document doc = DefaultDoc();
@@ -270,6 +271,28 @@ TEST(CsvImport, TonesWrittenTheWaysPeopleWriteThem) {
     Document doc = DefaultDoc();
     EXPECT_FALSE(
         csv::ImportChannels("Location,Frequency,Tone,DtcsCode\n1,28.4,DTCS,D023I\n", doc.working, doc.band).ok);
+}
+
+// A list of frequencies without channel numbers goes in from a chosen channel; without
+// one it is refused with that advice. Group with Channel is a place of its own.
+TEST(CsvImport, ListsWithoutLocationArePlacedOrNamedByGroupAndChannel) {
+    csv::ImportOptions place;
+    place.placeFrom = std::pair<int, int>{1, 5};
+    Document doc = DefaultDoc();
+    auto r = csv::ImportChannels("Name;Frequency\nRuf;28,4\nNetz;28,5\n", doc.working, doc.band, place);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_EQ(CutText(doc.working.slot(1, FindSlotByChannelNo(doc.working, 1, 6)).RxFreq.raw()), "28500000");
+
+    r = csv::ImportChannels("Group,Channel,Frequency\nC,7,28.4\n", doc.working, doc.band);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_NE(FindSlotByChannelNo(doc.working, 2, 7), 0);
+
+    const CodeplugRecord before = doc.working;
+    r = csv::ImportChannels("Name,Frequency\nx,28.4\n", doc.working, doc.band);
+    EXPECT_EQ(Errors(r),
+              "line 1, column 1: the header has no Location column, so the rows have no channel numbers: place "
+              "them from a chosen channel\n");
+    EXPECT_TRUE(doc.working == before);
 }
 
 TEST(CsvImport, ColumnsTheFileLacksComeFromTheReplacedChannel) {
