@@ -400,7 +400,10 @@ std::optional<std::string> ChannelRowsText(std::string_view text) {
     std::string firstCsv = tabs ? TabsToCsv(first) : std::string(first);
     if (!ParseCsv(firstCsv, rows, badLine, badColumn) || rows.empty()) return std::nullopt;
     const auto& cells = rows.front().cells;
-    if (Lower(Trim(cells.front())) == "location" || IsPositionalRow(cells)) return csvText;
+    // A spreadsheet's own list may have no channel numbers: its Frequency column tells.
+    const bool header = std::any_of(cells.begin(), cells.end(),
+                                    [](const std::string& c) { return Lower(Trim(c)) == "frequency"; });
+    if (Lower(Trim(cells.front())) == "location" || header || IsPositionalRow(cells)) return csvText;
     return std::nullopt;
 }
 

@@ -100,7 +100,8 @@ struct ImportResult {
     std::string Summary(i18n::Language language = i18n::English) const;
 };
 
-// The text holds channel rows: a header line beginning with Location, or rows without a
+// The text holds channel rows: a header line beginning with Location or naming a Frequency
+// column (a list without channel numbers, pasted from a chosen channel), or rows without a
 // header whose first cell is a channel number and third a frequency (the standard column
 // order). Tab-separated rows (a spreadsheet's copy) are turned into CSV. No value when
 // the text is something else, a single value for instance.

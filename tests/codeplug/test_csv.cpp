@@ -859,6 +859,7 @@ TEST(CsvImport, RowsWithoutAHeaderAreReadByPosition) {
                            {"rows by position", "1,,28.5\n2,,28.6\n", true},
                            {"tab-separated rows", "1\t\t28.5\t\n", true},
                            {"tab-separated header", "Location\tFrequency\n1\t28.5\n", true},
+                           {"a spreadsheet's list without numbers", "Name\tFrequency\nNet\t28.5\n", true},
                            {"a single value", "28.5", false},
                            {"a sentence", "Meet on 28.5 at nine, then 29.6\n", false},
                            {"location zero", "0,Calling,28.400000\n", true},
