@@ -25,6 +25,7 @@ public:
     }
 
     bool Has(const char* name) const { return index_.count(Lower(name)) != 0; }
+    std::string HeaderCell(std::size_t i) const { return i < header_.size() ? header_[i] : std::string(); }
 
     // Errors go to `errors`; returns the plan when the row is to be stored.
     std::optional<Planned> Check(const CsvRow& row, std::vector<ImportError>& errors) {
@@ -323,8 +324,16 @@ bool HasChannelColumns(const RowChecker& checker, int headerLine, std::size_t co
                        ImportResult& result) {
     if (!checker.Has("Location") && !placing && !(checker.Has("Group") && checker.Has("Channel"))) {
         // A list of frequencies without channel numbers is still a channel list.
-        result.errors.push_back(
-            {headerLine, 1, {}, checker.Has("Frequency") ? "Csv.NoLocation" : "Csv.NotChannelRows", {}});
+        const char* reason = checker.Has("Frequency") ? "Csv.NoLocation" : "Csv.NotChannelRows";
+        // A list pasted from a forum post lines its columns up with spaces, which cannot be
+        // told from the spaces inside a cell: say so rather than "not channel rows".
+        if (columns == 1) {
+            const std::string line = Lower(checker.HeaderCell(0));
+            if (line.find("  ") != std::string::npos &&
+                (line.find("location") != std::string::npos || line.find("frequency") != std::string::npos))
+                reason = "Csv.SpacesBetweenCells";
+        }
+        result.errors.push_back({headerLine, 1, {}, reason, {}});
         return false;
     }
     if (!checker.Has("Frequency")) {

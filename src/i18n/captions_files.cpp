@@ -54,6 +54,10 @@ const std::vector<CaptionEntry> kFileCaptions = {
      "these are not channel rows: a channel list begins with a header line that starts with Location, or its "
      "rows begin with a channel number, a name and a frequency",
      "这不是信道行：信道列表以 Location 开头的标题行开始，或者每行以信道号、名称和频率开始"},
+    {"Csv.SpacesBetweenCells",
+     "the columns are lined up with spaces, which cannot be told from the spaces inside a cell: separate the "
+     "cells with commas, semicolons or tabs",
+     "各列以空格对齐，无法与单元格内的空格区分：请用逗号、分号或制表符分隔单元格"},
     {"Csv.NoFrequency", "the header has no Frequency column", "标题行没有 Frequency 列"},
     {"Csv.NoLocation",
      "the header has no Location column, so the rows have no channel numbers: place them from a chosen channel",

@@ -360,6 +360,10 @@ TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
          "1,28.5\n",
          {"line 1, column 1: these are not channel rows: a channel list begins with a header line that starts "
           "with Location, or its rows begin with a channel number, a name and a frequency"}},
+        {"columns lined up with spaces, as a forum post shows them",
+         "Location  Name      Frequency\n1         Calling   28.400\n",
+         {"line 1, column 1: the columns are lined up with spaces, which cannot be told from the spaces inside a "
+          "cell: separate the cells with commas, semicolons or tabs"}},
         {"bad location and text frequency",
          "Location,Frequency\n0,28.5\n7,abc\n",
          {"line 2, column 1 (Location): \"0\" is not a location 1-360",
