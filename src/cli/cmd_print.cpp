@@ -6,6 +6,7 @@
 
 #include "cli/cli_util.h"
 #include "cli/command.h"
+#include "codeplug/datafile.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
 #include "print/report.h"
@@ -79,7 +80,6 @@ int runPrint(const std::vector<std::string>& args) {
     Document doc;
     if (!LoadDataFileOrReport(doc, o.positional[0], o)) return 1;
     EnsureGuiApplication();
-    QString why;
     const QString html = print::ReportHtml(doc, sel, nullptr, o.language);
     if (IsStandardStream(pdf->second)) {
         if (StandardOutputIsTerminal()) {
@@ -95,11 +95,13 @@ int runPrint(const std::vector<std::string>& args) {
                                 std::error_code(errno ? errno : EIO, std::generic_category()));
         return 0;
     }
-    if (!print::WritePdf(QString::fromStdString(pdf->second), html, &why)) {
-        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n"
-                  << pdf->second << ": " << why.toStdString() << "\n";
-        return 1;
-    }
+    // By the name's own bytes: one that is not UTF-8 would not survive a QString.
+    const QByteArray bytes = print::PdfBytes(html);
+    std::error_code failed;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    if (!WriteFileAtomically(pdf->second,
+                             std::span<const std::uint8_t>(data, static_cast<std::size_t>(bytes.size())), &failed))
+        return FileErrorFor(pdf->second, o.language, true, failed);
     return 0;
 }
 

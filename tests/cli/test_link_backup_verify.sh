@@ -50,6 +50,10 @@ cp "$before" "$WORK/only.img"
 cli restore "$WORK/only.img" --port "$WORK/radio" --yes
 expect_rc 0 "restore from an image"
 cmp -s -n "$written" "$WORK/radio.bin" "$WORK/factory.bin" || fail "restore from an image changed the radio"
+# ...also by a name that is not UTF-8.
+cp "$before" "$WORK/caf"$'\xe9'".img"
+cli restore "$WORK/caf"$'\xe9'".img" --port "$WORK/radio" --yes
+expect_rc 0 "restore of a Latin-1 name"
 cli restore "$WORK/missing.dat" --port "$WORK/radio" --yes
 expect_rc nonzero "restore of a missing backup"
 expect_text err "cannot read the backup $WORK/missing.dat: No such file or directory" "restore of a missing backup"

@@ -57,6 +57,10 @@ expect_rc 0 "print into a named pipe"
 "$RQ_CLI" print "$WORK/x.dat" --pdf - --root "$ROOT" 2>"$ERR" | cat >"$WORK/stdout.pdf" || fail "print --pdf -"
 [ "$(head -c 5 "$WORK/stdout.pdf")" = "%PDF-" ] || fail "print --pdf -: no PDF on standard output"
 [ ! -e ./- ] && [ ! -e "$WORK/-" ] || fail "print --pdf - created a file named -"
+# A name that is not UTF-8 (a Latin-1 file system) is written by its own bytes.
+run print "$WORK/x.dat" --pdf "$WORK/caf"$'\xe9'".pdf" --root "$ROOT"
+expect_rc 0 "print to a Latin-1 name"
+[ -f "$WORK/caf"$'\xe9'".pdf" ] || { ls "$WORK" >&2; fail "print wrote another name than the one given"; }
 
 # --- refusals: bad range, bad section, missing --pdf, unwritable target, bad data file ---
 run print "$WORK/x.dat" --pdf "$WORK/r.pdf" --channels B10-B5 --root "$ROOT"
