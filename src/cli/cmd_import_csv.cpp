@@ -1,8 +1,9 @@
 // rq7700-cli import-csv: a CSV channel list into a data file.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <string_view>
-#include <iterator>
 
 #include "cli/cli_util.h"
 #include "cli/command.h"
@@ -40,8 +41,14 @@ int runImportCsv(const std::vector<std::string>& args) {
 
     std::string text;
     if (IsStandardStream(csvPath)) {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) return FileErrorFor("-", o.language, false);
+        // Read through stdio, whose error flag tells a failed read (standard input closed,
+        // or a folder) from the end of an empty list.
+        char chunk[65536];
+        errno = 0;
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) text.append(chunk, got);
+        if (std::ferror(stdin))
+            return FileErrorFor("-", o.language, false,
+                                std::error_code(errno ? errno : EIO, std::generic_category()));
     } else {
         const auto bytes = ReadFileBytes(csvPath);
         if (!bytes) return FileErrorFor(csvPath, o.language, false);

@@ -126,6 +126,11 @@ expect_out "Model:" "info -- -x.dat"
 grep -qF "Read Data Completed." "$ERR" || { cat "$ERR" >&2; fail "read --out -: the result is not on stderr"; }
 run info "$WORK/read.dat"
 expect_rc 0 "info of what read --out - wrote"
+# Standard input that cannot be read is a file error, not an empty list.
+RC=0
+timeout 30 "$RQ_CLI" import-csv - "$WORK/w.dat" <"$WORK" >"$OUT" 2>"$ERR" || RC=$?
+expect_rc 1 "import-csv - from a folder"
+expect_err "-: Is a directory" "import-csv - from a folder"
 # /dev/stdout names standard output as "-" does: on a pipe it is written into, and the
 # messages keep off it.
 printf 'Location,Frequency\n1,28.4\n' >"$WORK/one.csv"
