@@ -126,6 +126,10 @@ expect_out "Model:" "info -- -x.dat"
 grep -qF "Read Data Completed." "$ERR" || { cat "$ERR" >&2; fail "read --out -: the result is not on stderr"; }
 run info "$WORK/read.dat"
 expect_rc 0 "info of what read --out - wrote"
+# A data file through a pipe, as a script hands one over.
+"$RQ_CLI" info /dev/stdin <<<"" >/dev/null 2>&1 && fail "info of an empty pipe succeeded"
+cat "$WORK/w.dat" | "$RQ_CLI" info /dev/stdin >"$OUT" 2>"$ERR" || { cat "$ERR" >&2; fail "info /dev/stdin from a pipe"; }
+expect_out "Model:" "info /dev/stdin from a pipe"
 # Standard input that cannot be read is a file error, not an empty list.
 RC=0
 timeout 30 "$RQ_CLI" import-csv - "$WORK/w.dat" <"$WORK" >"$OUT" 2>"$ERR" || RC=$?
