@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "codeplug/codecs.h"
 #include "codeplug/document.h"
 #include "editors/common.h"
 #include "editors/editors.h"
@@ -298,6 +299,42 @@ private slots:
         QCOMPARE(channel(0, 3)->EncodeDcs, int16_t(103));
         QCOMPARE(cell(3, 11), QString("D754N"));
         QCOMPARE(current(), QPoint(1, 4));  // past the last column: next row, RX
+    }
+
+    // A tone typed whole is the tone chosen: the keys together spell the entry's start,
+    // where taking each key alone would land on another tone that starts with its digit.
+    void typedToneChoosesThatTone() {
+        const struct {
+            const char* typed;
+            const char* chosen;
+        } cases[] = {
+            {"88.5", "88.5"},    // not 85.4, the second entry starting with "8"
+            {"103.5", "103.5"},  // not 100.0
+            {"d023n", "D023N"},
+            {"d7", "D703N"},
+            {"88.7", "88.5"},  // no such tone: the entry matched so far stays
+            {"8", "82.5"},     // one key: the next entry starting with it
+            {"ddd", "D026N"},  // the same key again steps on through the codes
+        };
+        for (const auto& c : cases) {
+            click(3, 10);  // decode 79.7
+            QComboBox* list = focusedList();
+            QVERIFY(list);
+            QTest::keyClicks(focus(), c.typed);
+            QCOMPARE(list->currentText(), QString(c.chosen));
+            QTest::keyClick(focus(), Qt::Key_Return);
+            QCOMPARE(cell(3, 10), QString(c.chosen));
+            QCOMPARE(ToneListText(ToneToPosition(channel(0, 3)->DecodeType, channel(0, 3)->DecodeCtcss,
+                                                 channel(0, 3)->DecodeDcs)),
+                     std::string(c.chosen));
+            // The next typing starts afresh, as after a pause.
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            click(3, 10);
+            QTest::keyClick(focusedList(), Qt::Key_Home);
+            for (int i = 0; i < 5; ++i) QTest::keyClick(focus(), Qt::Key_Down);
+            QTest::keyClick(focus(), Qt::Key_Return);
+            QCOMPARE(cell(3, 10), QString("79.7"));
+        }
     }
 
     void enterMovesLikeASpreadsheet() {
