@@ -308,12 +308,10 @@ private slots:
             const char* typed;
             const char* chosen;
         } cases[] = {
-            {"88.5", "88.5"},    // not 85.4, the second entry starting with "8"
-            {"103.5", "103.5"},  // not 100.0
-            {"d023n", "D023N"},
-            {"d7", "D703N"},
-            {"88.7", "88.5"},  // no such tone: the entry matched so far stays
-            {"8", "82.5"},     // one key: the next entry starting with it
+            {"88.5", "88.5"},                                       // not 85.4, the second entry starting with "8"
+            {"103.5", "103.5"},                                     // not 100.0
+            {"d023n", "D023N"}, {"d7", "D703N"}, {"88.7", "88.5"},  // no such tone: the entry matched so far stays
+            {"8", "82.5"},                                          // one key: the next entry starting with it
             {"ddd", "D026N"},  // the same key again steps on through the codes
         };
         for (const auto& c : cases) {
