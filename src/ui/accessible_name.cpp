@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace rq::ui {
@@ -152,10 +153,19 @@ QLabel* NoteOf(QWidget* window, bool create) {
 
 void Announce(const QString& text) {
     if (text.isEmpty()) return;
+    QWidget* from = QApplication::focusWidget();
+    QPointer<QWidget> origin = from ? from->window() : QApplication::activeWindow();
     // After the events already queued, so the reader has first said where the focus went.
-    QTimer::singleShot(150, qApp, [text] {
+    QTimer::singleShot(150, qApp, [text, origin] {
         QWidget* focus = QApplication::focusWidget();
         QPointer<QWidget> window = focus ? focus->window() : QApplication::activeWindow();
+        // A message box that came up meanwhile (a warning about the same edit) keeps its
+        // text clear: the note goes to the window the outcome happened in.
+        if (qobject_cast<QMessageBox*>(window.data())) {
+            window = origin;
+            if (!window || qobject_cast<QMessageBox*>(window.data()))
+                window = window && window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        }
         if (!window) return;
         QLabel* note = NoteOf(window, true);
         // Shown afresh each time: the reader speaks a notification as it appears.

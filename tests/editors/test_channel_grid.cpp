@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -277,6 +278,20 @@ private slots:
         QVERIFY(told && told->role() == QAccessible::Notification);
         QCOMPARE(told->text(QAccessible::Name), QString("A8, RX Frequency, 28.500000"));
         QTRY_COMPARE_WITH_TIMEOUT(rq::ui::ShownAnnouncement(focus()), QString(), 10000);  // said, then gone
+    }
+
+    // A stored cell's note never lies over a warning that came up meanwhile ("Frequency is
+    // out of range." half hidden under "A3, empty"): it goes to the window of the edit.
+    void noteStaysOffAMessageBox() {
+        click(3, 1);
+        rq::ui::Announce("A3, RX Frequency, 28.300000");
+        QMessageBox box(QMessageBox::Warning, "RQ-7700 Programmer", "Frequency is out of range.", QMessageBox::Ok,
+                        win.get());
+        box.show();
+        box.activateWindow();
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &box);
+        QTRY_COMPARE(rq::ui::ShownAnnouncement(win.get()), QString("A3, RX Frequency, 28.300000"));
+        QCOMPARE(rq::ui::ShownAnnouncement(&box), QString());
     }
 
     void listsStoreTheirPosition() {
