@@ -483,10 +483,13 @@ private slots:
         click(3, 1);
         auto* box = qobject_cast<QLineEdit*>(focus());
         box->selectAll();
-        QTest::keyClicks(box, "2a8,.9-");
+        QTest::keyClicks(box, "2a8,9-");  // the comma is the decimal point where it is written so
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString("é"), Qt::NoModifier);
-        QTest::keyClicks(box, "5");
+        QTest::keyClicks(box, "5 ");
         QCOMPARE(box->text(), QString("28.95"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("28950000"));
+        QVERIFY(prompter->texts.isEmpty());
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClicks(box, "12345678");
         QCOMPARE(box->text().size(), 9);
