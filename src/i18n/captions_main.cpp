@@ -47,6 +47,8 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"mnuWriteToRadio", "&Write to Radio", "向对讲机写入数据(&W)"},
     {"mnuSet", "&Setup", "设置(&S)"},
     {"mnuComm", "&Communication Port", "通讯端口(&C)"},
+    // Last line of a port that cannot be opened; %1 is the menu path to the port dialog.
+    {"Main.ChoosePort", "Choose the port the radio is on under %1.", "请在“%1”中选择对讲机所连接的端口。"},
     {"MnuInitial", "&Initial Setting", "初始化设置(&I)"},
     {"mnuLanguage", "&Language", "语言(&L)"},
     // Each language is named in its own words, so it can be found whichever is shown.
