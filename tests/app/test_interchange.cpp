@@ -304,6 +304,8 @@ private slots:
         dlg->button(app::PrintButton::Ok)->click();
         QVERIFY(printed.isEmpty());
         QVERIFY(f.prompter.texts.last().contains("B9 -- B2"));
+        // ... with what the boxes take, not only the values typed.
+        QVERIFY(f.prompter.texts.last().contains("the end cannot come before the start"));
 
         dlg->rangeStart(0)->setText("B1");
         dlg->rangeEnd(0)->setText("B60");
