@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 
 #include "app/main_window.h"
 #include "app/recent_files.h"
@@ -17,6 +20,25 @@
 namespace rq::app {
 
 using i18n::Msg;
+
+namespace {
+// "file error." names neither the file nor the cause: the path and the system's reason
+// follow on a second line, as the command line prints them.
+QString FileErrorText(const QString& message, const QString& path, const std::string& reason) {
+    QString text = message + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    if (!reason.empty()) text += QStringLiteral(": ") + QString::fromLocal8Bit(reason.c_str());
+    return text;
+}
+
+// Why a data file could not be read, asked of the system after the fact.
+std::string ReadFailure(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return std::strerror(ENOENT);
+    if (info.isDir()) return std::strerror(EISDIR);
+    if (!info.isReadable()) return std::strerror(EACCES);
+    return {};
+}
+}  // namespace
 
 DocumentCommands::DocumentCommands(MainWindow& w, AppContext& ctx) : QObject(&w), w_(w), ctx_(ctx) {
     timerReNew_ = new QTimer(this);
@@ -117,10 +139,11 @@ void DocumentCommands::loadDataFile(const QString& path) {
             ui::Yes)
             startReleaseFor(QString::fromStdString(r.tag));
         return;
-    default:
-        ui::inform(&w_, QString::fromStdString(r.MessageText(lang)),
-                   r.status == LoadResult::Status::FileError ? ui::Icon::Critical : ui::Icon::Warning);
+    case LoadResult::Status::FileError:
+        ui::inform(&w_, FileErrorText(QString::fromStdString(r.MessageText(lang)), path, ReadFailure(path)),
+                   ui::Icon::Critical);
         return;
+    default: ui::inform(&w_, QString::fromStdString(r.MessageText(lang)), ui::Icon::Warning); return;
     }
     w_.history().startNew();
     AddRecentFile(ctx_.positionStore, path);
@@ -135,8 +158,12 @@ void DocumentCommands::loadDataFile(const QString& path) {
 }
 
 bool DocumentCommands::saveToCurrentFile() {
-    if (!SaveDataFile(ctx_.doc, ctx_.doc.fileName)) {
-        ui::inform(&w_, w_.message(int(Msg::FileError)), ui::Icon::Critical);
+    std::error_code error;
+    if (!SaveDataFile(ctx_.doc, ctx_.doc.fileName, &error)) {
+        ui::inform(&w_,
+                   FileErrorText(w_.message(int(Msg::FileError)), QString::fromStdString(ctx_.doc.fileName),
+                                 error ? error.message() : std::string()),
+                   ui::Icon::Critical);
         return false;
     }
     w_.history().markSaved();

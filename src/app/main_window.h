@@ -93,6 +93,9 @@ public:
     // window as they ask to be, never less than the traditional first size, and all of it
     // within `available` (the screen less its panels).
     void fitToScreen(const QRect& available);
+    // Makes the window no larger than `available` and moves it inside, its window-manager
+    // frame included.
+    void keepOnScreen(const QRect& available);
     // Shrinks child windows that reach past the child area, so a small screen shows as
     // many rows as fit and a scroll bar, rather than a window cut off at the edge.
     void fitChildrenToArea();

@@ -1,9 +1,11 @@
 // The main window's place and size: the stored position, the first size that gives the
 // child windows room on the screen at hand, and the child windows kept inside the area.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -31,6 +33,13 @@ void MainWindow::restorePosition() {
     firstRun_ = !store.contains("MainWidth") || !store.contains("MainHeight");
     move(left / kTwipsPerPixel, top / kTwipsPerPixel);
     resize(qMax(width / kTwipsPerPixel, 200), qMax(height / kTwipsPerPixel, 150));
+    if (firstRun_) return;
+    // Stored on a larger screen (a monitor since unplugged, a lower resolution), the window
+    // would reach past the screen's edge with its buttons, its status bar and the child
+    // windows' Close buttons out of reach: it is brought within the screen it is on.
+    const QScreen* on = QGuiApplication::screenAt(geometry().center());
+    if (!on) on = QGuiApplication::primaryScreen();
+    if (on) keepOnScreen(on->availableGeometry());
 }
 
 void MainWindow::fitToScreen(const QRect& available) {
@@ -75,9 +84,18 @@ void MainWindow::fitToScreen(const QRect& available) {
                            statusBar()->sizeHint().height() + mdiFrame);
     // The traditional first size, 14500 x 10500 twips, stays the least.
     const QSize least(14500 * logicalDpiX() / 1440, 10500 * logicalDpiY() / 1440);
-    const QSize size = (children + chrome).expandedTo(least).boundedTo(room);
-    resize(size);
+    resize((children + chrome).expandedTo(least).boundedTo(room));
     // Kept on the screen, at the traditional place when it fits there.
+    keepOnScreen(available);
+}
+
+void MainWindow::keepOnScreen(const QRect& available) {
+    // The window manager's title bar and border come on top of the window's own size.
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize decoration(2 * border, step + 2 * border);
+    const QSize size = this->size().boundedTo(available.size() - decoration);
+    if (size != this->size()) resize(size);
     const int x = qBound(available.left(), pos().x(), available.right() + 1 - size.width() - decoration.width());
     const int y = qBound(available.top(), pos().y(), available.bottom() + 1 - size.height() - decoration.height());
     move(x, y);

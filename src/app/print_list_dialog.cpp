@@ -122,6 +122,8 @@ void PrintListDialog::build(i18n::Language language) {
         grid->addWidget(rangeDash, i, 3);
         grid->addWidget(to, i, 4);
     }
+    // Any width the buttons give the dialog goes after the boxes, not between them.
+    grid->setColumnStretch(5, 1);
 
     auto* row = new QHBoxLayout;
     for (int i = 0; i < kPrintButtonCount; ++i) {
@@ -164,7 +166,11 @@ void PrintListDialog::printChosen() {
         const auto range = print::ParseChannelRange(from.toStdString(), to.toStdString());
         if (!range) {
             // The boxes take A1, 12 or nothing; say which pair is wrong.
-            ui::inform(this, c->text() + "\n" + from + " -- " + to, ui::Icon::Warning);
+            ui::inform(this,
+                       c->text() + "\n" + from + " -- " + to + "\n\n" +
+                           QString::fromStdString(
+                               i18n::Caption("FrmPrintList.BadRange", window_.context().settings.CurrentLanguage)),
+                       ui::Icon::Warning);
             rangeStart(line)->setFocus();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "app/interchange.h"
@@ -11,10 +12,23 @@
 #include "app/progress_dialog.h"
 #include "codeplug/datafile.h"
 #include "editors/editors.h"
+#include "i18n/captions.h"
 #include "link/qt/backups.h"
 #include "ui/prompter.h"
 
 namespace rq::app {
+
+namespace {
+// "Setup > Communication Port" as the menus read, without their access keys.
+QString ChoosePortHint(i18n::Language language) {
+    const auto menu = [language](const char* key) {
+        static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)|&"));
+        return QString::fromStdString(i18n::Caption(key, language)).remove(accessKey).trimmed();
+    };
+    return QString::fromStdString(i18n::Caption("Main.ChoosePort", language))
+        .arg(menu("mnuSet") + QStringLiteral(" > ") + menu("mnuComm"));
+}
+}  // namespace
 
 // The link's messages and questions go through the program's one message interface.
 class RadioCommands::LinkPrompts final : public linkqt::LinkUi {
@@ -111,6 +125,8 @@ bool RadioCommands::beginExchange(ExchangeMode mode) {
         ctx_.doc, *linkPrompts_, ctx_.settings.CurrentLanguage, guard,
         [this](linkqt::LinkSession& one) {
             one.setPort({ctx_.settings.comPort, ctx_.settings.Handshaking, ctx_.settings.StopBit});
+            // A first run holds a port that may not be there ("COM1"): say where to pick one.
+            one.setOpenFailureHint(ChoosePortHint(ctx_.settings.CurrentLanguage));
             if (!ctx_.simMemoryPath.isEmpty()) one.setSimMemoryPath(ctx_.simMemoryPath);
             one.setVersionTest([this](const QString& tag) {
                 return ctx_.versions.IsCompatible(kDataVersion, tag.toStdString());

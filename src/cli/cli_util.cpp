@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #if __has_include(<unistd.h>)
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -192,6 +193,18 @@ int SaveDataFileOrReport(Document& doc, const std::string& path, i18n::Language 
     if (!std::cout)
         return FileErrorFor("-", language, true, std::error_code(errno ? errno : EIO, std::generic_category()));
     return 0;
+}
+
+bool WritesToStandardOutput(const std::string& path) {
+    if (IsStandardStream(path)) return true;
+#if __has_include(<unistd.h>)
+    struct stat named {
+    }, out{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(1, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
+#else
+    return false;
+#endif
 }
 
 bool StandardOutputIsTerminal() {

@@ -55,6 +55,10 @@ int SaveDataFileOrReport(Document& doc, const std::string& path, i18n::Language 
 // language, then the file's name (with the system's reason when it could not be read).
 void ReportLoadFailure(const LoadResult& r, const std::string& path, i18n::Language language);
 
+// Whether writing to `path` writes to standard output: "-", /dev/stdout, /dev/fd/1 or
+// the very file standard output goes to. The messages then go to stderr.
+bool WritesToStandardOutput(const std::string& path);
+
 // Whether standard output is a terminal (binary data would garble it).
 bool StandardOutputIsTerminal();
 

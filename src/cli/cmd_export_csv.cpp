@@ -1,4 +1,5 @@
 // rq7700-cli export-csv: the channels of a data file as a CSV channel list.
+#include <cerrno>
 #include <iostream>
 
 #include "cli/cli_util.h"
@@ -22,7 +23,9 @@ int runExportCsv(const std::vector<std::string>& args) {
     if (IsStandardStream(out)) {
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
         std::cout.flush();
-        if (!std::cout) return FileErrorFor("-", o.language, true);
+        if (!std::cout)
+            return FileErrorFor("-", o.language, true,
+                                std::error_code(errno ? errno : EIO, std::generic_category()));
         return 0;
     }
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -1,6 +1,9 @@
 // rq7700-cli import-csv: a CSV channel list into a data file.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
-#include <iterator>
+#include <string_view>
 
 #include "cli/cli_util.h"
 #include "cli/command.h"
@@ -23,6 +26,8 @@ int runImportCsv(const std::vector<std::string>& args) {
     const std::string& datPath = o.positional[1];
     const auto out = o.values.find("--out");
     const std::string target = out != o.values.end() ? out->second : datPath;
+    // Asked before the save: a file named for the first time has no identity to compare.
+    const bool dataOnStandardOutput = WritesToStandardOutput(target);
 
     csv::ImportOptions options;
     options.replaceGroups = o.flags.count("--replace-groups") != 0;
@@ -36,8 +41,14 @@ int runImportCsv(const std::vector<std::string>& args) {
 
     std::string text;
     if (IsStandardStream(csvPath)) {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) return FileErrorFor("-", o.language, false);
+        // Read through stdio, whose error flag tells a failed read (standard input closed,
+        // or a folder) from the end of an empty list.
+        char chunk[65536];
+        errno = 0;
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) text.append(chunk, got);
+        if (std::ferror(stdin))
+            return FileErrorFor("-", o.language, false,
+                                std::error_code(errno ? errno : EIO, std::generic_category()));
     } else {
         const auto bytes = ReadFileBytes(csvPath);
         if (!bytes) return FileErrorFor(csvPath, o.language, false);
@@ -53,9 +64,14 @@ int runImportCsv(const std::vector<std::string>& args) {
     if (!r.ok) {
         for (const auto& e : r.errors) std::cerr << shownName << ": " << e.Text(o.language) << "\n";
         if (r.suggestPlacement) std::cerr << i18n::Caption("Cli.Import.Placement", o.language) << "\n";
+        if (std::any_of(r.errors.begin(), r.errors.end(),
+                        [](const csv::ImportError& e) { return std::string_view(e.reason) == "Csv.NoLocation"; }))
+            std::cerr << i18n::Caption("Cli.Import.PlaceAt", o.language) << "\n";
         if (!options.skipUnfit && r.usableRows > 0)
-            std::cerr << i18n::Fill(i18n::Caption("Cli.Import.SkipUnfit", o.language),
-                                    std::to_string(r.usableRows))
+            std::cerr << i18n::Fill(
+                             i18n::Caption(r.usableRows == 1 ? "Cli.Import.SkipUnfit1" : "Cli.Import.SkipUnfit",
+                                           o.language),
+                             std::to_string(r.usableRows))
                       << "\n";
         std::cerr << i18n::Caption("Cli.Import.Nothing", o.language) << "\n";
         return 1;
@@ -65,7 +81,7 @@ int runImportCsv(const std::vector<std::string>& args) {
         std::cerr << shownName << ": "
                   << i18n::Fill(i18n::Caption("Cli.Import.LeftOut", o.language), e.Text(o.language)) << "\n";
     // With the data file on standard output the summary goes where messages go.
-    (IsStandardStream(target) ? std::cerr : std::cout) << r.Summary(o.language) << "\n";
+    (dataOnStandardOutput ? std::cerr : std::cout) << r.Summary(o.language) << "\n";
     // A script must be able to tell a list taken in part from one taken whole.
     return r.leftOutRows ? kImportedInPart : 0;
 }
@@ -77,8 +93,9 @@ const Register reg({
     "                  [--out OTHER.dat] [--lang en|zh] [--root DIR]\n"
     "\n"
     "Reads a channel list in the generic CSV layout (any subset of its columns, in any\n"
-    "order, with or without a byte-order mark, # comment lines allowed). IN.csv \"-\"\n"
-    "reads standard input.\n"
+    "order, with or without a byte-order mark, # comment lines allowed), also as a\n"
+    "spreadsheet saves it: ';' between cells with decimal commas, tabs, UTF-16 text.\n"
+    "IN.csv \"-\" reads standard input.\n"
     "\n"
     "By default only the channels the file names are written: Location 1-60 is group A,\n"
     "61-120 group B, ... 301-360 group F (the Group and Channel columns, when present,\n"

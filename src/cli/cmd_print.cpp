@@ -1,10 +1,13 @@
 // rq7700-cli print: the printed report of a data file as a PDF file, without a display.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cerrno>
 #include <iostream>
 
 #include "cli/cli_util.h"
 #include "cli/command.h"
+#include "codeplug/datafile.h"
+#include "i18n/captions.h"
 #include "i18n/messages.h"
 #include "print/report.h"
 
@@ -77,13 +80,28 @@ int runPrint(const std::vector<std::string>& args) {
     Document doc;
     if (!LoadDataFileOrReport(doc, o.positional[0], o)) return 1;
     EnsureGuiApplication();
-    QString why;
     const QString html = print::ReportHtml(doc, sel, nullptr, o.language);
-    if (!print::WritePdf(QString::fromStdString(pdf->second), html, &why)) {
-        std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n"
-                  << pdf->second << ": " << why.toStdString() << "\n";
-        return 1;
+    if (IsStandardStream(pdf->second)) {
+        if (StandardOutputIsTerminal()) {
+            std::cerr << i18n::Text(i18n::Msg::FileError, o.language) << "\n"
+                      << "-: " << i18n::Caption("Cli.PdfToTerminal", o.language) << "\n";
+            return 1;
+        }
+        const QByteArray bytes = print::PdfBytes(html);
+        std::cout.write(bytes.constData(), bytes.size());
+        std::cout.flush();
+        if (!std::cout)
+            return FileErrorFor("-", o.language, true,
+                                std::error_code(errno ? errno : EIO, std::generic_category()));
+        return 0;
     }
+    // By the name's own bytes: one that is not UTF-8 would not survive a QString.
+    const QByteArray bytes = print::PdfBytes(html);
+    std::error_code failed;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    if (!WriteFileAtomically(pdf->second,
+                             std::span<const std::uint8_t>(data, static_cast<std::size_t>(bytes.size())), &failed))
+        return FileErrorFor(pdf->second, o.language, true, failed);
     return 0;
 }
 
@@ -95,7 +113,9 @@ const Register reg({
     "\n"
     "Writes the same report as the print list dialog of the desktop program, without a\n"
     "display: the channel tables of each group, the optional features and the message\n"
-    "lines. Captions follow --lang.\n"
+    "lines. Captions follow --lang. OUT.pdf \"-\" writes the PDF to standard output (not to\n"
+    "a terminal); a pipe or a device is written into as it is, a regular file is replaced\n"
+    "whole or left as it was.\n"
     "\n"
     "  --channels RANGES  channel tables for these ranges, comma separated: A1-A30 (group A\n"
     "                     channels 1-30), C (all of group C), 12-20 (channels 12-20 of every\n"

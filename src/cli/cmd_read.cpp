@@ -33,6 +33,8 @@ int runRead(const std::vector<std::string>& args) {
                !info.absoluteDir().exists() || info.isDir()) {
         return FileErrorFor(target, o.language, true);
     }
+    // --out /dev/stdout, or the file standard output goes to, carries the data file too.
+    if (WritesToStandardOutput(target)) o.messagesToStderr = true;
     const int status = RunExchange(linkqt::LinkSession::Read, doc, o);
     if (status != 0) return status;  // nothing is written after a failed or cancelled read
     return SaveDataFileOrReport(doc, target, o.language);

@@ -2,6 +2,10 @@
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/cli_link.h"
@@ -10,6 +14,7 @@
 #include "codeplug/datafile.h"
 #include "codeplug/document.h"
 #include "i18n/captions.h"
+#include "link/image.h"
 #include "link/qt/backups.h"
 
 namespace rq::cli {
@@ -42,23 +47,54 @@ int runRestore(const std::vector<std::string>& args) {
 
     // A radio image goes back byte for byte: what the editors would tidy up, and whatever
     // unused slots held, are part of what the radio held. A data file is an ordinary write.
-    const QString backup = QString::fromStdString(o.positional[0]);
-    const bool image = backup.endsWith(QStringLiteral(".img"), Qt::CaseInsensitive) ||
-                       (!backup.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) &&
-                        QFileInfo::exists(backup + QStringLiteral(".img")));
-    const QString imagePath =
-        backup.endsWith(QStringLiteral(".img"), Qt::CaseInsensitive) ? backup : backup + QStringLiteral(".img");
+    // The names stay the bytes they were given: a name that is not UTF-8 is still found.
+    const std::string& backup = o.positional[0];
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto endsWith = [&backup](const char* suffix) {
+        if (backup.size() < 4) return false;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (std::tolower(static_cast<unsigned char>(backup[backup.size() - 4 + i])) != suffix[i]) return false;
+        return true;
+    };
+    const bool image = endsWith(".img") || (!endsWith(".dat") && fs::exists(backup + ".img", ec));
+    const std::string imagePath = endsWith(".img") ? backup : backup + ".img";
+    const std::string dataPath = endsWith(".dat") ? backup : backup + ".dat";
     Document doc;
-    QString why;
-    if (!linkqt::LoadBackup(image ? imagePath : backup, doc, &why, /*preferImage=*/image)) {
+    if (!image && fs::exists(dataPath, ec)) {
+        // A data file goes back as `write` sends one, after the same checks of its version
+        // tag and length: a file of another release is not written into the radio here either.
+        const LoadResult loaded = LoadDataFile(doc, dataPath, LoadVersionTable(SettingsRoot(o)));
+        if (!loaded.ok()) {
+            ReportLoadFailure(loaded, dataPath, o.language);
+            return 1;
+        }
+        return RunExchange(linkqt::LinkSession::Write, doc, o);
+    }
+    // A backup whose data file is gone goes back from its image's record.
+    const std::string keptPath = image ? imagePath : dataPath.substr(0, dataPath.size() - 4) + ".img";
+    link::Image kept{};
+    if (!linkqt::LoadBackupImage(keptPath, doc, &kept)) {
+        const std::string shown = fs::exists(keptPath, ec) ? keptPath : backup;
         std::cerr << "rq7700-cli restore: "
-                  << i18n::Fill(i18n::Caption("Cli.Restore.Unreadable", o.language), why.toStdString()) << "\n";
+                  << i18n::Fill(i18n::Caption("Cli.Restore.Unreadable", o.language), shown);
+        // Why, when the system can say it (missing, a folder, no permission), else the length.
+        const auto status = fs::status(shown, ec);
+        if (!fs::exists(status)) {
+            std::cerr << ": " << std::make_error_code(std::errc::no_such_file_or_directory).message();
+        } else if (fs::is_directory(status)) {
+            std::cerr << ": " << std::make_error_code(std::errc::is_a_directory).message();
+        } else if (const auto size = fs::file_size(shown, ec);
+                   !ec && size != static_cast<std::uintmax_t>(link::kImageSize)) {
+            std::cerr << i18n::Fill(i18n::Caption("Cli.Restore.ImageSize", o.language), std::to_string(size),
+                                    std::to_string(link::kImageSize));
+        } else if (errno = 0; !ReadFileHead(shown, 1)) {
+            std::cerr << ": " << std::strerror(errno ? errno : EIO);
+        }
+        std::cerr << "\n";
         return 1;
     }
     if (!image) return RunExchange(linkqt::LinkSession::Write, doc, o);
-    const auto bytes = ReadFileBytes(imagePath.toStdString());
-    link::Image kept{};
-    std::copy(bytes->begin(), bytes->end(), kept.begin());
     return RunExchange(linkqt::LinkSession::Write, doc, o, kept);
 }
 

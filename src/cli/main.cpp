@@ -1,6 +1,8 @@
 #include <QString>
 #include <QtGlobal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "cli/command.h"
@@ -46,11 +48,32 @@ int usageError(const std::string& message) {
 void quietToolkit(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "rq7700-cli: " << text.toStdString() << "\n";
 }
+// Output that never arrived (a full disk, a pipe whose reader left while SIGPIPE is
+// ignored) fails the command: a script must not take an empty or cut list for the whole.
+// `failed` is the command's status for a failure; a command that already failed has said why.
+int checkedOutput(int status, int failed) {
+    errno = 0;
+    const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
+    if (!lost || (status != 0 && status >= failed)) return status;
+    // An earlier write that failed left no reason behind; the flush that fails gives one.
+    std::cerr << "rq7700-cli: standard output: "
+              << (errno ? std::strerror(errno) : "not all of it could be written") << "\n";
+    return failed;
+}
+
+int run(const std::vector<std::string>& args);
 }  // namespace
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(quietToolkit);
     std::vector<std::string> args(argv + 1, argv + argc);
+    // diff says "the files differ" with 1, so trouble is 2 there, as cmp(1) has it.
+    const int failed = !args.empty() && args[0] == "diff" ? 2 : 1;
+    return checkedOutput(run(args), failed);
+}
+
+namespace {
+int run(const std::vector<std::string>& args) {
     if (args.empty()) return usageError("a command is needed");
     auto& table = rq::cli::commands();
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -82,3 +105,4 @@ int main(int argc, char** argv) {
     }
     return it->second.run(rest);
 }
+}  // namespace

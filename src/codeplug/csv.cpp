@@ -1,5 +1,6 @@
 #include "codeplug/csv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -35,12 +36,115 @@ std::vector<std::string> PositionalHeader(std::size_t cells) {
 
 bool IsPositionalRow(const std::vector<std::string>& cells) {
     long long hz = 0;
-    return cells.size() >= 3 && ParseCount(cells[0]).has_value() && ParseFrequencyHz(cells[2], hz);
+    return cells.size() >= 3 && ParseCount(cells[0]).has_value() && ParseFrequencyHz(DecimalPoint(cells[2]), hz);
+}
+
+std::string DecimalPoint(std::string_view cell) {
+    const std::string_view t = Trim(cell);
+    const auto comma = t.find(',');
+    if (comma == std::string_view::npos || t.find_first_of(".,", comma + 1) != std::string_view::npos ||
+        t.find('.') != std::string_view::npos)
+        return std::string(cell);
+    std::size_t whole = 0;
+    while (whole < comma && std::isdigit(static_cast<unsigned char>(t[whole]))) ++whole;
+    std::size_t digits = comma + 1;
+    while (digits < t.size() && std::isdigit(static_cast<unsigned char>(t[digits]))) ++digits;
+    if (whole == 0 || whole != comma || digits == comma + 1) return std::string(cell);
+    const std::string unit = Lower(Trim(t.substr(digits)));
+    if (!unit.empty() && unit != "mhz" && unit != "khz" && unit != "hz") return std::string(cell);
+    // "28,400 kHz" may as well be an English writer's 28400 kHz: left for the user to say.
+    if ((unit == "khz" || unit == "hz") && digits - comma - 1 == 3) return std::string(cell);
+    std::string out(t);
+    out[comma] = '.';
+    return out;
+}
+
+char DetectSeparator(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string_view first;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (Trim(line).empty() || Trim(line).front() == '#') continue;
+        first = line;
+        break;
+    }
+    for (const char separator : {',', '\t', ';'}) {
+        std::vector<CsvRow> rows;
+        int badLine = 0, badColumn = 0;
+        if (!ParseCsv(first, rows, badLine, badColumn, separator) || rows.empty()) continue;
+        const auto& cells = rows.front().cells;
+        const bool header = std::any_of(cells.begin(), cells.end(), [](const std::string& c) {
+            const std::string name = Lower(Trim(c));
+            return name == "location" || name == "frequency";
+        });
+        if (header || IsPositionalRow(cells)) return separator;
+    }
+    return ',';
+}
+
+std::string Utf8FromUtf16(std::string_view text) {
+    const bool little = text.substr(0, 2) == "\xFF\xFE";
+    if (!little && text.substr(0, 2) != "\xFE\xFF") return std::string(text);
+    const auto unit = [&](std::size_t at) -> unsigned {
+        const auto lo = static_cast<unsigned char>(text[at + (little ? 0 : 1)]);
+        const auto hi = static_cast<unsigned char>(text[at + (little ? 1 : 0)]);
+        return lo | hi << 8;
+    };
+    std::string out;
+    const auto put = [&out](unsigned cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | cp >> 18);
+            out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
+    // The mark itself is written as UTF-8's, which the reader drops like any other.
+    for (std::size_t at = 0; at + 1 < text.size(); at += 2) {
+        unsigned cp = unit(at);
+        if (cp >= 0xD800 && cp < 0xDC00 && at + 3 < text.size() && unit(at + 2) >= 0xDC00 &&
+            unit(at + 2) < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;  // half a pair: shown as what it is, not taken for something else
+        }
+        put(cp);
+    }
+    if (text.size() % 2) put(0xFFFD);
+    return out;
 }
 
 std::string_view Trim(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    // Besides spaces and tabs: the no-break space a web page's table leaves when copied,
+    // and the ideographic space of a Chinese input method.
+    static constexpr std::string_view kWide[] = {"\xC2\xA0", "\xE3\x80\x80"};
+    const auto front = [&t] {
+        if (!t.empty() && (t.front() == ' ' || t.front() == '\t')) return std::size_t{1};
+        for (std::string_view w : kWide)
+            if (t.substr(0, w.size()) == w) return w.size();
+        return std::size_t{0};
+    };
+    const auto back = [&t] {
+        if (!t.empty() && (t.back() == ' ' || t.back() == '\t')) return std::size_t{1};
+        for (std::string_view w : kWide)
+            if (t.size() >= w.size() && t.substr(t.size() - w.size()) == w) return w.size();
+        return std::size_t{0};
+    };
+    for (std::size_t n; (n = front()) != 0;) t.remove_prefix(n);
+    for (std::size_t n; (n = back()) != 0;) t.remove_suffix(n);
     return t;
 }
 
@@ -90,7 +194,9 @@ std::string CtcssText(int index) { return ToneListText(1 + index); }
 std::string DcsText(int index) { return ToneListText(1 + CtcssCount + index).substr(1, 3); }
 
 std::optional<int> ParseCtcss(std::string_view t) {
-    const auto v = ParseNumber(Trim(t));
+    t = Trim(t);
+    if (t.size() > 2 && Lower(t.substr(t.size() - 2)) == "hz") t = Trim(t.substr(0, t.size() - 2));
+    const auto v = ParseNumber(t);
     if (!v) return std::nullopt;
     for (int i = 0; i < CtcssCount; ++i)
         if (std::fabs(*ParseNumber(CtcssText(i)) - *v) < 0.05) return i;
@@ -100,6 +206,8 @@ std::optional<int> ParseCtcss(std::string_view t) {
 std::optional<int> ParseDcs(std::string_view t) {
     t = Trim(t);
     if (!t.empty() && (t.front() == 'D' || t.front() == 'd')) t.remove_prefix(1);
+    // "D023N": the radio's own way of writing the code, normal polarity.
+    if (t.size() >= 2 && (t.back() == 'N' || t.back() == 'n')) t.remove_suffix(1);
     if (t.empty() || t.size() > 3) return std::nullopt;
     for (char c : t)
         if (c < '0' || c > '7') return std::nullopt;
@@ -114,18 +222,57 @@ std::optional<int> ParseDcs(std::string_view t) {
 
 using namespace detail;
 
+namespace {
+
+// A cell quoted back to the user: a file in Latin-1 or GBK holds bytes that are not
+// UTF-8, and each is shown as "\xB1" so that the message says what the file has.
+std::string Shown(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80             ? 1
+                              : (c & 0xE0) == 0xC0 ? 2
+                              : (c & 0xF0) == 0xE0 ? 3
+                              : (c & 0xF8) == 0xF0 ? 4
+                                                   : 0;
+        bool valid = n > 0 && i + n <= text.size() && !(n == 2 && c < 0xC2) && !(n == 4 && c > 0xF4);
+        for (std::size_t k = 1; valid && k < n; ++k)
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (valid && n == 3) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);
+        }
+        if (valid && n == 4) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
+        }
+        if (valid) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string ImportError::Text(i18n::Language language) const {
     const auto cap = [language](const char* key) { return i18n::Caption(key, language); };
     std::string s = i18n::Fill(cap("Csv.Line"), std::to_string(line));
     if (column > 0) {
         s += i18n::Fill(cap("Csv.Column"), std::to_string(column));
-        if (!header.empty()) s += i18n::Fill(cap("Csv.Header"), header);
+        if (!header.empty()) s += i18n::Fill(cap("Csv.Header"), Shown(header));
     }
-    const auto value = [this](std::size_t i) { return i < values.size() ? std::string_view(values[i]) : ""; };
+    const auto value = [this](std::size_t i) { return i < values.size() ? Shown(values[i]) : std::string(); };
     return s + cap("Csv.Colon") + i18n::Fill(cap(reason), value(0), value(1), value(2));
 }
 
-bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, int& badColumn) {
+bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, int& badColumn, char separator) {
     rows.clear();
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int line = 1;
@@ -162,12 +309,13 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, in
                 }
             }
             // Unquoted text (or what follows a closing quote) up to the next separator.
-            while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') cell += text[i++];
+            while (i < text.size() && text[i] != separator && text[i] != '\r' && text[i] != '\n')
+                cell += text[i++];
             row.cells.push_back(std::move(cell));
             cell.clear();
             if (i >= text.size()) {
                 rowDone = true;
-            } else if (text[i] == ',') {
+            } else if (text[i] == separator) {
                 ++i;
             } else {
                 if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -252,7 +400,10 @@ std::optional<std::string> ChannelRowsText(std::string_view text) {
     std::string firstCsv = tabs ? TabsToCsv(first) : std::string(first);
     if (!ParseCsv(firstCsv, rows, badLine, badColumn) || rows.empty()) return std::nullopt;
     const auto& cells = rows.front().cells;
-    if (Lower(Trim(cells.front())) == "location" || IsPositionalRow(cells)) return csvText;
+    // A spreadsheet's own list may have no channel numbers: its Frequency column tells.
+    const bool header = std::any_of(cells.begin(), cells.end(),
+                                    [](const std::string& c) { return Lower(Trim(c)) == "frequency"; });
+    if (Lower(Trim(cells.front())) == "location" || header || IsPositionalRow(cells)) return csvText;
     return std::nullopt;
 }
 

@@ -100,7 +100,8 @@ struct ImportResult {
     std::string Summary(i18n::Language language = i18n::English) const;
 };
 
-// The text holds channel rows: a header line beginning with Location, or rows without a
+// The text holds channel rows: a header line beginning with Location or naming a Frequency
+// column (a list without channel numbers, pasted from a chosen channel), or rows without a
 // header whose first cell is a channel number and third a frequency (the standard column
 // order). Tab-separated rows (a spreadsheet's copy) are turned into CSV. No value when
 // the text is something else, a single value for instance.
@@ -151,7 +152,10 @@ struct CsvRow {
     std::vector<std::string> cells;
 };
 // False when a quoted cell is never closed; `badLine` and `badColumn` tell where it opened.
-bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, int& badColumn);
+// `separator` is ',' for CSV; ';' and '\t' read the files spreadsheets write in locales
+// whose decimal mark is the comma, and their tab-separated text.
+bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, int& badLine, int& badColumn,
+              char separator = ',');
 
 // A frequency as the other tools write it: "28.4", "28", "28.4 MHz", "28400 kHz",
 // "28400000 Hz"; whole hertz. False when it is not one.

@@ -25,6 +25,7 @@ public:
     }
 
     bool Has(const char* name) const { return index_.count(Lower(name)) != 0; }
+    std::string HeaderCell(std::size_t i) const { return i < header_.size() ? header_[i] : std::string(); }
 
     // Errors go to `errors`; returns the plan when the row is to be stored.
     std::optional<Planned> Check(const CsvRow& row, std::vector<ImportError>& errors) {
@@ -32,15 +33,27 @@ public:
         errors_ = &errors;
         placed_ = false;
         const std::size_t before = errors.size();
-        if (row.cells.size() < header_.size()) {
+        // A header that ends in empty cells (a trailing comma) asks nothing of the rows there.
+        std::size_t named = header_.size();
+        while (named > 0 && Trim(header_[named - 1]).empty()) --named;
+        if (row.cells.size() < named) {
             Error(static_cast<int>(row.cells.size()) + 1, "Csv.ShortRow",
-                  {std::to_string(row.cells.size()), std::to_string(header_.size())});
+                  {std::to_string(row.cells.size()), std::to_string(named)});
             return std::nullopt;
         }
+        // Text past the header's last column means the cells have slipped: "28,400" typed
+        // into a comma-separated file makes a frequency of 28 and a stray "400".
+        for (std::size_t i = header_.size(); i < row.cells.size(); ++i)
+            if (!Trim(row.cells[i]).empty()) {
+                Error(static_cast<int>(i) + 1, "Csv.ExtraCell",
+                      {std::to_string(row.cells.size()), std::to_string(header_.size()),
+                       std::string(Trim(row.cells[i]))});
+                return std::nullopt;
+            }
         Planned p;
         p.line = row.line;
         rounded_ = false;
-        const std::string freq = Cell("Frequency");
+        const std::string freq = NumberCell("Frequency");
         if (freq.empty()) {
             skipped_ = true;
             return std::nullopt;
@@ -79,6 +92,9 @@ private:
         if (it == index_.end()) return {};
         return std::string(Trim(row_->cells[static_cast<std::size_t>(it->second)]));
     }
+
+    // A number cell, its decimal comma read as a point.
+    std::string NumberCell(const char* name) const { return DecimalPoint(Cell(name)); }
 
     void Error(int column, const char* reason, std::vector<std::string> values = {}) {
         ImportError e;
@@ -143,7 +159,7 @@ private:
 
     void Transmit(Planned& p) {
         const std::string duplex = Lower(Cell("Duplex"));
-        const std::string offset = Cell("Offset");
+        const std::string offset = NumberCell("Offset");
         if (duplex.empty()) return;
         if (duplex == "off") {
             p.tx = Planned::Tx::Off;
@@ -174,7 +190,7 @@ private:
             Error("Tone", "Csv.CtcssColumn", {primary});
             return std::nullopt;
         }
-        const std::string text = Cell(name);
+        const std::string text = NumberCell(name);
         const auto t = ParseCtcss(text);
         if (!t) Error(name, "Csv.NotCtcss", {text});
         return t;
@@ -204,7 +220,8 @@ private:
         if (!Has("Tone")) return;
         p.tones = true;
         const std::string mode = Lower(Cell("Tone"));
-        if (mode.empty()) return;
+        // Lists typed by hand say "no tone" in words as often as with an empty cell.
+        if (mode.empty() || mode == "off" || mode == "none") return;
         if (mode == "tone") {
             if (auto t = CtcssFrom("rToneFreq", "cToneFreq")) p.encode = {Tone::Ctcss, *t};
         } else if (mode == "tsql") {
@@ -301,9 +318,22 @@ std::optional<std::size_t> FindHeader(const std::vector<CsvRow>& rows, ImportRes
 }
 
 // A channel list has a place and a frequency for each row; any other file is refused whole.
-bool HasChannelColumns(const RowChecker& checker, int headerLine, std::size_t columns, ImportResult& result) {
-    if (!checker.Has("Location")) {
-        result.errors.push_back({headerLine, 1, {}, "Csv.NotChannelRows", {}});
+// Rows placed from a chosen channel need no place of their own, and Group with Channel
+// is a place without Location.
+bool HasChannelColumns(const RowChecker& checker, int headerLine, std::size_t columns, bool placing,
+                       ImportResult& result) {
+    if (!checker.Has("Location") && !placing && !(checker.Has("Group") && checker.Has("Channel"))) {
+        // A list of frequencies without channel numbers is still a channel list.
+        const char* reason = checker.Has("Frequency") ? "Csv.NoLocation" : "Csv.NotChannelRows";
+        // A list pasted from a forum post lines its columns up with spaces, which cannot be
+        // told from the spaces inside a cell: say so rather than "not channel rows".
+        if (columns == 1) {
+            const std::string line = Lower(checker.HeaderCell(0));
+            if (line.find("  ") != std::string::npos &&
+                (line.find("location") != std::string::npos || line.find("frequency") != std::string::npos))
+                reason = "Csv.SpacesBetweenCells";
+        }
+        result.errors.push_back({headerLine, 1, {}, reason, {}});
         return false;
     }
     if (!checker.Has("Frequency")) {
@@ -482,9 +512,11 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
                          const ImportOptions& options, ImportPlan& plan) {
     plan.rows_.reset();
     ImportResult result;
+    // A spreadsheet's "Unicode text" is UTF-16; its lines and columns stay where they were.
+    const std::string utf8 = Utf8FromUtf16(text);
     std::vector<CsvRow> rows;
     int badLine = 0, badColumn = 0;
-    if (!ParseCsv(text, rows, badLine, badColumn)) {
+    if (!ParseCsv(utf8, rows, badLine, badColumn, DetectSeparator(utf8))) {
         result.errors.push_back({badLine, badColumn, {}, "Csv.OpenQuote", {}});
         return result;
     }
@@ -496,7 +528,8 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     result.byPosition = IsPositionalRow(first.cells);
     const std::vector<std::string> header = result.byPosition ? PositionalHeader(first.cells.size()) : first.cells;
     RowChecker checker(header, band, options.placeFrom.has_value());
-    if (!HasChannelColumns(checker, first.line, header.size(), result)) return result;
+    if (!HasChannelColumns(checker, first.line, header.size(), options.placeFrom.has_value(), result))
+        return result;
 
     RowPlacer placer(options, checker, header, result);
     for (std::size_t k = *headerRow + (result.byPosition ? 0 : 1); k < rows.size(); ++k)

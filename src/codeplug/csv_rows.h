@@ -26,6 +26,17 @@ std::vector<std::string> PositionalHeader(std::size_t cells);
 // a frequency.
 bool IsPositionalRow(const std::vector<std::string>& cells);
 
+// "28,4" (a decimal comma, as a spreadsheet in a German or French locale writes numbers)
+// as "28.4"; any other text as it is.
+std::string DecimalPoint(std::string_view cell);
+// The cell separator of a channel list: the one (',', tab, ';') under which its first
+// line reads as a header naming Location or Frequency, or as a channel row; ',' when
+// none does.
+char DetectSeparator(std::string_view text);
+// Text saved as UTF-16 with its byte-order mark (a spreadsheet's "Unicode text") as
+// UTF-8; any other text as it is.
+std::string Utf8FromUtf16(std::string_view text);
+
 std::string_view Trim(std::string_view t);
 std::string Lower(std::string_view t);
 // "145.500000"

@@ -432,15 +432,17 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target = PathOf(path);
+    // What the name leads to, through any links: /dev/stdout leads to a pipe that has no
+    // name a path could be resolved to, and is written into all the same.
+    const fs::file_status existing = fs::status(target, ec);
+    if (fs::is_directory(existing)) return Failed(error, EISDIR);
+    if (fs::exists(existing) && !fs::is_regular_file(existing)) return WriteStraight(target, bytes, error);
     // Saving through a link replaces the file it points to, not the link.
     if (fs::is_symlink(target, ec)) {
         fs::path resolved = fs::canonical(target, ec);
         if (ec) return Failed(error, ec.value());
         target = resolved;
     }
-    const fs::file_status existing = fs::status(target, ec);
-    if (fs::is_directory(existing)) return Failed(error, EISDIR);
-    if (fs::exists(existing) && !fs::is_regular_file(existing)) return WriteStraight(target, bytes, error);
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
 

@@ -173,11 +173,14 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
     using Status = LoadResult::Status;
     LoadResult r;
 
-    auto head = ReadFileHead(path, 4);
-    if (!head) return r;  // file error
+    // Read once: a pipe (/dev/stdin, a shell's <(...)) cannot be read again from the start.
+    // One byte more than a data file is enough to tell a long file from a good one.
+    auto bytes = ReadFileHead(path, kDataFileSize + 1);
+    if (!bytes) return r;  // file error
     // A file shorter than the tag reads as a tag padded with NULs, which no test passes.
     std::string rawTag(4, '\0');
-    for (std::size_t i = 0; i < head->size(); ++i) rawTag[i] = static_cast<char>((*head)[i]);
+    for (std::size_t i = 0; i < bytes->size() && i < rawTag.size(); ++i)
+        rawTag[i] = static_cast<char>((*bytes)[i]);
     r.tag = CutText(rawTag);
     r.name = std::filesystem::path(path).filename().string();
 
@@ -187,12 +190,6 @@ LoadResult LoadDataFile(Document& doc, const std::string& path, const VersionTab
     }
     if (!versions.IsCompatible(kDataVersion, r.tag)) {
         r.status = Status::Incompatible;
-        return r;
-    }
-    // One byte more than a data file is enough to tell a long file from a good one.
-    auto bytes = ReadFileHead(path, kDataFileSize + 1);
-    if (!bytes) {
-        r.status = Status::FileError;
         return r;
     }
     if (bytes->size() != kDataFileSize) {

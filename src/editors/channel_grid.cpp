@@ -188,6 +188,12 @@ bool CellDelegate::keyPressed(QWidget* editor, QLineEdit* box, QKeyEvent* key) {
         if (box && !box->isModified() && !box->hasSelectedText() && !key->text().isEmpty() &&
             key->text().at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             box->selectAll();
+        // Where a comma is the decimal point, "28,5" is what is typed: the box would drop
+        // the comma and take 285 MHz. It is the point.
+        if (box && key->text() == QLatin1String(",")) {
+            box->insert(QStringLiteral("."));
+            return true;
+        }
         return false;
     }
 }

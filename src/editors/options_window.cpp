@@ -220,6 +220,12 @@ struct OptionsWindow::Impl {
                 list->setCurrentIndex(list->count() - 1);
             }
         }
+        // A window narrower than its options scrolls: it never squeezes a list below its
+        // longest entry, which a text field shows by its end ("elch Scan").
+        for (QComboBox* list : lists) {
+            list->setMinimumWidth(0);
+            list->setMinimumWidth(list->sizeHint().width());
+        }
         listOf(VoxTime)->setEnabled(block[VoxLevel] != 0);
         for (int i = 0; i < kCheckCount; ++i) {
             if (Bound().checkWord[i] < 0) continue;

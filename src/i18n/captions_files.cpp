@@ -54,8 +54,17 @@ const std::vector<CaptionEntry> kFileCaptions = {
      "these are not channel rows: a channel list begins with a header line that starts with Location, or its "
      "rows begin with a channel number, a name and a frequency",
      "这不是信道行：信道列表以 Location 开头的标题行开始，或者每行以信道号、名称和频率开始"},
+    {"Csv.SpacesBetweenCells",
+     "the columns are lined up with spaces, which cannot be told from the spaces inside a cell: separate the "
+     "cells with commas, semicolons or tabs",
+     "各列以空格对齐，无法与单元格内的空格区分：请用逗号、分号或制表符分隔单元格"},
     {"Csv.NoFrequency", "the header has no Frequency column", "标题行没有 Frequency 列"},
+    {"Csv.NoLocation",
+     "the header has no Location column, so the rows have no channel numbers: place them from a chosen channel",
+     "标题行没有 Location 列，各行没有信道号：请从指定信道起放置"},
     {"Csv.ShortRow", "the row has %1 cells, the header %2", "该行有 %1 个单元格，标题行有 %2 个"},
+    {"Csv.ExtraCell", "the row has %1 cells, the header %2: \"%3\" belongs to no column",
+     "该行有 %1 个单元格，标题行有 %2 个：\"%3\" 不属于任何列"},
     {"Csv.NotFrequency", "\"%1\" is not a frequency", "\"%1\" 不是频率"},
     {"Csv.OutsideBand", "%1 MHz is outside the band %2", "%1 MHz 超出频段 %2"},
     {"Csv.TransmitOutsideBand", "transmit frequency %1 MHz is outside the band %2", "发射频率 %1 MHz 超出频段 %2"},

@@ -47,6 +47,8 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"mnuWriteToRadio", "&Write to Radio", "向对讲机写入数据(&W)"},
     {"mnuSet", "&Setup", "设置(&S)"},
     {"mnuComm", "&Communication Port", "通讯端口(&C)"},
+    // Last line of a port that cannot be opened; %1 is the menu path to the port dialog.
+    {"Main.ChoosePort", "Choose the port the radio is on under %1.", "请在“%1”中选择对讲机所连接的端口。"},
     {"MnuInitial", "&Initial Setting", "初始化设置(&I)"},
     {"mnuLanguage", "&Language", "语言(&L)"},
     // Each language is named in its own words, so it can be found whichever is shown.
@@ -124,6 +126,11 @@ const std::vector<CaptionEntry> kMainCaptions = {
     {"FrmPrintList.Check1_3", "Local Information", "本机信息"},
     {"FrmPrintList.Check1_4", "Embedded Message", "嵌入信息"},
     {"FrmPrintList.Label1", "Start--End", "开始--终止"},
+    {"FrmPrintList.BadRange",
+     "Channels are a group letter and a channel number 1-60 (B12), a channel number alone for that "
+     "channel of every group (12), or empty for the first or the last; the end cannot come before the start.",
+     "信道写作组字母加信道号 1-60（如 B12），只写信道号表示每组的该信道（如 12），留空表示从第一个或到最后一个；"
+     "终止不能在开始之前。"},
     {"FrmPrintList.CommandSelAll", "Select All", "选择所有"},
     {"FrmPrintList.CommandClrAll", "Clear All", "清除所有"},
     {"FrmPrintList.CommandSet", "&Setup", "设置(&S)"},

@@ -7,11 +7,12 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTextDocument>
 #include <cctype>
 
 #include "codeplug/channels.h"
+#include "codeplug/datafile.h"
 #include "codeplug/identity_fields.h"
 #include "codeplug/option_table.h"
 #include "i18n/captions.h"
@@ -194,14 +195,12 @@ void Render(const QString& html, QPagedPaintDevice& device) {
     text.print(&device);
 }
 
-bool WritePdf(const QString& path, const QString& html, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
+QByteArray PdfBytes(const QString& html) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageOrientation(QPageLayout::Landscape);  // twelve channel columns side by side
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
@@ -209,8 +208,18 @@ bool WritePdf(const QString& path, const QString& html, QString* error) {
         writer.setCreator("RQ-7700 Programmer");
         Render(html, writer);
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
+    return bytes;
+}
+
+bool WritePdf(const QString& path, const QString& html, QString* error) {
+    // Written the way a data file is: a device or a pipe (/dev/stdout) is written into,
+    // never replaced by a regular file of its name, and a full disk is told as such.
+    const QByteArray bytes = PdfBytes(html);
+    std::error_code why;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    if (!WriteFileAtomically(path.toStdString(),
+                             std::span<const std::uint8_t>(data, static_cast<std::size_t>(bytes.size())), &why)) {
+        if (error) *error = QString::fromStdString(why.message());
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // as one rich-text document that goes to a printer, a print preview or a PDF file.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <string_view>
@@ -46,9 +47,12 @@ QString ReportHtml(const Document& doc, const Selection& sel, const Manufacturin
 // Lays the report out on the pages of a printer or a PDF writer.
 void Render(const QString& html, QPagedPaintDevice& device);
 
+// The report as the bytes of a PDF file. Needs a QGuiApplication.
+QByteArray PdfBytes(const QString& html);
+
 // Writes the report as a PDF file, through a temporary file so that a failure leaves
-// an older file of that name as it was. Needs a QGuiApplication. False with `error` set
-// when the file cannot be written.
+// an older file of that name as it was; a pipe or a device is written into as it is.
+// Needs a QGuiApplication. False with `error` set when the file cannot be written.
 bool WritePdf(const QString& path, const QString& html, QString* error = nullptr);
 
 }  // namespace rq::print

@@ -4,19 +4,21 @@
 #include <QAccessibleWidget>
 #include <algorithm>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace rq::ui {
 
 namespace {
 // What a plain list does and a list with a text field leaves to the field: a click on the
-// text opens the entries; Home, End and a letter choose an entry.
+// text opens the entries; Home, End and typing choose an entry.
 class PlainListKeys : public QObject {
 public:
     explicit PlainListKeys(QComboBox* list) : QObject(list), list_(list) {}
@@ -31,17 +33,12 @@ protected:
         if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        const int count = list_->count();
         int to = -1;
         if (key->key() == Qt::Key_Home) to = 0;
-        else if (key->key() == Qt::Key_End) to = count - 1;
-        else if (!key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) {
-            // The next entry starting with the letter, from the one after the current.
-            for (int k = 1; k <= count && to < 0; ++k) {
-                const int i = (list_->currentIndex() + k) % count;
-                if (list_->itemText(i).startsWith(key->text(), Qt::CaseInsensitive)) to = i;
-            }
-            if (to < 0) return true;
+        else if (key->key() == Qt::Key_End) to = list_->count() - 1;
+        else if (!key->text().isEmpty() && key->text().at(0).isPrint() && !key->text().at(0).isSpace()) {
+            to = typedEntry(key->text());
+            if (to < 0) return true;  // nothing starts so: the entry stays
         } else {
             return false;
         }
@@ -53,7 +50,34 @@ protected:
     }
 
 private:
+    // Keys typed one soon after another spell the start of an entry, so "88.5" or "D023N"
+    // typed whole chooses that entry, not the last entry that starts with the last key. A
+    // key alone, or the same key again and again, steps to the next entry that starts
+    // with it.
+    int typedEntry(const QString& text) {
+        if (!lastKey_.isValid() || lastKey_.elapsed() > QApplication::keyboardInputInterval()) typed_.clear();
+        lastKey_.start();
+        typed_ += text;
+        const bool oneKeyRepeated = typed_.count(typed_.front()) == typed_.size();
+        int to = typed_.size() > 1 ? startingWith(typed_, 0) : -1;
+        if (to < 0 && oneKeyRepeated) to = startingWith(typed_.left(1), 1);
+        return to;
+    }
+
+    // The first entry starting with `text`, counted from `from` places after the current
+    // one and going round.
+    int startingWith(const QString& text, int from) const {
+        const int count = list_->count();
+        for (int k = from; k < from + count; ++k) {
+            const int i = (std::max(list_->currentIndex(), 0) + k) % count;
+            if (list_->itemText(i).startsWith(text, Qt::CaseInsensitive)) return i;
+        }
+        return -1;
+    }
+
     QComboBox* list_;
+    QString typed_;
+    QElapsedTimer lastKey_;
 };
 
 QSet<QObject*>& Muted() {
@@ -147,10 +171,19 @@ QLabel* NoteOf(QWidget* window, bool create) {
 
 void Announce(const QString& text) {
     if (text.isEmpty()) return;
+    QWidget* from = QApplication::focusWidget();
+    QPointer<QWidget> origin = from ? from->window() : QApplication::activeWindow();
     // After the events already queued, so the reader has first said where the focus went.
-    QTimer::singleShot(150, qApp, [text] {
+    QTimer::singleShot(150, qApp, [text, origin] {
         QWidget* focus = QApplication::focusWidget();
         QPointer<QWidget> window = focus ? focus->window() : QApplication::activeWindow();
+        // A message box that came up meanwhile (a warning about the same edit) keeps its
+        // text clear: the note goes to the window the outcome happened in.
+        if (qobject_cast<QMessageBox*>(window.data())) {
+            window = origin;
+            if (!window || qobject_cast<QMessageBox*>(window.data()))
+                window = window && window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        }
         if (!window) return;
         QLabel* note = NoteOf(window, true);
         // Shown afresh each time: the reader speaks a notification as it appears.

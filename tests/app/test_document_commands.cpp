@@ -300,7 +300,9 @@ private slots:
         f.prompter.texts.clear();
         f.openAnswer = f.root() + "/missing.dat";
         w.documents().fileOpen();
-        QCOMPARE(f.prompter.texts, QStringList({"file error."}));
+        // ... names the file and says why.
+        QCOMPARE(f.prompter.texts,
+                 QStringList({"file error.\n" + f.root() + "/missing.dat: No such file or directory"}));
     }
 
     void incompatibleFileStartsTheOtherRelease() {
@@ -401,7 +403,11 @@ private slots:
         f.prompter.texts.clear();
         f.saveAnswer = f.root() + "/no/such/folder/c.dat";
         QVERIFY(!w.documents().fileSaveAs());
-        QCOMPARE(f.prompter.texts, QStringList({"file error."}));
+        QCOMPARE(f.prompter.texts.size(), 1);
+        QVERIFY2(f.prompter.texts[0].startsWith("file error.\n" + f.root() + "/no/such/folder/c.dat: "),
+                 qPrintable(f.prompter.texts[0]));
+        QVERIFY(f.prompter.texts[0].size() >
+                QString("file error.\n" + f.root() + "/no/such/folder/c.dat: ").size());
         QCOMPARE(QString::fromStdString(f.ctx.doc.fileName), f.root() + "/b.dat");
         QVERIFY(RecordIsModified(f.ctx.doc));
     }

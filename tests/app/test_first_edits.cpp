@@ -93,6 +93,14 @@ private slots:
         QCOMPARE(Cell(w, 7, 1), QString("28.600000"));
         QCOMPARE(w.history().stack().count(), 1);
 
+        // A spreadsheet's own list copied in a German locale: tabs, decimal commas, no
+        // channel numbers. It goes in from the chosen row.
+        QGuiApplication::clipboard()->setText("Name\tFrequenz\tFrequency\r\nRuf\t\t28,45\r\nNetz\t\t28,55\r\n");
+        ClickCell(w, 8, 0);
+        QTest::keyClick(Table(w), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Cell(w, 8, 1), QString("28.450000"));
+        QCOMPARE(Cell(w, 9, 1), QString("28.550000"));
+
         const CodeplugRecord before = f.ctx.doc.working;
         QGuiApplication::clipboard()->setText("Meet on 28.4 at nine,\nthen on 29.6\n");
         ClickCell(w, 10, 0);

@@ -111,6 +111,35 @@ private slots:
         QCOMPARE(f.prompter.texts.size(), shown);
     }
 
+    // Lists as spreadsheets save them, taken through the File menu: Excel in a German
+    // locale (';' and decimal commas, a BOM, CRLF); a Latin-1 file's bad cell is named in
+    // the user's language with the byte it holds, and nothing changes.
+    void spreadsheetListsThroughTheFileMenu() {
+        AppFixture f(1, "[language]\nIsFirstRun=0\nCurrentLanguage=2\n");
+        app::MainWindow& w = f.window();
+        Document& doc = f.ctx.doc;
+        const QString csv = f.root() + "/liste.csv";
+        test::WriteText(csv,
+                        "\xEF\xBB\xBFLocation;Name;Frequency;Duplex;Offset;Tone;rToneFreq\r\n"
+                        "1;\"Relais; Nord\";29,620000;-;0,100000;Tone;88,5\r\n");
+        f.openAnswer = csv;
+        Action(w, "mnuFileImportCsv")->trigger();
+        const ChannelEntry& a1 = doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 1));
+        QCOMPARE(CutText(a1.RxFreq.raw()), std::string("29620000"));
+        QCOMPARE(CutText(a1.TxFreq.raw()), std::string("29520000"));
+        QCOMPARE(ToneToPosition(a1.EncodeType, a1.EncodeCtcss, a1.EncodeDcs), ToneListPosition("88.5"));
+
+        const CodeplugRecord kept = doc.working;
+        test::WriteText(csv,
+                        "Location,Name,Frequency\n2,Z\xFCrich,\xB1"
+                        "28.5\n");
+        Action(w, "mnuFileImportCsv")->trigger();
+        QVERIFY2(
+            f.prompter.texts.last().contains(QString::fromUtf8("第 2 行，第 3 列（Frequency）：\"\\xB128.5\"")),
+            qPrintable(f.prompter.texts.last()));
+        QVERIFY(doc.working == kept);
+    }
+
     // The file dialogs say what they are for and suggest a CSV name; a name typed without
     // an extension gets ".csv"; the status bar confirms where the list went.
     void exportAndImportDialogs() {
@@ -275,6 +304,8 @@ private slots:
         dlg->button(app::PrintButton::Ok)->click();
         QVERIFY(printed.isEmpty());
         QVERIFY(f.prompter.texts.last().contains("B9 -- B2"));
+        // ... with what the boxes take, not only the values typed.
+        QVERIFY(f.prompter.texts.last().contains("the end cannot come before the start"));
 
         dlg->rangeStart(0)->setText("B1");
         dlg->rangeEnd(0)->setText("B60");

@@ -439,16 +439,16 @@ private slots:
                 QCOMPARE(w.pos(), QPoint(100 / 15, 100 / 15));
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            w.resize(800, 600);
+            w.resize(700, 500);
             QVERIFY(w.close());
         }
         QSettings store(f.ctx.positionStore, QSettings::IniFormat);
-        QCOMPARE(store.value("Settings/MainWidth").toString(), QString("12000"));
-        QCOMPARE(store.value("Settings/MainHeight").toString(), QString("9000"));
+        QCOMPARE(store.value("Settings/MainWidth").toString(), QString("10500"));
+        QCOMPARE(store.value("Settings/MainHeight").toString(), QString("7500"));
         f.main.reset();
 
         app::MainWindow& again = f.window();
-        QCOMPARE(again.size(), QSize(800, 600));
+        QCOMPARE(again.size(), QSize(700, 500));
         // Closed while minimised: the stored position stays.
         again.show();
         again.resize(500, 400);
@@ -456,7 +456,21 @@ private slots:
         QTRY_VERIFY(again.isMinimized());
         QVERIFY(again.close());
         QSettings after(f.ctx.positionStore, QSettings::IniFormat);
-        QCOMPARE(after.value("Settings/MainWidth").toString(), QString("12000"));
+        QCOMPARE(after.value("Settings/MainWidth").toString(), QString("10500"));
+        f.main.reset();
+
+        // Kept on a larger screen than the one at hand: brought within it, its frame too.
+        after.setValue("Settings/MainLeft", "30000");
+        after.setValue("Settings/MainWidth", "60000");
+        after.setValue("Settings/MainHeight", "45000");
+        after.sync();
+        app::MainWindow& smaller = f.window();
+        const QRect screen = smaller.screen()->availableGeometry();
+        QVERIFY2(screen.contains(smaller.geometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                     .arg(smaller.x())
+                                                                     .arg(smaller.y())
+                                                                     .arg(smaller.width())
+                                                                     .arg(smaller.height())));
     }
 
     // The first size shows the channel grid with 25 rows and every column, option columns

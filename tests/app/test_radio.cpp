@@ -258,6 +258,9 @@ private slots:
         // The second line names the port, before the system's reason.
         QVERIFY(
             f.prompter.texts[0].startsWith("Cannot Open Communication Port.\n" + f.ctx.settings.comPort + ": "));
+        // ... and where another port is chosen, as the menus read.
+        QVERIFY(
+            f.prompter.texts[0].endsWith("\n\nChoose the port the radio is on under Setup > Communication Port."));
         QVERIFY(!w.radio().session());
         QVERIFY(!w.radio().progressWindow());
     }

@@ -126,6 +126,26 @@ expect_out "Model:" "info -- -x.dat"
 grep -qF "Read Data Completed." "$ERR" || { cat "$ERR" >&2; fail "read --out -: the result is not on stderr"; }
 run info "$WORK/read.dat"
 expect_rc 0 "info of what read --out - wrote"
+# A data file through a pipe, as a script hands one over.
+"$RQ_CLI" info /dev/stdin <<<"" >/dev/null 2>&1 && fail "info of an empty pipe succeeded"
+cat "$WORK/w.dat" | "$RQ_CLI" info /dev/stdin >"$OUT" 2>"$ERR" || { cat "$ERR" >&2; fail "info /dev/stdin from a pipe"; }
+expect_out "Model:" "info /dev/stdin from a pipe"
+# Standard input that cannot be read is a file error, not an empty list.
+RC=0
+timeout 30 "$RQ_CLI" import-csv - "$WORK/w.dat" <"$WORK" >"$OUT" 2>"$ERR" || RC=$?
+expect_rc 1 "import-csv - from a folder"
+expect_err "-: Is a directory" "import-csv - from a folder"
+# /dev/stdout names standard output as "-" does: on a pipe it is written into, and the
+# messages keep off it.
+printf 'Location,Frequency\n1,28.4\n' >"$WORK/one.csv"
+for args in "import-csv $WORK/one.csv $WORK/w.dat --out /dev/stdout" "read --port sim --yes --out /dev/stdout" \
+    "new /dev/stdout"; do
+    # shellcheck disable=SC2086
+    "$RQ_CLI" $args 2>"$ERR" | cat >"$WORK/piped.dat" || { cat "$ERR" >&2; fail "$args"; }
+    [ "$(stat -c %s "$WORK/piped.dat")" -eq 18863 ] || fail "$args: not a data file alone on the pipe"
+done
+"$RQ_CLI" export-csv "$WORK/w.dat" /dev/stdout 2>"$ERR" | cat >"$WORK/piped.csv" || fail "export-csv /dev/stdout"
+grep -q '^Location,' "$WORK/piped.csv" || fail "export-csv /dev/stdout: no CSV on the pipe"
 if command -v script >/dev/null; then
     # On a terminal the data file would only garble the screen.
     script -qec "$RQ_CLI new -" /dev/null >"$WORK/tty.out" 2>&1 || true
@@ -159,6 +179,21 @@ if [ -c /dev/full ]; then
         expect_rc 1 "$args"
         expect_err "/dev/full: No space left on device" "$args"
         [ -c /dev/full ] || fail "$args replaced /dev/full"
+    done
+fi
+# Output on stdout that cannot be written fails the command: a script must not take
+# nothing for a list. diff keeps 1 for "the files differ", so its trouble is 2.
+if [ -c /dev/full ]; then
+    printf 'Location,Frequency\n1,28.4\n' | "$RQ_CLI" import-csv - "$WORK/w.dat" --out "$WORK/d.dat" >/dev/null \
+        || fail "import-csv for a file that differs"
+    for args in "channels:$WORK/w.dat:1" "info:$WORK/w.dat:1" "export-csv:$WORK/w.dat -:1" \
+        "diff:$WORK/w.dat $WORK/d.dat:2" "--help::1"; do
+        IFS=: read -r cmd files want <<<"$args"
+        RC=0
+        # shellcheck disable=SC2086
+        timeout 30 "$RQ_CLI" $cmd $files >/dev/full 2>"$ERR" || RC=$?
+        expect_rc "$want" "$cmd $files >/dev/full"
+        expect_err "No space left on device" "$cmd $files >/dev/full"
     done
 fi
 

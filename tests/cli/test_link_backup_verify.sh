@@ -50,9 +50,26 @@ cp "$before" "$WORK/only.img"
 cli restore "$WORK/only.img" --port "$WORK/radio" --yes
 expect_rc 0 "restore from an image"
 cmp -s -n "$written" "$WORK/radio.bin" "$WORK/factory.bin" || fail "restore from an image changed the radio"
+# ...also by a name that is not UTF-8.
+cp "$before" "$WORK/caf"$'\xe9'".img"
+cli restore "$WORK/caf"$'\xe9'".img" --port "$WORK/radio" --yes
+expect_rc 0 "restore of a Latin-1 name"
 cli restore "$WORK/missing.dat" --port "$WORK/radio" --yes
 expect_rc nonzero "restore of a missing backup"
-expect_text err "cannot read the backup" "restore of a missing backup"
+expect_text err "cannot read the backup $WORK/missing.dat: No such file or directory" "restore of a missing backup"
+# A damaged backup is named with what is wrong with it, and nothing reaches the radio.
+cp "$WORK/radio.bin" "$WORK/now.bin"
+head -c 100 "$before" >"$WORK/short.img"
+mkdir "$WORK/folder.img"
+timeout 30 "$RQ_CLI" new "$WORK/other.dat" >/dev/null || fail "new"
+printf 'V800' | dd of="$WORK/other.dat" conv=notrunc status=none  # a data file of another release
+for c in "short.img|it is 100 bytes long, a radio image 8192 bytes" "folder.img|Is a directory" \
+    "other.dat|DataFile version is V8.00"; do
+    cli restore "$WORK/${c%%|*}" --port "$WORK/radio" --yes
+    expect_rc 1 "restore of ${c%%|*}"
+    expect_text err "${c#*|}" "restore of ${c%%|*}"
+    cmp -s "$WORK/radio.bin" "$WORK/now.bin" || fail "restore of ${c%%|*} changed the radio"
+done
 
 # --- when the radio cannot be read first, nothing is written ---
 start_sim deaf --memory "$WORK/deaf.bin" --fault drop=0x0400:always

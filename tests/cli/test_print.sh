@@ -44,6 +44,24 @@ check '^10 +29\.600000'
 grep -qE '^1 +28\.' <<<"$text" && fail "print: channel 1 is outside B5-B10"
 grep -q '可选功能' <<<"$text" && fail "print: options were not chosen"
 
+# --- a pipe is written into, never replaced by a file of its name (as root that would
+# have replaced a device such as /dev/full); "-" is standard output ---
+mkfifo "$WORK/pdf-pipe"
+timeout 30 cat "$WORK/pdf-pipe" >"$WORK/from-pipe.pdf" &
+reader=$!
+run print "$WORK/x.dat" --pdf "$WORK/pdf-pipe" --root "$ROOT"
+wait "$reader"
+expect_rc 0 "print into a named pipe"
+[ -p "$WORK/pdf-pipe" ] || fail "print replaced the named pipe by a file"
+[ "$(head -c 5 "$WORK/from-pipe.pdf")" = "%PDF-" ] || fail "print: the pipe's reader got no PDF"
+"$RQ_CLI" print "$WORK/x.dat" --pdf - --root "$ROOT" 2>"$ERR" | cat >"$WORK/stdout.pdf" || fail "print --pdf -"
+[ "$(head -c 5 "$WORK/stdout.pdf")" = "%PDF-" ] || fail "print --pdf -: no PDF on standard output"
+[ ! -e ./- ] && [ ! -e "$WORK/-" ] || fail "print --pdf - created a file named -"
+# A name that is not UTF-8 (a Latin-1 file system) is written by its own bytes.
+run print "$WORK/x.dat" --pdf "$WORK/caf"$'\xe9'".pdf" --root "$ROOT"
+expect_rc 0 "print to a Latin-1 name"
+[ -f "$WORK/caf"$'\xe9'".pdf" ] || { ls "$WORK" >&2; fail "print wrote another name than the one given"; }
+
 # --- refusals: bad range, bad section, missing --pdf, unwritable target, bad data file ---
 run print "$WORK/x.dat" --pdf "$WORK/r.pdf" --channels B10-B5 --root "$ROOT"
 expect_rc 2 "backwards range"

@@ -163,6 +163,13 @@ TEST(CsvRoundTrip, ExportThenImportGivesBackTheSameChannels) {
     }
 }
 
+// ASCII text as UTF-16LE with its byte-order mark.
+std::string Utf16Le(std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+}
+
 TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
     struct Case {
         const char* what;
@@ -177,7 +184,21 @@ TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
          "Name,Frequency,Location,Comment,Whatever\r\n\"Net, 10m\",28.400000,1,\"say \"\"hi\"\"\",x\r\n"
          "\"two\nlines\",\"28.500000\",2,,\r\n"},
         {"units in the frequency", "Location,Frequency\n1,28.4 MHz\n2,28500 kHz\n"},
+        {"no-break and ideographic spaces around the values (a web page's table, a Chinese IME)",
+         "Location,Frequency\n1,\xC2\xA0"
+         "28.4\xC2\xA0MHz\n\xE3\x80\x80"
+         "2,28.5\xE3\x80\x80\n"},
+        {"a header that ends in a comma", "Location,Frequency,\n1,28.4\n2,28.5,\n"},
         {"rows without a frequency are skipped", "Location,Frequency,Name\n1,28.4,a\n5,,empty\n2,28.5,b\n"},
+        // What spreadsheets write where the decimal mark is a comma: ';' between cells.
+        {"Excel in a German locale",
+         bom + "Location;Name;Frequency;Offset\r\n1;\"Relais; Nord\";28,400000;0,000000\r\n"
+               "2;Ruf;28,5;0\r\n"},
+        {"no header, ';' and decimal commas", "1;a;28,4;;0,0\n2;b;28,500000 MHz;;0\n"},
+        {"a quoted decimal comma in a ',' file", "Location,Frequency\n1,\"28,4\"\n2,28.5\n"},
+        {"tab-separated, last line without a line end", "Location\tName\tFrequency\n1\tCall\t28.4\n2\t\t28.5"},
+        {"UTF-16 text with tabs (a spreadsheet's Unicode text)",
+         Utf16Le("Location\tFrequency\r\n1\t28.4\r\n2\t28.5\r\n")},
     };
     for (const auto& c : cases) {
         Document doc = DefaultDoc();
@@ -220,6 +241,58 @@ TEST(CsvImport, ToneModesAndDuplexOfOtherTools) {
     EXPECT_EQ(ToneToPosition(ch(4).EncodeType, ch(4).EncodeCtcss, ch(4).EncodeDcs), ToneListPosition("67.0"));
     EXPECT_EQ(ToneToPosition(ch(4).DecodeType, ch(4).DecodeCtcss, ch(4).DecodeDcs), ToneListPosition("71.9"));
     EXPECT_EQ(ch(5).TxFreq.raw(), "FFFFFFFF");
+}
+
+TEST(CsvImport, TonesWrittenTheWaysPeopleWriteThem) {
+    struct Case {
+        const char* tone;
+        const char* rTone;
+        const char* code;
+        const char* encode;  // the tone list's text, "" for none
+    };
+    for (const Case& c : std::vector<Case>{{"Tone", "88.5 Hz", "", "88.5"},
+                                           {"Tone", " 100 hz ", "", "100.0"},
+                                           {"DTCS", "", "D023N", "D023N"},
+                                           {"DTCS", "", "d754n", "D754N"},
+                                           {"DTCS", "", "D23N", "D023N"},
+                                           {"Off", "", "", ""},
+                                           {"none", "67.0", "", ""}}) {
+        Document doc = DefaultDoc();
+        const std::string text = std::string("Location,Frequency,Tone,rToneFreq,DtcsCode\n1,28.4,") + c.tone +
+                                 ",\"" + c.rTone + "\"," + c.code + "\n";
+        const auto r = csv::ImportChannels(text, doc.working, doc.band);
+        ASSERT_TRUE(r.ok) << text << Errors(r);
+        const ChannelEntry& a1 = doc.working.slot(0, FindSlotByChannelNo(doc.working, 0, 1));
+        EXPECT_EQ(ToneToPosition(a1.EncodeType, a1.EncodeCtcss, a1.EncodeDcs),
+                  *c.encode ? ToneListPosition(c.encode) : 0)
+            << text;
+    }
+    // Reversed polarity stays refused: the radio has none.
+    Document doc = DefaultDoc();
+    EXPECT_FALSE(
+        csv::ImportChannels("Location,Frequency,Tone,DtcsCode\n1,28.4,DTCS,D023I\n", doc.working, doc.band).ok);
+}
+
+// A list of frequencies without channel numbers goes in from a chosen channel; without
+// one it is refused with that advice. Group with Channel is a place of its own.
+TEST(CsvImport, ListsWithoutLocationArePlacedOrNamedByGroupAndChannel) {
+    csv::ImportOptions place;
+    place.placeFrom = std::pair<int, int>{1, 5};
+    Document doc = DefaultDoc();
+    auto r = csv::ImportChannels("Name;Frequency\nRuf;28,4\nNetz;28,5\n", doc.working, doc.band, place);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_EQ(CutText(doc.working.slot(1, FindSlotByChannelNo(doc.working, 1, 6)).RxFreq.raw()), "28500000");
+
+    r = csv::ImportChannels("Group,Channel,Frequency\nC,7,28.4\n", doc.working, doc.band);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_NE(FindSlotByChannelNo(doc.working, 2, 7), 0);
+
+    const CodeplugRecord before = doc.working;
+    r = csv::ImportChannels("Name,Frequency\nx,28.4\n", doc.working, doc.band);
+    EXPECT_EQ(Errors(r),
+              "line 1, column 1: the header has no Location column, so the rows have no channel numbers: place "
+              "them from a chosen channel\n");
+    EXPECT_TRUE(doc.working == before);
 }
 
 TEST(CsvImport, ColumnsTheFileLacksComeFromTheReplacedChannel) {
@@ -287,10 +360,28 @@ TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
          "1,28.5\n",
          {"line 1, column 1: these are not channel rows: a channel list begins with a header line that starts "
           "with Location, or its rows begin with a channel number, a name and a frequency"}},
+        {"columns lined up with spaces, as a forum post shows them",
+         "Location  Name      Frequency\n1         Calling   28.400\n",
+         {"line 1, column 1: the columns are lined up with spaces, which cannot be told from the spaces inside a "
+          "cell: separate the cells with commas, semicolons or tabs"}},
         {"bad location and text frequency",
          "Location,Frequency\n0,28.5\n7,abc\n",
          {"line 2, column 1 (Location): \"0\" is not a location 1-360",
           "line 3, column 2 (Frequency): \"abc\" is not a frequency"}},
+        {"a comma that may be a thousands separator is not guessed at",
+         "Location,Frequency\n1,\"28,400 kHz\"\n",
+         {"line 2, column 2 (Frequency): \"28,400 kHz\" is not a frequency"}},
+        {"bytes of a Latin-1 file are shown as bytes",
+         "Location,Frequency,Tone,rToneFreq\n1,\xB1"
+         "28.5,Tone,88.5\xA0Hz\n",
+         {"line 2, column 2 (Frequency): \"\\xB128.5\" is not a frequency",
+          "line 2, column 4 (rToneFreq): \"88.5\\xA0Hz\" is not a CTCSS tone of the radio"}},
+        {"cells that slipped past the header: a decimal comma in a comma-separated file",
+         "Location,Frequency,Name\n1,28,400,Call\n2,28.5,x,,\n",
+         {"line 2, column 4: the row has 4 cells, the header 3: \"Call\" belongs to no column"}},
+        {"rows read by position take the first row's cells",
+         "1,,28.4\n2,,28.5,+,0.1\n",
+         {"line 2, column 4: the row has 5 cells, the header 3: \"+\" belongs to no column"}},
         {"unclosed quote",
          "Location,Frequency\n1,\"28.5\n2,28.6\n",
          {"line 2, column 2: a quoted cell is never closed"}},
@@ -772,6 +863,7 @@ TEST(CsvImport, RowsWithoutAHeaderAreReadByPosition) {
                            {"rows by position", "1,,28.5\n2,,28.6\n", true},
                            {"tab-separated rows", "1\t\t28.5\t\n", true},
                            {"tab-separated header", "Location\tFrequency\n1\t28.5\n", true},
+                           {"a spreadsheet's list without numbers", "Name\tFrequency\nNet\t28.5\n", true},
                            {"a single value", "28.5", false},
                            {"a sentence", "Meet on 28.5 at nine, then 29.6\n", false},
                            {"location zero", "0,Calling,28.400000\n", true},

@@ -193,6 +193,21 @@ TEST(DataFileIo, PipesAndDevicesAreWrittenIntoNotReplaced) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 
+    // /dev/stdout on a pipe: a link to /proc/self/fd/N, which leads to a pipe without a path.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string stdoutLike = dir.file("stdout");
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), stdoutLike);
+    const std::vector<std::uint8_t> few = RandomBytes(100, 4);  // fits in the pipe unread
+    EXPECT_TRUE(WriteFileAtomically(stdoutLike, few, &error)) << error.message();
+    ::close(ends[1]);
+    std::vector<std::uint8_t> got(200);
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(ends[0], got.data(), got.size()))));
+    ::close(ends[0]);
+    EXPECT_EQ(got, few);
+    EXPECT_TRUE(fs::is_symlink(stdoutLike));
+    fs::remove(stdoutLike);
+
     EXPECT_TRUE(WriteFileAtomically("/dev/null", bytes));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     if (fs::is_character_file("/dev/full")) {

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <thread>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -178,6 +180,23 @@ TEST(DocumentLoad, RefusalsNameTheirMessageAndChangeNothing) {
         EXPECT_EQ(doc.CurrentBand, before.CurrentBand) << c.name;
     }
 }
+
+#ifndef _WIN32
+// A data file that comes through a pipe (/dev/stdin, a shell's <(...)) is read once: a
+// second reading from the start would have lost what the first took.
+TEST(DocumentLoad, ADataFileThroughAPipeLoads) {
+    TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Document sample = SampleDocument();
+    std::thread writer([&] { WriteRaw(fifo, EncodeDataFile(sample.working)); });
+    Document doc;
+    const LoadResult r = LoadDataFile(doc, fifo, VersionTable::Fallback());
+    writer.join();
+    ASSERT_TRUE(r.ok()) << r.MessageText(i18n::English);
+    EXPECT_EQ(doc.working, sample.working);
+}
+#endif
 
 TEST(DocumentLoad, MessagesInChinese) {
     LoadResult r;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "codeplug/codecs.h"
 #include "codeplug/document.h"
 #include "editors/common.h"
 #include "editors/editors.h"
@@ -278,6 +280,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rq::ui::ShownAnnouncement(focus()), QString(), 10000);  // said, then gone
     }
 
+    // A stored cell's note never lies over a warning that came up meanwhile ("Frequency is
+    // out of range." half hidden under "A3, empty"): it goes to the window of the edit.
+    void noteStaysOffAMessageBox() {
+        click(3, 1);
+        rq::ui::Announce("A3, RX Frequency, 28.300000");
+        QMessageBox box(QMessageBox::Warning, "RQ-7700 Programmer", "Frequency is out of range.", QMessageBox::Ok,
+                        win.get());
+        box.show();
+        box.activateWindow();
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &box);
+        QTRY_COMPARE(rq::ui::ShownAnnouncement(win.get()), QString("A3, RX Frequency, 28.300000"));
+        QCOMPARE(rq::ui::ShownAnnouncement(&box), QString());
+    }
+
     void listsStoreTheirPosition() {
         click(3, 3);  // BUSY
         auto* list = focusedList();
@@ -298,6 +314,40 @@ private slots:
         QCOMPARE(channel(0, 3)->EncodeDcs, int16_t(103));
         QCOMPARE(cell(3, 11), QString("D754N"));
         QCOMPARE(current(), QPoint(1, 4));  // past the last column: next row, RX
+    }
+
+    // A tone typed whole is the tone chosen: the keys together spell the entry's start,
+    // where taking each key alone would land on another tone that starts with its digit.
+    void typedToneChoosesThatTone() {
+        const struct {
+            const char* typed;
+            const char* chosen;
+        } cases[] = {
+            {"88.5", "88.5"},                                       // not 85.4, the second entry starting with "8"
+            {"103.5", "103.5"},                                     // not 100.0
+            {"d023n", "D023N"}, {"d7", "D703N"}, {"88.7", "88.5"},  // no such tone: the entry matched so far stays
+            {"8", "82.5"},                                          // one key: the next entry starting with it
+            {"ddd", "D026N"},  // the same key again steps on through the codes
+        };
+        for (const auto& c : cases) {
+            click(3, 10);  // decode 79.7
+            QComboBox* list = focusedList();
+            QVERIFY(list);
+            QTest::keyClicks(focus(), c.typed);
+            QCOMPARE(list->currentText(), QString(c.chosen));
+            QTest::keyClick(focus(), Qt::Key_Return);
+            QCOMPARE(cell(3, 10), QString(c.chosen));
+            QCOMPARE(ToneListText(ToneToPosition(channel(0, 3)->DecodeType, channel(0, 3)->DecodeCtcss,
+                                                 channel(0, 3)->DecodeDcs)),
+                     std::string(c.chosen));
+            // The next typing starts afresh, as after a pause.
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            click(3, 10);
+            QTest::keyClick(focusedList(), Qt::Key_Home);
+            for (int i = 0; i < 5; ++i) QTest::keyClick(focus(), Qt::Key_Down);
+            QTest::keyClick(focus(), Qt::Key_Return);
+            QCOMPARE(cell(3, 10), QString("79.7"));
+        }
     }
 
     void enterMovesLikeASpreadsheet() {
@@ -433,10 +483,13 @@ private slots:
         click(3, 1);
         auto* box = qobject_cast<QLineEdit*>(focus());
         box->selectAll();
-        QTest::keyClicks(box, "2a8,.9-");
+        QTest::keyClicks(box, "2a8,9-");  // the comma is the decimal point where it is written so
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString("é"), Qt::NoModifier);
-        QTest::keyClicks(box, "5");
+        QTest::keyClicks(box, "5 ");
         QCOMPARE(box->text(), QString("28.95"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(channel(0, 3)->RxFreq.raw(), std::string("28950000"));
+        QVERIFY(prompter->texts.isEmpty());
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClicks(box, "12345678");
         QCOMPARE(box->text().size(), 9);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -293,6 +294,24 @@ private slots:
         // The keys still step through the list.
         choose(0, "600");
         QCOMPARE(word(Tot), int16_t(20));
+    }
+
+    // On a small screen the window scrolls; no list is squeezed to show part of an entry.
+    void narrowWindowKeepsEveryEntryWhole() {
+        for (const int language : {1, 2}) {
+            open(language);
+            win->resize(500, 300);
+            QCoreApplication::processEvents();
+            QVERIFY(win->findChild<QScrollArea*>("OptionsScroll")->horizontalScrollBar()->isVisible());
+            for (int i = 0; i < 28; ++i) {
+                QComboBox* l = list(i);
+                QVERIFY(l && l->lineEdit());
+                for (int k = 0; k < l->count(); ++k)
+                    QVERIFY2(l->lineEdit()->fontMetrics().horizontalAdvance(l->itemText(k)) <=
+                                 l->lineEdit()->contentsRect().width(),
+                             qPrintable(QStringLiteral("%1 of list %2").arg(l->itemText(k)).arg(i)));
+            }
+        }
     }
 
     void chineseCaptionsAndEntries() {

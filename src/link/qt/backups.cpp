@@ -134,17 +134,24 @@ bool LoadBackup(const QString& backup, Document& doc, QString* error, bool prefe
         doc.untitled = false;
         return true;
     }
-    const auto kept = KeptImage(image);
-    if (!kept) {
+    if (!LoadBackupImage(image.toStdString(), doc)) {
         if (error) *error = QFileInfo::exists(image) ? image : backup;
         return false;
     }
-    const link::Image& img = *kept;
+    return true;
+}
+
+bool LoadBackupImage(const std::string& path, Document& doc, link::Image* kept) {
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes || bytes->size() != static_cast<std::size_t>(link::kImageSize)) return false;
+    link::Image img{};
+    std::copy(bytes->begin(), bytes->end(), img.begin());
     // The identity copy keeps the radio's reply; its byte 7 is the band code.
     const int band = img[link::kIdentityCopy + 7] == 1 ? 1 : 0;
     link::DecodeImage(img, doc, band);
-    doc.fileName = image.toStdString();
+    doc.fileName = path;
     doc.untitled = false;
+    if (kept) *kept = img;
     return true;
 }
 

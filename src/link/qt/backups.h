@@ -60,6 +60,10 @@ QStringList ListBackups(const QString& folder);
 // the band code its identity copy holds (`preferImage`: the image even when the data file
 // is there). False with `error` set when neither can be used.
 bool LoadBackup(const QString& backup, Document& doc, QString* error = nullptr, bool preferImage = false);
+// The kept radio image at `path` (its 8192 bytes, by the name as given, whatever bytes it
+// holds) decoded into `doc` with the band code its identity copy holds; `kept` gets the
+// image. False when the file is not a whole image.
+bool LoadBackupImage(const std::string& path, Document& doc, link::Image* kept = nullptr);
 
 // The image a write sends for `record`: a blank image with the record encoded into it.
 // No value when the record does not fit the image.

@@ -43,6 +43,7 @@ struct LinkSession::Impl final : link::EngineHost {
 
     PortSettings port;
     QString simMemoryPath;
+    QString openFailureHint;
     QString sysfsRoot = QStringLiteral("/sys");
     std::optional<QStringList> searchPorts;
     int timeoutMs = link::kReplyTimeoutMs;
@@ -211,6 +212,7 @@ struct LinkSession::Impl final : link::EngineHost {
     void showOpenFailure(const QString& detail) {
         QString text = QString::fromStdString(i18n::Text(i18n::Msg::PortError, language));
         if (!detail.isEmpty()) text += QLatin1Char('\n') + detail;
+        if (!openFailureHint.isEmpty()) text += QStringLiteral("\n\n") + openFailureHint;
         askUi(text, Ok, Icon::Critical);
     }
 };
@@ -229,6 +231,7 @@ PortSettings LinkSession::port() const { return d->port; }
 void LinkSession::setSimMemoryPath(const QString& path) { d->simMemoryPath = path; }
 void LinkSession::setSysfsRoot(const QString& root) { d->sysfsRoot = root; }
 void LinkSession::setSearchPorts(const QStringList& ports) { d->searchPorts = ports; }
+void LinkSession::setOpenFailureHint(const QString& hint) { d->openFailureHint = hint; }
 void LinkSession::setReplyTimeout(int ms) { d->timeoutMs = ms; }
 void LinkSession::setVersionTest(std::function<bool(const QString&)> accepted) {
     d->versionTest = std::move(accepted);

@@ -93,6 +93,9 @@ public:
     void setSearchPorts(const QStringList& ports);
     // Reply time-out; 300 ms unless a test wants it shorter.
     void setReplyTimeout(int ms);
+    // A last line for the message of a port that cannot be opened: where the program
+    // that runs the exchange lets the user choose another. Empty: none.
+    void setOpenFailureHint(const QString& hint);
     // Whether a radio's version tag is compatible (Version.ini); by default only "Z700".
     void setVersionTest(std::function<bool(const QString& tag)> accepted);
 
