@@ -1,5 +1,6 @@
 #include "app/radio_commands.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QRegularExpression>
@@ -184,6 +185,12 @@ void RadioCommands::onExchangeFinished(bool ok) {
         progress_->close();
         progress_->deleteLater();
         progress_ = nullptr;
+        // A failure was told in a box over the progress window, and both close on one
+        // key; a window manager may then hand the focus to no window at all, which leaves
+        // a screen reader silent and the keys going nowhere.
+        QTimer::singleShot(200, &w_, [this] {
+            if (!QApplication::activeWindow()) w_.activateWindow();
+        });
     }
     if (session_) {
         rememberRadio(mode, ok);
