@@ -80,6 +80,9 @@ char DetectSeparator(std::string_view text) {
             const std::string name = Lower(Trim(c));
             return name == "location" || name == "frequency";
         });
+        // A header of one column has no separator in it: its rows' commas can only be
+        // decimal commas (a spreadsheet in a German locale writes "28,4" and nothing else).
+        if (header && cells.size() == 1) return ';';
         if (header || IsPositionalRow(cells)) return separator;
     }
     return ',';
