@@ -67,7 +67,8 @@ char DetectSeparator(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(at, end - at);
         at = end + 1;
-        if (Trim(line).empty() || Trim(line).front() == '#') continue;
+        // An empty row as a spreadsheet saves it (";;;") is blank too, whatever its separator.
+        if (Trim(line).find_first_not_of(",;\t ") == std::string_view::npos || Trim(line).front() == '#') continue;
         first = line;
         break;
     }

@@ -194,6 +194,8 @@ TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
         {"Excel in a German locale",
          bom + "Location;Name;Frequency;Offset\r\n1;\"Relais; Nord\";28,400000;0,000000\r\n"
                "2;Ruf;28,5;0\r\n"},
+        {"an empty row above the header, as a spreadsheet saves it",
+         ";;;\r\n\t \r\nLocation;Frequency;;\r\n1;28,4;;\r\n2;28,5;;\r\n"},
         {"no header, ';' and decimal commas", "1;a;28,4;;0,0\n2;b;28,500000 MHz;;0\n"},
         {"a quoted decimal comma in a ',' file", "Location,Frequency\n1,\"28,4\"\n2,28.5\n"},
         {"tab-separated, last line without a line end", "Location\tName\tFrequency\n1\tCall\t28.4\n2\t\t28.5"},
