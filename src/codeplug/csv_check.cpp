@@ -149,6 +149,13 @@ private:
             p.channelNo = channel.value_or(1);
             return;
         }
+        // Without a Location column, Group and Channel are the place: the one left empty
+        // is named, not a Location the file does not have.
+        if (!Has("Location")) {
+            if (g.empty()) Error("Group", "Csv.NotGroup", {g});
+            if (n.empty()) Error("Channel", "Csv.NotChannel", {n});
+            return;
+        }
         const std::string loc = Cell("Location");
         const auto v = ParseCount(loc);
         if (!v || *v < 1 || *v > GroupCount * ChannelsPerGroup) {
