@@ -67,7 +67,8 @@ char DetectSeparator(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(at, end - at);
         at = end + 1;
-        if (Trim(line).empty() || Trim(line).front() == '#') continue;
+        // An empty row as a spreadsheet saves it (";;;") is blank too, whatever its separator.
+        if (Trim(line).find_first_not_of(",;\t ") == std::string_view::npos || Trim(line).front() == '#') continue;
         first = line;
         break;
     }
@@ -80,6 +81,9 @@ char DetectSeparator(std::string_view text) {
             const std::string name = Lower(Trim(c));
             return name == "location" || name == "frequency";
         });
+        // A header of one column has no separator in it: its rows' commas can only be
+        // decimal commas (a spreadsheet in a German locale writes "28,4" and nothing else).
+        if (header && cells.size() == 1) return ';';
         if (header || IsPositionalRow(cells)) return separator;
     }
     return ',';

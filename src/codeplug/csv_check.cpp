@@ -16,12 +16,19 @@ namespace {
 class RowChecker {
 public:
     // `placing`: the caller places the rows itself, Location, Group and Channel are not read.
-    RowChecker(const std::vector<std::string>& header, const BandLimits& band, bool placing)
+    // `width`: the cells a row may have text in when that is more than the header names
+    // (rows read by position: as many as the first row has).
+    RowChecker(const std::vector<std::string>& header, const BandLimits& band, bool placing, std::size_t width = 0)
         : header_(header), band_(band), placing_(placing) {
         for (std::size_t i = 0; i < header.size(); ++i) {
             const std::string name = Lower(Trim(header[i]));
             if (!index_.count(name)) index_[name] = static_cast<int>(i);
         }
+        // A header that ends in empty cells (a trailing comma) asks nothing of the rows there,
+        // and gives them no column either.
+        named_ = header.size();
+        while (named_ > 0 && Trim(header[named_ - 1]).empty()) --named_;
+        width_ = std::max(named_, width);
     }
 
     bool Has(const char* name) const { return index_.count(Lower(name)) != 0; }
@@ -33,21 +40,17 @@ public:
         errors_ = &errors;
         placed_ = false;
         const std::size_t before = errors.size();
-        // A header that ends in empty cells (a trailing comma) asks nothing of the rows there.
-        std::size_t named = header_.size();
-        while (named > 0 && Trim(header_[named - 1]).empty()) --named;
-        if (row.cells.size() < named) {
+        if (row.cells.size() < named_) {
             Error(static_cast<int>(row.cells.size()) + 1, "Csv.ShortRow",
-                  {std::to_string(row.cells.size()), std::to_string(named)});
+                  {std::to_string(row.cells.size()), std::to_string(named_)});
             return std::nullopt;
         }
         // Text past the header's last column means the cells have slipped: "28,400" typed
         // into a comma-separated file makes a frequency of 28 and a stray "400".
-        for (std::size_t i = header_.size(); i < row.cells.size(); ++i)
+        for (std::size_t i = width_; i < row.cells.size(); ++i)
             if (!Trim(row.cells[i]).empty()) {
                 Error(static_cast<int>(i) + 1, "Csv.ExtraCell",
-                      {std::to_string(row.cells.size()), std::to_string(header_.size()),
-                       std::string(Trim(row.cells[i]))});
+                      {std::to_string(row.cells.size()), std::to_string(width_), std::string(Trim(row.cells[i]))});
                 return std::nullopt;
             }
         Planned p;
@@ -144,6 +147,13 @@ private:
         if (!g.empty() && !n.empty()) {
             p.group = group.value_or(0);
             p.channelNo = channel.value_or(1);
+            return;
+        }
+        // Without a Location column, Group and Channel are the place: the one left empty
+        // is named, not a Location the file does not have.
+        if (!Has("Location")) {
+            if (g.empty()) Error("Group", "Csv.NotGroup", {g});
+            if (n.empty()) Error("Channel", "Csv.NotChannel", {n});
             return;
         }
         const std::string loc = Cell("Location");
@@ -284,6 +294,8 @@ private:
     }
 
     const std::vector<std::string>& header_;
+    std::size_t named_ = 0;
+    std::size_t width_ = 0;
     BandLimits band_;
     bool placing_ = false;
     bool badLocation_ = false;
@@ -527,7 +539,7 @@ ImportResult CheckImport(std::string_view text, const CodeplugRecord& rec, const
     // they are read in the standard column order.
     result.byPosition = IsPositionalRow(first.cells);
     const std::vector<std::string> header = result.byPosition ? PositionalHeader(first.cells.size()) : first.cells;
-    RowChecker checker(header, band, options.placeFrom.has_value());
+    RowChecker checker(header, band, options.placeFrom.has_value(), result.byPosition ? first.cells.size() : 0);
     if (!HasChannelColumns(checker, first.line, header.size(), options.placeFrom.has_value(), result))
         return result;
 

@@ -31,7 +31,7 @@ bool IsPositionalRow(const std::vector<std::string>& cells);
 std::string DecimalPoint(std::string_view cell);
 // The cell separator of a channel list: the one (',', tab, ';') under which its first
 // line reads as a header naming Location or Frequency, or as a channel row; ',' when
-// none does.
+// none does. A header of a single column has none: ';', which leaves decimal commas whole.
 char DetectSeparator(std::string_view text);
 // Text saved as UTF-16 with its byte-order mark (a spreadsheet's "Unicode text") as
 // UTF-8; any other text as it is.

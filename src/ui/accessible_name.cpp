@@ -58,10 +58,10 @@ private:
         if (!lastKey_.isValid() || lastKey_.elapsed() > QApplication::keyboardInputInterval()) typed_.clear();
         lastKey_.start();
         typed_ += text;
+        // The same key again steps on before it spells: "88" read as a start would pass
+        // over 85.4 for good. "88." spells 88.5 all the same.
         const bool oneKeyRepeated = typed_.count(typed_.front()) == typed_.size();
-        int to = typed_.size() > 1 ? startingWith(typed_, 0) : -1;
-        if (to < 0 && oneKeyRepeated) to = startingWith(typed_.left(1), 1);
-        return to;
+        return oneKeyRepeated ? startingWith(typed_.left(1), 1) : startingWith(typed_, 0);
     }
 
     // The first entry starting with `text`, counted from `from` places after the current

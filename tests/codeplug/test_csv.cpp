@@ -194,11 +194,17 @@ TEST(CsvImport, FilesWrittenInTheOtherToolsStyle) {
         {"Excel in a German locale",
          bom + "Location;Name;Frequency;Offset\r\n1;\"Relais; Nord\";28,400000;0,000000\r\n"
                "2;Ruf;28,5;0\r\n"},
+        {"an empty row above the header, as a spreadsheet saves it",
+         ";;;\r\n\t \r\nLocation;Frequency;;\r\n1;28,4;;\r\n2;28,5;;\r\n"},
         {"no header, ';' and decimal commas", "1;a;28,4;;0,0\n2;b;28,500000 MHz;;0\n"},
         {"a quoted decimal comma in a ',' file", "Location,Frequency\n1,\"28,4\"\n2,28.5\n"},
         {"tab-separated, last line without a line end", "Location\tName\tFrequency\n1\tCall\t28.4\n2\t\t28.5"},
         {"UTF-16 text with tabs (a spreadsheet's Unicode text)",
          Utf16Le("Location\tFrequency\r\n1\t28.4\r\n2\t28.5\r\n")},
+        // Past the other tools' 21 columns: a column of the user's own, as every row has it.
+        {"no header, a note after the standard columns",
+         "1,,28.4,,0,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,,note\n"
+         "2,,28.5,,0,,88.5,88.5,023,NN,023,Tone->Tone,FM,10.00,,,,,,,,other note\n"},
     };
     for (const auto& c : cases) {
         Document doc = DefaultDoc();
@@ -286,6 +292,12 @@ TEST(CsvImport, ListsWithoutLocationArePlacedOrNamedByGroupAndChannel) {
     r = csv::ImportChannels("Group,Channel,Frequency\nC,7,28.4\n", doc.working, doc.band);
     ASSERT_TRUE(r.ok) << Errors(r);
     EXPECT_NE(FindSlotByChannelNo(doc.working, 2, 7), 0);
+
+    // A single column has no separator to guess from: a spreadsheet in a German locale
+    // writes its frequencies with decimal commas and nothing between cells.
+    r = csv::ImportChannels("Frequency\r\n28,4\r\n28,61\r\n", doc.working, doc.band, place);
+    ASSERT_TRUE(r.ok) << Errors(r);
+    EXPECT_EQ(CutText(doc.working.slot(1, FindSlotByChannelNo(doc.working, 1, 6)).RxFreq.raw()), "28610000");
 
     const CodeplugRecord before = doc.working;
     r = csv::ImportChannels("Name,Frequency\nx,28.4\n", doc.working, doc.band);
@@ -379,6 +391,12 @@ TEST(CsvImport, ErrorsNameLineAndColumnAndChangeNothing) {
         {"cells that slipped past the header: a decimal comma in a comma-separated file",
          "Location,Frequency,Name\n1,28,400,Call\n2,28.5,x,,\n",
          {"line 2, column 4: the row has 4 cells, the header 3: \"Call\" belongs to no column"}},
+        {"a slipped decimal comma under a header that ends in a comma",
+         "Location,Frequency,\n1,28,4\n",
+         {"line 2, column 3: the row has 3 cells, the header 2: \"4\" belongs to no column"}},
+        {"Group and Channel without Location: a row without its group",
+         "Group,Channel,Frequency\nA,1,28.4\n,2,28.5\n",
+         {"line 3, column 1 (Group): \"\" is not a group A-F"}},
         {"rows read by position take the first row's cells",
          "1,,28.4\n2,,28.5,+,0.1\n",
          {"line 2, column 4: the row has 5 cells, the header 3: \"+\" belongs to no column"}},

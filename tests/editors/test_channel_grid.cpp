@@ -328,6 +328,8 @@ private slots:
             {"d023n", "D023N"}, {"d7", "D703N"}, {"88.7", "88.5"},  // no such tone: the entry matched so far stays
             {"8", "82.5"},                                          // one key: the next entry starting with it
             {"ddd", "D026N"},  // the same key again steps on through the codes
+            {"888", "88.5"},   // and through the tones: 82.5, 85.4, 88.5, none passed over
+            {"777", "77.0"},   // round from 79.7: 71.9, 74.4, 77.0
         };
         for (const auto& c : cases) {
             click(3, 10);  // decode 79.7
