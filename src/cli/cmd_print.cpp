@@ -6,7 +6,6 @@
 
 #include "cli/cli_util.h"
 #include "cli/command.h"
-#include "codeplug/datafile.h"
 #include "i18n/captions.h"
 #include "i18n/messages.h"
 #include "print/report.h"
@@ -95,13 +94,8 @@ int runPrint(const std::vector<std::string>& args) {
                                 std::error_code(errno ? errno : EIO, std::generic_category()));
         return 0;
     }
-    // By the name's own bytes: one that is not UTF-8 would not survive a QString.
-    const QByteArray bytes = print::PdfBytes(html);
     std::error_code failed;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    if (!WriteFileAtomically(pdf->second,
-                             std::span<const std::uint8_t>(data, static_cast<std::size_t>(bytes.size())), &failed))
-        return FileErrorFor(pdf->second, o.language, true, failed);
+    if (!print::WritePdf(pdf->second, html, &failed)) return FileErrorFor(pdf->second, o.language, true, failed);
     return 0;
 }
 

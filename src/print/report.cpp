@@ -211,18 +211,13 @@ QByteArray PdfBytes(const QString& html) {
     return bytes;
 }
 
-bool WritePdf(const QString& path, const QString& html, QString* error) {
+bool WritePdf(const std::string& path, const QString& html, std::error_code* error) {
     // Written the way a data file is: a device or a pipe (/dev/stdout) is written into,
     // never replaced by a regular file of its name, and a full disk is told as such.
     const QByteArray bytes = PdfBytes(html);
-    std::error_code why;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    if (!WriteFileAtomically(path.toStdString(),
-                             std::span<const std::uint8_t>(data, static_cast<std::size_t>(bytes.size())), &why)) {
-        if (error) *error = QString::fromStdString(why.message());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, std::span<const std::uint8_t>(data, static_cast<std::size_t>(bytes.size())),
+                               error);
 }
 
 }  // namespace rq::print

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +54,8 @@ QByteArray PdfBytes(const QString& html);
 
 // Writes the report as a PDF file, through a temporary file so that a failure leaves
 // an older file of that name as it was; a pipe or a device is written into as it is.
+// The path is taken by its bytes: a name that is not UTF-8 would not survive a QString.
 // Needs a QGuiApplication. False with `error` set when the file cannot be written.
-bool WritePdf(const QString& path, const QString& html, QString* error = nullptr);
+bool WritePdf(const std::string& path, const QString& html, std::error_code* error = nullptr);
 
 }  // namespace rq::print

@@ -125,7 +125,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath("long.pdf");
-        QVERIFY(print::WritePdf(pdf, html));
+        QVERIFY(print::WritePdf(pdf.toStdString(), html));
         const QString first = PdfText(pdf, 1, 1);
         const QString second = PdfText(pdf, 2, 2);
         QVERIFY2(first.contains(heading), qPrintable(first.left(2000)));
